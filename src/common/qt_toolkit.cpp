@@ -1,0 +1,133 @@
+#include "qt_toolkit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kuru {
+
+QtToolkit::QtToolkit() : m_random(std::random_device{}()) {}
+
+Answer QtToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
+{
+    QMessageBox box;
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    // Explicit captions keep the Japanese texts and the Y/N access keys whatever translation loads.
+    auto add = [&box](const char* caption, QMessageBox::ButtonRole role) {
+        return box.addButton(QString::fromUtf8(caption), role);
+    };
+    QPushButton* first = nullptr;
+    QPushButton* yes = nullptr;
+    QPushButton* retry = nullptr;
+    switch (buttons) {
+    case Buttons::Ok:
+        first = add("OK", QMessageBox::AcceptRole);
+        box.setEscapeButton(first);
+        break;
+    case Buttons::YesNo:
+        first = yes = add("はい(&Y)", QMessageBox::YesRole);
+        box.setEscapeButton(add("いいえ(&N)", QMessageBox::NoRole));
+        break;
+    case Buttons::RetryCancel:
+        first = retry = add("再試行(&R)", QMessageBox::AcceptRole);
+        box.setEscapeButton(add("キャンセル", QMessageBox::RejectRole));
+        break;
+    }
+    box.setDefaultButton(first);
+    box.exec();
+    QAbstractButton* pressed = box.clickedButton();
+    switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::YesNo: return pressed == yes ? Answer::Yes : Answer::No;
+    case Buttons::RetryCancel: return pressed == retry ? Answer::Retry : Answer::Cancel;
+    }
+    return Answer::Ok;
+}
+
+QString QtToolkit::inputBox(const QString& prompt, const QString& title)
+{
+    QInputDialog dialog;
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QString::fromUtf8("キャンセル"));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.textValue();
+}
+
+void QtToolkit::beep()
+{
+    QApplication::beep();
+}
+
+void QtToolkit::clearClipboard()
+{
+    QGuiApplication::clipboard()->clear();
+}
+
+void QtToolkit::setClipboardText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void QtToolkit::seedRandom()
+{
+    m_random.seed(quint64(QDateTime::currentMSecsSinceEpoch()));
+}
+
+double QtToolkit::random()
+{
+    // 53 random bits give every double of [0, 1) on the grid 2^-53, never 1 itself.
+    return double(m_random() >> 11) * 0x1.0p-53;
+}
+
+void QtToolkit::endNow()
+{
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+bool QtToolkit::openHelp(const QString& file, int command)
+{
+    return helpViewer ? helpViewer(file, command) : false;
+}
+
+bool QtToolkit::startProgram(const QString& path)
+{
+    return QProcess::startDetached(path, {});
+}
+
+bool QtToolkit::fileExists(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+void prepareApplication(QApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
+}  // namespace kuru

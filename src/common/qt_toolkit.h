@@ -1,0 +1,39 @@
+// The real toolkit over Qt: message boxes, the input box, beep, clipboard, random numbers, the end.
+#pragma once
+
+#include "toolkit.h"
+
+#include <functional>
+#include <random>
+
+class QApplication;
+
+namespace kuru {
+
+class QtToolkit : public Toolkit {
+public:
+    QtToolkit();
+
+    Answer messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
+    QString inputBox(const QString& prompt, const QString& title) override;
+    void beep() override;
+    void clearClipboard() override;
+    void setClipboardText(const QString& text) override;
+    void seedRandom() override;
+    double random() override;
+    [[noreturn]] void endNow() override;
+    bool openHelp(const QString& file, int command) override;
+    bool startProgram(const QString& path) override;
+    bool fileExists(const QString& path) override;
+
+    // The program that has a help viewer installs it here; without one, openHelp fails quietly.
+    std::function<bool(const QString& file, int command)> helpViewer;
+
+private:
+    std::mt19937_64 m_random;
+};
+
+// Loads Qt's own Japanese texts for the standard dialogs, and the design fonts' fallbacks.
+void prepareApplication(QApplication& app);
+
+}  // namespace kuru

@@ -1,0 +1,116 @@
+// Field-by-field access to the programs' Shift_JIS data files, with numbered failures.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <initializer_list>
+#include <memory>
+#include <variant>
+
+class QSaveFile;
+
+namespace kuru {
+
+// A numbered file failure, thrown from the step that failed.
+struct FileFailure {
+    int number;
+};
+
+namespace failure {
+inline constexpr int BadArgument = 5;      // a text that code page 932 cannot hold
+inline constexpr int Overflow = 6;         // a number field beyond its target's range
+inline constexpr int SubscriptRange = 9;   // more records than the caller's table holds
+inline constexpr int FileNotFound = 53;
+inline constexpr int ReadPastEnd = 62;
+inline constexpr int PermissionDenied = 70;
+inline constexpr int DiskNotReady = 71;    // also I/O errors and a full disk, so Retry stays possible
+}  // namespace failure
+
+enum class FileOp { Open, Read, Write, Close };
+
+// Test seam: makes the n-th open, read, write or close (counted from 1 since the last reset)
+// fail with a chosen number before it touches anything, so a retry can repeat it cleanly.
+class FileFaults {
+public:
+    static void failAt(FileOp op, int nth, int number);
+    static void reset();                   // forget every rule and restart the counts
+    static int count(FileOp op);           // operations of that kind seen since the reset
+    static void check(FileOp op);          // called by the reader and writer at every step
+};
+
+// Text of a file name as it goes to the file system (UTF-8 on Linux).
+QString fileSystemName(const QString& name);
+
+// Reads records field by field, as the data files are laid out.
+class RecordReader {
+public:
+    RecordReader();
+    ~RecordReader();
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+
+    void open(const QString& name);   // 53 when missing, 70 when denied, 71 on an I/O fault
+    bool atEnd() const;               // true once the last field and its line end are consumed
+    QString readText();
+    qint16 readInt16();
+    qint32 readInt32();
+    QString readLine();               // a whole line without its line end
+    void close();
+    bool isOpen() const { return m_open; }
+
+private:
+    QByteArray nextFieldBytes();
+    void consumeLineEnd();
+
+    QByteArray m_data;
+    qsizetype m_pos = 0;
+    qsizetype m_contentEnd = 0;
+    bool m_open = false;
+};
+
+// One field of a record to write: a text (written in double quotes) or an integer.
+class RecordField {
+public:
+    RecordField(const QString& text) : m_value(text) {}
+    RecordField(const char* text) : m_value(QString::fromUtf8(text)) {}
+    RecordField(qint64 number) : m_value(number) {}
+    RecordField(int number) : m_value(qint64(number)) {}
+    RecordField(qint16 number) : m_value(qint64(number)) {}
+
+    const std::variant<QString, qint64>& value() const { return m_value; }
+
+private:
+    std::variant<QString, qint64> m_value;
+};
+
+// Writes a file record by record and replaces the old file in one step when closed, so a crash
+// or a failure at any step leaves the old file whole.
+class RecordWriter {
+public:
+    RecordWriter();
+    ~RecordWriter();   // an unclosed writer leaves the old file as it was
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
+
+    void create(const QString& name);
+    void writeRecord(std::initializer_list<RecordField> fields);
+    void close();
+    bool isOpen() const { return m_active; }
+
+private:
+    void openTarget();
+
+    QString m_name;
+    QByteArray m_buffer;   // records so far; written out whole when the file is closed
+    std::unique_ptr<QSaveFile> m_file;
+    bool m_active = false;
+};
+
+// Encodes a text into code page 932, or returns false when some character has no code there.
+bool encodeShiftJis(const QString& text, QByteArray* out);
+bool fitsShiftJis(const QString& text);
+QString decodeShiftJis(const QByteArray& bytes);
+
+}  // namespace kuru

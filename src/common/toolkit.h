@@ -1,0 +1,46 @@
+// The one door to blocking or outside things: dialogs, beep, clipboard, random numbers, the end.
+#pragma once
+
+#include <QString>
+
+namespace kuru {
+
+enum class Buttons { Ok, YesNo, RetryCancel };
+enum class Icon { None, Information, Question, Critical };
+enum class Answer { Ok, Yes, No, Retry, Cancel };
+
+// Thrown by a toolkit whose "end at once" cannot stop the process (the scripted one in tests),
+// and caught at the outermost event handler, so no further handler code runs after the end.
+struct ProgramEnded {};
+
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+
+    // Blocks until answered; the first button is the default one.
+    virtual Answer messageBox(const QString& text, Buttons buttons, Icon icon,
+                              const QString& title) = 0;
+    // The text typed, empty when cancelled.
+    virtual QString inputBox(const QString& prompt, const QString& title) = 0;
+    virtual void beep() = 0;
+
+    virtual void clearClipboard() = 0;
+    virtual void setClipboardText(const QString& text) = 0;
+
+    virtual void seedRandom() = 0;   // from the clock
+    virtual double random() = 0;     // uniform in [0, 1)
+
+    // Ends the program at once: no further handler runs, unload handlers included.
+    [[noreturn]] virtual void endNow() = 0;
+
+    // Opens a help file in the given view; false when that cannot be done.
+    virtual bool openHelp(const QString& file, int command) = 0;
+    // Starts another program in a normal window; false when it cannot be started.
+    virtual bool startProgram(const QString& path) = 0;
+    virtual bool fileExists(const QString& path) = 0;
+};
+
+// Integer part of r * n + 1 for a fresh r: uniform over 1 to n.
+int drawOneTo(Toolkit& toolkit, int n);
+
+}  // namespace kuru

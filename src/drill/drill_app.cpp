@@ -1,0 +1,43 @@
+#include "drill_app.h"
+
+#include "about_form.h"
+#include "drill_data.h"
+#include "last_form.h"
+#include "login_form.h"
+#include "main_form.h"
+#include "select_form.h"
+#include "title_form.h"
+
+namespace kuru::drill {
+
+namespace {
+
+template <class W>
+typename FormSlot<W>::Factory factoryOf(DrillApp& app)
+{
+    return [&app] { return std::make_unique<W>(app); };
+}
+
+}  // namespace
+
+DrillApp::DrillApp(Toolkit& tk)
+    : toolkit(tk),
+      program(tk),
+      drillData(std::make_unique<DrillData>()),
+      splash(program, factoryOf<タイトルフォーム>(*this)),
+      login(program, factoryOf<ログイン>(*this)),
+      selection(program, factoryOf<問題の選択>(*this)),
+      drill(program, factoryOf<メインフォーム>(*this)),
+      result(program, factoryOf<ラストフォーム>(*this)),
+      about(program, factoryOf<バージョン情報>(*this))
+{
+}
+
+DrillApp::~DrillApp() = default;
+
+void DrillApp::start()
+{
+    program.handle([this] { splash.show(); });
+}
+
+}  // namespace kuru::drill

@@ -1,0 +1,18 @@
+// The record that the game's windows share for the whole run (the standard module).
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace kuru::jump {
+
+struct GameSettings {
+    QString SetName;
+    qint16 SetIndex = 0;
+    qint32 Score = 0;
+};
+
+// The high-score file of a set: "ﾗﾝｸ", the set index, ".txt".
+QString highScoreFileName(qint16 setIndex);
+
+}  // namespace kuru::jump

@@ -1,0 +1,39 @@
+#include "jump_app.h"
+
+#include "form1.h"
+#include "form2.h"
+#include "form3.h"
+#include "form4.h"
+#include "game_data.h"
+
+namespace kuru::jump {
+
+namespace {
+
+template <class W>
+typename FormSlot<W>::Factory factoryOf(JumpApp& app)
+{
+    return [&app] { return std::make_unique<W>(app); };
+}
+
+}  // namespace
+
+JumpApp::JumpApp(Toolkit& tk)
+    : toolkit(tk),
+      program(tk),
+      gameData(std::make_unique<GameData>()),
+      splash(program, factoryOf<form3>(*this)),
+      selection(program, factoryOf<form2>(*this)),
+      game(program, factoryOf<Form1>(*this)),
+      highScores(program, factoryOf<Form4>(*this))
+{
+}
+
+JumpApp::~JumpApp() = default;
+
+void JumpApp::start()
+{
+    program.handle([this] { splash.show(); });
+}
+
+}  // namespace kuru::jump

@@ -1,0 +1,170 @@
+#include "scripted_toolkit.h"
+
+#include <QTest>
+
+namespace kuru::test {
+
+namespace {
+
+QString describe(Buttons b)
+{
+    switch (b) {
+    case Buttons::Ok: return QStringLiteral("OK");
+    case Buttons::YesNo: return QStringLiteral("YesNo");
+    case Buttons::RetryCancel: return QStringLiteral("RetryCancel");
+    }
+    return {};
+}
+
+QString describe(Icon i)
+{
+    switch (i) {
+    case Icon::None: return QStringLiteral("none");
+    case Icon::Information: return QStringLiteral("information");
+    case Icon::Question: return QStringLiteral("question");
+    case Icon::Critical: return QStringLiteral("critical");
+    }
+    return {};
+}
+
+}  // namespace
+
+ScriptedToolkit::~ScriptedToolkit() = default;
+
+ScriptedToolkit& ScriptedToolkit::expectMessage(const QString& text, const QString& title, Buttons buttons,
+                                                Icon icon, Answer answer, std::function<void()> during)
+{
+    ExpectedDialog d;
+    d.kind = ExpectedDialog::Message;
+    d.text = text;
+    d.title = title;
+    d.buttons = buttons;
+    d.icon = icon;
+    d.answer = answer;
+    d.during = std::move(during);
+    m_dialogs.push_back(std::move(d));
+    return *this;
+}
+
+ScriptedToolkit& ScriptedToolkit::expectInput(const QString& prompt, const QString& title, const QString& typed,
+                                              std::function<void()> during)
+{
+    ExpectedDialog d;
+    d.kind = ExpectedDialog::Input;
+    d.text = prompt;
+    d.title = title;
+    d.typed = typed;
+    d.during = std::move(during);
+    m_dialogs.push_back(std::move(d));
+    return *this;
+}
+
+ScriptedToolkit& ScriptedToolkit::queueRandom(std::initializer_list<double> values)
+{
+    for (double v : values)
+        m_randoms.push_back(v);
+    return *this;
+}
+
+void ScriptedToolkit::queueRandom(const QList<double>& values)
+{
+    for (double v : values)
+        m_randoms.push_back(v);
+}
+
+Answer ScriptedToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
+{
+    dialogLog << title + u'|' + text;
+    const QString shown = QStringLiteral("message \"%1\" titled \"%2\" (%3, %4)")
+                              .arg(text, title, describe(buttons), describe(icon));
+    if (m_dialogs.empty()) {
+        if (failure.isEmpty())
+            failure = QStringLiteral("unexpected ") + shown;
+        QTest::qFail(qPrintable(QStringLiteral("unexpected ") + shown), __FILE__, __LINE__);
+        return buttons == Buttons::YesNo ? Answer::No : buttons == Buttons::RetryCancel ? Answer::Cancel : Answer::Ok;
+    }
+    ExpectedDialog d = std::move(m_dialogs.front());
+    m_dialogs.pop_front();
+    if (d.kind != ExpectedDialog::Message || d.text != text || d.title != title || d.buttons != buttons
+        || d.icon != icon) {
+        const QString expected = QStringLiteral("expected message \"%1\" titled \"%2\" (%3, %4), got ")
+                                     .arg(d.text, d.title, describe(d.buttons), describe(d.icon));
+        if (failure.isEmpty())
+            failure = expected + shown;
+        QTest::qFail(qPrintable(expected + shown), __FILE__, __LINE__);
+    }
+    if (d.during)
+        d.during();
+    return d.answer;
+}
+
+QString ScriptedToolkit::inputBox(const QString& prompt, const QString& title)
+{
+    dialogLog << title + u'|' + prompt;
+    if (m_dialogs.empty() || m_dialogs.front().kind != ExpectedDialog::Input || m_dialogs.front().text != prompt
+        || m_dialogs.front().title != title) {
+        const QString msg = QStringLiteral("unexpected input box \"%1\" titled \"%2\"").arg(prompt, title);
+        if (failure.isEmpty())
+            failure = msg;
+        QTest::qFail(qPrintable(msg), __FILE__, __LINE__);
+        if (!m_dialogs.empty())
+            m_dialogs.pop_front();
+        return QString();
+    }
+    ExpectedDialog d = std::move(m_dialogs.front());
+    m_dialogs.pop_front();
+    if (d.during)
+        d.during();
+    return d.typed;
+}
+
+void ScriptedToolkit::clearClipboard()
+{
+    ++clipboardClears;
+    clipboard.clear();
+}
+
+void ScriptedToolkit::setClipboardText(const QString& text)
+{
+    clipboard = text;
+}
+
+double ScriptedToolkit::random()
+{
+    if (m_randoms.empty()) {
+        if (randomFallback)
+            return randomFallback();
+        if (failure.isEmpty())
+            failure = QStringLiteral("ran out of random numbers");
+        QTest::qFail("ran out of random numbers", __FILE__, __LINE__);
+        return 0.0;
+    }
+    const double r = m_randoms.front();
+    m_randoms.pop_front();
+    return r;
+}
+
+void ScriptedToolkit::endNow()
+{
+    endedAtOnce = true;
+    throw ProgramEnded{};
+}
+
+bool ScriptedToolkit::openHelp(const QString& file, int command)
+{
+    helpRequests.append({file, command});
+    return helpResult;
+}
+
+bool ScriptedToolkit::startProgram(const QString& path)
+{
+    startedPrograms << path;
+    return startResult;
+}
+
+bool ScriptedToolkit::fileExists(const QString& path)
+{
+    return existingFiles.contains(path);
+}
+
+}  // namespace kuru::test

@@ -1,0 +1,31 @@
+// File helpers for tests: a fresh working folder per test, and byte-exact Shift_JIS files.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace kuru::test {
+
+// Makes a fresh temporary folder the current directory until destroyed.
+class WorkDir {
+public:
+    WorkDir();
+    ~WorkDir();
+    QString path() const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previous;
+};
+
+// Writes text as Shift_JIS bytes; "\n" in the text stays as written, so pass "\r\n" for CR LF.
+void writeShiftJis(const QString& name, const QString& text);
+void writeBytes(const QString& name, const QByteArray& bytes);
+QByteArray readBytes(const QString& name);
+QByteArray shiftJis(const QString& text);
+bool fileExists(const QString& name);
+
+}  // namespace kuru::test
