@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kuru::drill {
+
+struct DrillData {
+};
+
+}  // namespace kuru::drill

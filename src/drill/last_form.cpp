@@ -1,0 +1,12 @@
+#include "last_form.h"
+
+#include "drill_app.h"
+
+namespace kuru::drill {
+
+ラストフォーム::ラストフォーム(DrillApp& app) : m_app(app)
+{
+    setObjectName(QStringLiteral("ラストフォーム"));
+}
+
+}  // namespace kuru::drill

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "windows.h"
+
+#include <QWidget>
+
+namespace kuru::drill {
+
+class DrillApp;
+
+class ラストフォーム : public QWidget, public kuru::Form {
+public:
+    explicit ラストフォーム(DrillApp& app);
+    QWidget* widget() override { return this; }
+
+private:
+    DrillApp& m_app;
+};
+
+}  // namespace kuru::drill

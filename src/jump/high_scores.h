@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kuru::jump {
+
+class HighScoreTable {
+};
+
+}  // namespace kuru::jump

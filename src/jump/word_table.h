@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kuru::jump {
+
+class WordTable {
+};
+
+}  // namespace kuru::jump
