@@ -1,0 +1,215 @@
+#include "question_cycle.h"
+
+#include "text.h"
+#include "toolkit.h"
+
+#include <algorithm>
+
+namespace kuru::drill {
+
+namespace {
+
+const QString kSixSpaces = QStringLiteral("      ");
+
+}  // namespace
+
+QuestionCycle::QuestionCycle(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view)
+    : m_data(data), m_settings(settings), m_toolkit(toolkit), m_view(view)
+{
+}
+
+void QuestionCycle::NextQuestion()
+{
+    // A pass whose waiting words are all gone ends too, so that the draw can never spin for ever.
+    if (m_data.Answered == m_settings.RangeEnd - m_data.Excluded || !anyWaitingInRange()) {
+        if (!PassEndPrompt())
+            return;
+    }
+    m_view.showCounter(counterText(m_data, m_settings));
+    m_view.enterQuestionState();
+    do {
+        m_data.CurrentIndex = qint16(drawOneTo(m_toolkit, m_settings.RangeEnd));
+    } while (!m_data.Pending[m_data.CurrentIndex]);
+    m_settings.Achievement = AchievementRate();
+    m_view.showAchievement(m_settings.Achievement, achievementToolTip(m_settings.Achievement));
+    m_view.showQuestionLines(m_data.Words[m_data.CurrentIndex], QStringLiteral("????"));
+    m_data.Pending[m_data.CurrentIndex] = false;
+    DrawLamps();
+}
+
+bool QuestionCycle::PassEndPrompt()
+{
+    const Answer answer = m_toolkit.messageBox(QStringLiteral("もう一度やりますか？"), Buttons::YesNo, Icon::None,
+                                               QStringLiteral("出題終了"));
+    if (answer == Answer::Yes) {
+        ResetPass();
+        return true;
+    }
+    m_view.endDrill();
+    return false;
+}
+
+void QuestionCycle::ResetPass()
+{
+    for (int i = 0; i <= m_settings.LastIndex; ++i)
+        m_data.Pending[i] = true;
+    m_data.Answered = 0;
+    m_data.Excluded = m_settings.FilterOn ? ApplyLevelFilter() : qint16(0);
+}
+
+qint16 QuestionCycle::ApplyLevelFilter()
+{
+    qint16 count = 0;
+    for (int i = 0; i <= m_settings.RangeEnd; ++i) {
+        if (m_data.Levels[i] < m_settings.LevelThreshold) {
+            m_data.Pending[i] = false;
+            ++count;
+        }
+    }
+    if (count >= m_settings.RangeEnd) {
+        m_toolkit.messageBox(QStringLiteral("該当する問題がありません。"), Buttons::Ok, Icon::None,
+                             QStringLiteral("範囲の設定"));
+        m_settings.FilterOn = false;
+        count = 0;
+        for (int i = 0; i <= m_settings.LastIndex; ++i)
+            m_data.Pending[i] = true;
+    }
+    return count;
+}
+
+qint16 QuestionCycle::AchievementRate() const
+{
+    return achievementRate(m_data, m_settings.LastIndex);
+}
+
+void QuestionCycle::DrawLamps()
+{
+    m_view.showLamps(std::clamp(int(m_data.Levels[m_data.CurrentIndex]), 0, 5));
+}
+
+void QuestionCycle::AnswerYes()
+{
+    qint16& level = m_data.Levels[m_data.CurrentIndex];
+    ++m_data.Answered;
+    if (m_data.AutoMode)
+        level = qint16(level - 1);
+    if (level == 0)
+        level = 1;
+    NextQuestion();
+}
+
+void QuestionCycle::AnswerNo()
+{
+    qint16& level = m_data.Levels[m_data.CurrentIndex];
+    m_data.Pending[m_data.CurrentIndex] = true;
+    if (m_data.AutoMode)
+        level = qint16(level + 1);
+    if (level == 6)
+        level = 5;
+    NextQuestion();
+}
+
+void QuestionCycle::SkipQuestion()
+{
+    m_data.Pending[m_data.CurrentIndex] = false;
+    ++m_data.Answered;
+    NextQuestion();
+}
+
+void QuestionCycle::MarkCaution()
+{
+    m_data.Levels[m_data.CurrentIndex] = 5;
+    m_data.Pending[m_data.CurrentIndex] = true;
+    DrawLamps();
+    NextQuestion();
+}
+
+void QuestionCycle::RaiseLevel()
+{
+    qint16& level = m_data.Levels[m_data.CurrentIndex];
+    level = qint16(level + 1);
+    if (level == 6)
+        level = 5;
+    DrawLamps();
+}
+
+void QuestionCycle::LowerLevel()
+{
+    qint16& level = m_data.Levels[m_data.CurrentIndex];
+    level = qint16(level - 1);
+    if (level == 0)
+        level = 1;
+    DrawLamps();
+}
+
+void QuestionCycle::ResetAllLevels()
+{
+    const Answer answer = m_toolkit.messageBox(QStringLiteral("問題の初期化をしますか？"), Buttons::YesNo,
+                                               Icon::Question, QStringLiteral("問題の初期化"));
+    if (answer != Answer::Yes)
+        return;
+    for (int i = 0; i <= m_settings.LastIndex; ++i)
+        m_data.Levels[i] = 2;
+    ResetPass();
+    NextQuestion();
+}
+
+void QuestionCycle::ShuffleQuestions()
+{
+    ResetPass();
+    NextQuestion();
+    m_view.repaintQuestionLines();
+}
+
+bool QuestionCycle::anyWaitingInRange() const
+{
+    const int end = std::min(int(m_settings.RangeEnd), DrillData::DeckSize - 1);
+    for (int i = 1; i <= end; ++i)
+        if (m_data.Pending[i])
+            return true;
+    return false;
+}
+
+qint16 achievementRate(const DrillData& data, qint16 lastIndex)
+{
+    // A deck of one record has no rate to give; the load refuses such decks, so this only guards.
+    if (lastIndex < 1)
+        return 0;
+    int count = 0;
+    for (int i = 0; i <= lastIndex && i < DrillData::DeckSize; ++i)
+        if (data.Levels[i] == 1)
+            ++count;
+    return qint16(double(count) / double(lastIndex) * 100.0);
+}
+
+QString counterText(const DrillData& data, const DrillSettings& settings)
+{
+    return blankLedNumber(data.Answered) + u'/' + blankLedNumber(settings.RangeEnd - data.Excluded);
+}
+
+QString achievementToolTip(qint16 rate)
+{
+    return QStringLiteral("達成率") + QString::number(rate) + u'%';
+}
+
+QString copyWordText(const DrillData& data)
+{
+    return data.Words[data.CurrentIndex] + kSixSpaces + data.Meanings[data.CurrentIndex];
+}
+
+QString copyRangeText(const DrillData& data, const DrillSettings& settings)
+{
+    QString text;
+    int line = 1;
+    const int end = std::min(int(settings.RangeEnd), DrillData::DeckSize - 1);
+    for (int i = 0; i <= end; ++i) {
+        if (settings.FilterOn && data.Levels[i] < settings.LevelThreshold)
+            continue;
+        text += blankLedNumber(line) + QStringLiteral("   ") + data.Words[i] + kSixSpaces + data.Meanings[i]
+            + QStringLiteral("\r\n");
+        ++line;
+    }
+    return text;
+}
+
+}  // namespace kuru::drill

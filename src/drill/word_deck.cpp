@@ -1,0 +1,215 @@
+#include "word_deck.h"
+
+#include "question_cycle.h"
+#include "records.h"
+#include "text.h"
+#include "toolkit.h"
+
+namespace kuru::drill {
+
+namespace {
+
+const QString kErrorTitle = QStringLiteral("エラー");
+
+}  // namespace
+
+WordDeck::WordDeck(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view,
+                   QuestionCycle& cycle)
+    : m_data(data), m_settings(settings), m_toolkit(toolkit), m_view(view), m_cycle(cycle)
+{
+}
+
+QString WordDeck::wordListName() const
+{
+    return m_settings.SetName + QStringLiteral(".csv");
+}
+
+QString WordDeck::progressLogName() const
+{
+    return drill::progressLogName(m_settings.UserName, m_settings.SetIndex);
+}
+
+bool WordDeck::load()
+{
+    m_data.DeckLoaded = false;
+    // Names become file names; one that could leave the working folder never reaches the disk.
+    if (!isSafeNamePart(m_settings.SetName))
+        return refuse(QStringLiteral("問題名「%1」はファイル名に使えません。").arg(m_settings.SetName));
+    if (!isSafeNamePart(m_settings.UserName))
+        return refuse(QStringLiteral("ユーザー名「%1」はファイル名に使えません。").arg(m_settings.UserName));
+
+    m_toolkit.seedRandom();
+
+    if (m_settings.TimeOption == 1 || m_settings.TimeOption == 2) {
+        m_data.MinutesLeft = m_settings.TimeOption == 1 ? 5 : 10;
+        m_view.showTimeText(timeText(m_data.MinutesLeft));
+        m_view.setMinuteTimer(true);
+    } else {
+        // Anything but five or ten minutes is taken as unlimited.
+        m_view.setMinuteTimer(false);
+    }
+
+    m_view.disableLevelButtons();
+
+    RecordReader list;
+    bool missing = false;
+    runStep([&] {
+        try {
+            list.open(wordListName());
+        } catch (const FileFailure& failed) {
+            if (failed.number != failure::FileNotFound)
+                throw;
+            missing = true;
+        }
+    });
+    // Nothing provides for an absent word list; saying so and staying in the set selection
+    // keeps the learner's logs untouched.
+    if (missing)
+        return refuse(QStringLiteral("問題ファイル「%1」が見つかりません。").arg(wordListName()));
+    int i = 0;
+    while (!list.atEnd()) {
+        runStep([&] {
+            if (i >= DrillData::DeckSize)
+                throw FileFailure{failure::SubscriptRange};
+            m_data.Words[i] = list.readText();
+        });
+        runStep([&] { m_data.Meanings[i] = list.readText(); });
+        m_data.Pending[i] = true;
+        ++i;
+    }
+    runStep([&] { list.close(); });
+    // One word cannot be drawn against and gives no rate (it divides by LastIndex), so such a
+    // list is refused before any log is made for it.
+    if (i - 1 < 1)
+        return refuse(QStringLiteral("問題ファイル「%1」には単語が２つ以上必要です。").arg(wordListName()));
+
+    m_view.setCaption(m_settings.SetName);
+    m_settings.LevelThreshold = 2;
+    m_settings.FilterOn = false;
+    m_data.AutoMode = true;
+    m_settings.LastIndex = qint16(i - 1);
+    m_settings.RangeEnd = m_settings.LastIndex;
+
+    m_view.showLamps(0);
+
+    readProgressLog();
+    m_data.DeckLoaded = true;
+
+    runStep([&] { m_cycle.NextQuestion(); });
+    return true;
+}
+
+void WordDeck::readProgressLog()
+{
+    RecordReader log;
+    bool created = false;
+    runStep([&] {
+        try {
+            log.open(progressLogName());
+        } catch (const FileFailure& failed) {
+            // Created once only: a log that is still missing after that is a real fault.
+            if (failed.number != failure::FileNotFound || created)
+                throw;
+            m_toolkit.messageBox(QStringLiteral("ファイルがありません新規作成します｡"), Buttons::Ok,
+                                 Icon::Information, QStringLiteral("新規作成"));
+            createProgressLog();
+            created = true;
+            log.open(progressLogName());
+        }
+    });
+    for (int i = 0; i <= m_settings.LastIndex; ++i)
+        runStep([&] { m_data.Levels[i] = log.readInt16(); });
+    runStep([&] { log.close(); });
+}
+
+void WordDeck::createProgressLog()
+{
+    try {
+        RecordWriter writer;
+        writer.create(progressLogName());
+        for (int i = 0; i <= m_settings.LastIndex; ++i) {
+            m_data.Levels[i] = 2;
+            writer.writeRecord({qint16(2)});
+        }
+        writer.close();
+    } catch (const FileFailure& failed) {
+        // No dialog of the load covers this; name the file so the learner can look at its folder.
+        m_toolkit.messageBox(QStringLiteral("進捗ファイル「%1」を作成できません。(%2)")
+                                 .arg(progressLogName())
+                                 .arg(failed.number),
+                             Buttons::Ok, Icon::Critical, kErrorTitle);
+        ForceQuit();
+    }
+}
+
+void WordDeck::unload()
+{
+    if (!m_data.DeckLoaded)
+        return;
+    RecordWriter log;
+    runStep([&] { log.create(progressLogName()); });
+    for (int i = 0; i <= m_settings.LastIndex; ++i)
+        runStep([&] { log.writeRecord({m_data.Levels[i]}); });
+    runStep([&] { log.close(); });
+
+    m_settings.Achievement = m_cycle.AchievementRate();
+    m_data.CurrentIndex = 0;
+    m_data.Answered = 0;
+    m_settings.LastIndex = 0;
+    m_data.Excluded = 0;
+    m_data.DeckLoaded = false;
+}
+
+void WordDeck::ForceQuit()
+{
+    m_toolkit.messageBox(QStringLiteral("クルミナさんを強制終了します。"), Buttons::Ok, Icon::Critical,
+                         QStringLiteral("ごきげんよう"));
+    m_toolkit.endNow();
+    Q_UNREACHABLE();   // endNow never returns; the virtual call hides that from the compiler
+}
+
+void WordDeck::runStep(const std::function<void()>& step)
+{
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (const FileFailure& failed) {
+            if (failed.number == failure::PermissionDenied || failed.number == failure::DiskNotReady) {
+                const QString text = failed.number == failure::PermissionDenied
+                    ? QStringLiteral("ファイルが書き込み禁止です。")
+                    : QStringLiteral("ディスクがありません");
+                if (m_toolkit.messageBox(text, Buttons::RetryCancel, Icon::Critical, kErrorTitle) == Answer::Retry)
+                    continue;
+                ForceQuit();
+            }
+            m_toolkit.messageBox(QStringLiteral("予期せぬエラーが発生！！") + QString::number(failed.number), Buttons::Ok,
+                                 Icon::Critical, kErrorTitle);
+            ForceQuit();
+        }
+    }
+}
+
+bool WordDeck::refuse(const QString& message)
+{
+    m_toolkit.messageBox(message, Buttons::Ok, Icon::Critical, kErrorTitle);
+    return false;
+}
+
+QString timeText(qint16 minutes)
+{
+    return QStringLiteral("あと") + QString::number(minutes) + QStringLiteral("分");
+}
+
+bool isSafeNamePart(const QString& name)
+{
+    if (name == u"." || name.startsWith(QStringLiteral("..")))
+        return false;
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace kuru::drill
