@@ -42,6 +42,8 @@ int failureFromErrno(int error)
     case EPERM:
     case EROFS:
     case ETXTBSY: return failure::PermissionDenied;
+    case ENAMETOOLONG:
+    case EINVAL: return failure::BadFileName;
     default: return failure::DiskNotReady;   // EIO, ENOSPC, EDQUOT and the rest of the device faults
     }
 }
@@ -82,6 +84,11 @@ QString fileSystemName(const QString& name)
     return name;
 }
 
+bool isPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
+}
+
 bool encodeShiftJis(const QString& text, QByteArray* out)
 {
     QStringEncoder encoder("windows-31j");
@@ -113,6 +120,8 @@ RecordReader::~RecordReader() = default;
 void RecordReader::open(const QString& name)
 {
     FileFaults::check(FileOp::Open);
+    if (!isPlainFileName(name))
+        throw FileFailure{failure::BadFileName};
     const QString path = fileSystemName(name);
     QFileInfo info(path);
     if (!info.exists())
@@ -271,6 +280,8 @@ void RecordWriter::openTarget()
 void RecordWriter::create(const QString& name)
 {
     FileFaults::check(FileOp::Open);
+    if (!isPlainFileName(name))
+        throw FileFailure{failure::BadFileName};
     m_name = name;
     m_buffer.clear();
     m_file.reset();
@@ -304,6 +315,9 @@ void RecordWriter::writeRecord(std::initializer_list<RecordField> fields)
 
 void RecordWriter::close()
 {
+    // A second close must not replace the file just committed with an empty one.
+    if (!m_active)
+        return;
     FileFaults::check(FileOp::Close);
     if (!m_file)
         openTarget();   // a retry after a failed commit starts a fresh replacement file

@@ -19,9 +19,10 @@ struct FileFailure {
 };
 
 namespace failure {
-inline constexpr int BadArgument = 5;      // a text that code page 932 cannot hold
+inline constexpr int BadArgument = 5;      // a text that code page 932 cannot hold, or one holding a quote
 inline constexpr int Overflow = 6;         // a number field beyond its target's range
 inline constexpr int SubscriptRange = 9;   // more records than the caller's table holds
+inline constexpr int BadFileName = 52;     // a name that is no plain file name of the working folder
 inline constexpr int FileNotFound = 53;
 inline constexpr int ReadPastEnd = 62;
 inline constexpr int PermissionDenied = 70;
@@ -43,6 +44,10 @@ public:
 // Text of a file name as it goes to the file system (UTF-8 on Linux).
 QString fileSystemName(const QString& name);
 
+// True for a name that stays in the working folder: not empty, no folder separator, no NUL, not "." or "..".
+// The reader and writer refuse any other name with 52, so a user or set name cannot reach another folder.
+bool isPlainFileName(const QString& name);
+
 // Reads records field by field, as the data files are laid out.
 class RecordReader {
 public:
@@ -51,7 +56,7 @@ public:
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;
 
-    void open(const QString& name);   // 53 when missing, 70 when denied, 71 on an I/O fault
+    void open(const QString& name);   // 53 when missing, 70 when denied, 71 on an I/O fault, 52 bad name
     bool atEnd() const;               // true once the last field and its line end are consumed
     QString readText();
     qint16 readInt16();
@@ -94,9 +99,9 @@ public:
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
 
-    void create(const QString& name);
+    void create(const QString& name);   // 70 when denied, 71 on an I/O fault, 52 bad name
     void writeRecord(std::initializer_list<RecordField> fields);
-    void close();
+    void close();   // commits; does nothing on a writer that is not open
     bool isOpen() const { return m_active; }
 
 private:

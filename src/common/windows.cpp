@@ -2,6 +2,8 @@
 
 #include "toolkit.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
@@ -87,26 +89,73 @@ bool Program::anyLoaded() const
     return false;
 }
 
+struct Program::ModalLoop {
+    QEventLoop loop;
+    std::function<bool()> done;
+};
+
 void Program::handle(const std::function<void()>& handler)
 {
     if (ended())
         return;
-    ++m_depth;
-    try {
-        handler();
-    } catch (const ProgramEnded&) {
-        m_endedAtOnce = true;
-        if (m_depth > 1) {
-            --m_depth;
-            throw;
+    // The depth must come back down whatever leaves the handler, or the natural end never comes.
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    };
+    {
+        Depth depth(m_depth);
+        try {
+            handler();
+        } catch (const ProgramEnded&) {
+            m_endedAtOnce = true;
+            // Only the outermost handler of the program or of a nested loop may stop the exception:
+            // beyond it lies Qt's event dispatch, which an exception must not cross.
+            if (m_depth > m_nestedBase + 1)
+                throw;
+            for (ModalLoop* modal : m_modalLoops)
+                modal->loop.quit();
         }
     }
-    --m_depth;
     if (m_depth == 0 && !ended() && !anyLoaded()) {
         m_endedNaturally = true;
         if (onNaturalEnd)
             onNaturalEnd();
     }
+}
+
+void Program::runModalLoop(const std::function<bool()>& done)
+{
+    if (ended() || done())
+        return;
+    ModalLoop modal;
+    modal.done = done;
+    const int savedBase = m_nestedBase;
+    m_nestedBase = m_depth;
+    m_modalLoops.push_back(&modal);
+    modal.loop.exec();
+    m_modalLoops.pop_back();
+    m_nestedBase = savedBase;
+    if (m_endedAtOnce)
+        throw ProgramEnded{};
+}
+
+void Program::letPendingEventsRun()
+{
+    const int savedBase = m_nestedBase;
+    m_nestedBase = m_depth;
+    QCoreApplication::processEvents();
+    m_nestedBase = savedBase;
+    if (m_endedAtOnce)
+        throw ProgramEnded{};
+}
+
+void Program::wakeModalLoops()
+{
+    for (ModalLoop* modal : m_modalLoops)
+        if (modal->done())
+            modal->loop.quit();
 }
 
 void showAndRaise(QWidget* widget)
@@ -119,6 +168,11 @@ void showAndRaise(QWidget* widget)
 void hideForDisposal(QWidget* widget)
 {
     widget->hide();
+}
+
+void makeApplicationModal(QWidget* widget)
+{
+    widget->setWindowModality(Qt::ApplicationModal);
 }
 
 }  // namespace kuru

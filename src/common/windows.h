@@ -75,10 +75,22 @@ public:
 
     void addSlot(FormSlotBase* slot) { m_slots.push_back(slot); }
 
+    // Runs a nested event loop until done() holds. Handlers run inside it as usual; an end at once
+    // among them leaves the loop and continues as ProgramEnded from here, never through Qt.
+    void runModalLoop(const std::function<bool()>& done);
+    // Lets the pending events run once inside a handler, with the same care for an end at once.
+    void letPendingEventsRun();
+    // Wakes every modal loop so it looks at its condition again; slots call it after a close.
+    void wakeModalLoops();
+
 private:
+    struct ModalLoop;
+
     Toolkit& m_toolkit;
     std::vector<FormSlotBase*> m_slots;
+    std::vector<ModalLoop*> m_modalLoops;
     int m_depth = 0;
+    int m_nestedBase = 0;   // handler depth at which the innermost nested loop runs
     bool m_endedNaturally = false;
     bool m_endedAtOnce = false;
 };
@@ -88,27 +100,50 @@ template <class W>
 class FormSlot : public FormSlotBase {
 public:
     using Factory = std::function<std::unique_ptr<W>()>;
-    FormSlot(Program& program, Factory factory) : m_factory(std::move(factory)) { program.addSlot(this); }
+    FormSlot(Program& program, Factory factory) : m_program(&program), m_factory(std::move(factory))
+    {
+        program.addSlot(this);
+    }
+    // A window still loaded when the program object goes is destroyed without its unload, as at
+    // an end at once; otherwise it would outlive the data its handlers refer to.
+    ~FormSlot() override { delete m_form; }
+    FormSlot(const FormSlot&) = delete;
+    FormSlot& operator=(const FormSlot&) = delete;
 
     bool loaded() const override { return m_form != nullptr; }
     W* get() const { return m_form; }
 
+    // A load handler that closes its own window leaves it closed; the reference stays valid until
+    // the next close of this window.
     W& load()
     {
-        if (!m_form) {
-            std::unique_ptr<W> made = m_factory();
-            m_form = made.release();
-            m_form->requestClose = [this] { close(); };
-            m_form->load();
-        }
-        return *m_form;
+        if (m_form)
+            return *m_form;
+        W* form = m_factory().release();
+        m_form = form;
+        m_form->requestClose = [this] { close(); };
+        form->load();
+        return *form;
     }
 
     W& show()
     {
         W& form = load();
-        raiseWindow(form.widget());
+        if (m_form == &form)
+            raiseWindow(form.widget());
         return form;
+    }
+
+    // Shows the window modal and returns once it has closed (or the program has ended at once,
+    // which then goes on as ProgramEnded).
+    void showModal()
+    {
+        W& form = load();
+        if (m_form != &form)
+            return;
+        makeModal(form.widget());
+        raiseWindow(form.widget());
+        m_program->runModalLoop([this] { return !loaded(); });
     }
 
     // The unload runs first; the widget goes once the current handler is done with it.
@@ -123,12 +158,15 @@ public:
         m_form = nullptr;
         disposeForm(form->widget());
         m_dead.reset(form);
+        m_program->wakeModalLoops();
     }
 
 private:
     static void raiseWindow(QWidget* widget);
     static void disposeForm(QWidget* widget);
+    static void makeModal(QWidget* widget);
 
+    Program* m_program;
     Factory m_factory;
     W* m_form = nullptr;
     std::unique_ptr<W> m_dead;   // the last closed form, kept until the next close or the end
@@ -137,10 +175,13 @@ private:
 
 void showAndRaise(QWidget* widget);
 void hideForDisposal(QWidget* widget);
+void makeApplicationModal(QWidget* widget);
 
 template <class W>
 void FormSlot<W>::raiseWindow(QWidget* widget) { showAndRaise(widget); }
 template <class W>
 void FormSlot<W>::disposeForm(QWidget* widget) { hideForDisposal(widget); }
+template <class W>
+void FormSlot<W>::makeModal(QWidget* widget) { makeApplicationModal(widget); }
 
 }  // namespace kuru
