@@ -1,8 +1,55 @@
+// The high-score table of one problem set: its rows, its file, and the entry of a new score.
 #pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+namespace kuru {
+class Toolkit;
+}
 
 namespace kuru::jump {
 
+struct GameSettings;
+
+// What the high-score window shows of the table.
+class HighScoreView {
+public:
+    virtual ~HighScoreView() = default;
+    virtual void showRow(int row, const QString& name, const QString& score) = 0;
+    // Paints the rank, name and score of a row red until the window closes.
+    virtual void markRow(int row) = 0;
+};
+
+// The five best scores of a set plus the spare row that an insertion pushes out; read from the
+// set's high-score file at every opening of the window and written back at every closing.
+// It keeps its rows between openings but holds no window: each operation is given what it uses.
 class HighScoreTable {
+public:
+    static constexpr int TableRows = 5;
+
+    std::array<QString, TableRows + 1> Names;
+    std::array<qint32, TableRows + 1> Scores{};
+
+    // The opening: reads the file (creating a missing one), shows the table, enters the score.
+    // Any other failure of the file shows its number and ends the program at once.
+    void Open(Toolkit& toolkit, const GameSettings& settings, HighScoreView& view);
+    void CheckHighScore(Toolkit& toolkit, qint32 score, HighScoreView& view);
+    QString AskName(Toolkit& toolkit);
+    void ShiftDown(qint16 n);
+    void ShowTable(qint16 n, HighScoreView& view);
+    // The closing: rows 0 to 4 replace the file, changed or not.
+    void Save(Toolkit& toolkit, const GameSettings& settings);
+
+    // A name as the file can hold it.
+    static QString storableName(const QString& name);
+
+private:
+    void readFile(const QString& fileName);
+    bool createFile(Toolkit& toolkit, const QString& fileName);
+    bool writeFile(Toolkit& toolkit, const QString& fileName);
 };
 
 }  // namespace kuru::jump

@@ -1,0 +1,144 @@
+#include "high_scores.h"
+
+#include "game_settings.h"
+#include "records.h"
+#include "toolkit.h"
+
+namespace kuru::jump {
+
+namespace {
+
+const QString kNoName = QStringLiteral("名前なし");
+
+// A file that cannot be written is told about and the game goes on: the writer replaces the
+// file only when it is complete, so the old table stays whole for the next run.
+void reportUnsaved(Toolkit& toolkit, int number)
+{
+    toolkit.messageBox(QStringLiteral("ハイスコアを保存できませんでした。(%1)").arg(number), Buttons::Ok,
+                       Icon::Critical, QStringLiteral("エラー"));
+}
+
+}  // namespace
+
+void HighScoreTable::Open(Toolkit& toolkit, const GameSettings& settings, HighScoreView& view)
+{
+    const QString fileName = highScoreFileName(settings.SetIndex);
+    try {
+        try {
+            readFile(fileName);
+        } catch (const FileFailure& fault) {
+            if (fault.number != failure::FileNotFound)
+                throw;
+            // Without a file on disk the default rows stand in memory; the closing tries again.
+            if (createFile(toolkit, fileName))
+                readFile(fileName);
+        }
+    } catch (const FileFailure& fault) {
+        toolkit.messageBox(QStringLiteral("予期せぬエラーの発生") + QString::number(fault.number), Buttons::Ok,
+                           Icon::Critical, QStringLiteral("エラー"));
+        toolkit.endNow();
+    }
+    ShowTable(0, view);
+    CheckHighScore(toolkit, settings.Score, view);
+}
+
+void HighScoreTable::readFile(const QString& fileName)
+{
+    RecordReader reader;
+    reader.open(fileName);
+    for (int r = 0; r < TableRows; ++r) {
+        Names[r] = reader.readText();
+        Scores[r] = reader.readInt32();
+    }
+    reader.close();
+}
+
+bool HighScoreTable::createFile(Toolkit& toolkit, const QString& fileName)
+{
+    for (int r = 0; r < TableRows; ++r) {
+        Names[r] = kNoName;
+        Scores[r] = 0;
+    }
+    return writeFile(toolkit, fileName);
+}
+
+bool HighScoreTable::writeFile(Toolkit& toolkit, const QString& fileName)
+{
+    try {
+        RecordWriter writer;
+        writer.create(fileName);
+        for (int r = 0; r < TableRows; ++r)
+            writer.writeRecord({storableName(Names[r]), Scores[r]});
+        writer.close();
+        return true;
+    } catch (const FileFailure& fault) {
+        reportUnsaved(toolkit, fault.number);
+        return false;
+    }
+}
+
+void HighScoreTable::CheckHighScore(Toolkit& toolkit, qint32 score, HighScoreView& view)
+{
+    qint16 n = 0;
+    for (int r = 0; r < TableRows; ++r)
+        if (Scores[r] < score)
+            ++n;
+    if (n == 0)
+        return;
+    const QString name = AskName(toolkit);
+    if (n == 1) {
+        Names[4] = name;
+        Scores[4] = score;
+    } else {
+        ShiftDown(n);
+        Names[5 - n] = name;
+        Scores[5 - n] = score;
+    }
+    ShowTable(n, view);
+}
+
+QString HighScoreTable::AskName(Toolkit& toolkit)
+{
+    return storableName(toolkit.inputBox(QStringLiteral("ハイスコアです！！名前を入力して下さい。"),
+                                         QStringLiteral("ハイスコア")));
+}
+
+void HighScoreTable::ShiftDown(qint16 n)
+{
+    for (int i = 1; i <= n; ++i) {
+        Names[6 - i] = Names[5 - i];
+        Scores[6 - i] = Scores[5 - i];
+    }
+}
+
+void HighScoreTable::ShowTable(qint16 n, HighScoreView& view)
+{
+    for (int r = 0; r < TableRows; ++r)
+        view.showRow(r, Names[r], QString::number(Scores[r]));
+    if (n != 0)
+        view.markRow(5 - n);
+}
+
+void HighScoreTable::Save(Toolkit& toolkit, const GameSettings& settings)
+{
+    writeFile(toolkit, highScoreFileName(settings.SetIndex));
+}
+
+QString HighScoreTable::storableName(const QString& name)
+{
+    // A record cannot hold a double quote or a line end, and a character outside code page 932
+    // would fail the whole save: such characters are dropped rather than refusing the name.
+    QString kept;
+    for (qsizetype i = 0; i < name.size();) {
+        const bool pair = name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate();
+        const QString character = name.mid(i, pair ? 2 : 1);
+        i += character.size();
+        if (character == QStringLiteral("\"") || character.at(0).category() == QChar::Other_Control)
+            continue;
+        if (fitsShiftJis(character))
+            kept += character;
+    }
+    return kept;
+}
+
+}  // namespace kuru::jump

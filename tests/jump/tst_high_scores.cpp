@@ -1,0 +1,354 @@
+// The high-score table: reading, creating and saving its file, and the entry of a new score.
+#include "game_settings.h"
+#include "high_scores.h"
+#include "records.h"
+#include "scripted_toolkit.h"
+#include "test_files.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace kuru;
+using namespace kuru::jump;
+using kuru::test::ScriptedToolkit;
+
+namespace {
+
+const QString kPrompt = QStringLiteral("ハイスコアです！！名前を入力して下さい。");
+const QString kPromptTitle = QStringLiteral("ハイスコア");
+const QString kNoName = QStringLiteral("名前なし");
+
+// Records what the window would show.
+class RecordingView : public HighScoreView {
+public:
+    void showRow(int row, const QString& name, const QString& score) override
+    {
+        names[row] = name;
+        scores[row] = score;
+    }
+    void markRow(int row) override { marked << row; }
+
+    QStringList names = QStringList(5);
+    QStringList scores = QStringList(5);
+    QList<int> marked;
+};
+
+// The file bytes of a table, as the game writes it.
+QByteArray tableBytes(const QStringList& names, const QList<qint32>& scores)
+{
+    QString text;
+    for (qsizetype r = 0; r < names.size(); ++r)
+        text += u'"' + names[r] + QStringLiteral("\",") + QString::number(scores[r]) + QStringLiteral("\r\n");
+    return test::shiftJis(text);
+}
+
+QByteArray defaultBytes()
+{
+    return tableBytes(QStringList(5, kNoName), {0, 0, 0, 0, 0});
+}
+
+const QStringList kFiveNames{QStringLiteral("一郎"), QStringLiteral("二郎"), QStringLiteral("三郎"),
+                             QStringLiteral("四郎"), QStringLiteral("五郎")};
+const QList<qint32> kFiveScores{900, 700, 500, 300, 100};
+
+}  // namespace
+
+class TestHighScores : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        FileFaults::reset();
+        m_dir = std::make_unique<test::WorkDir>();
+    }
+    void cleanup()
+    {
+        m_dir.reset();
+        FileFaults::reset();
+    }
+
+    void entersScore_data();
+    void entersScore();
+    void firstGameCreatesFileAndSavesBytes();
+    void failureWhileReadingEndsProgram_data();
+    void failureWhileReadingEndsProgram();
+    void readsOnlyFiveRecords();
+    void storableName_data();
+    void storableName();
+    void strayQuoteFromFileStillSaves();
+    void unwritableFileKeepsOldTable_data();
+    void unwritableFileKeepsOldTable();
+    void uncreatableFileStillEntersScore();
+
+private:
+    std::unique_ptr<test::WorkDir> m_dir;
+};
+
+void TestHighScores::entersScore_data()
+{
+    QTest::addColumn<bool>("hasFile");
+    QTest::addColumn<qint32>("score");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<qint32>>("scores");
+    QTest::addColumn<int>("marked");
+
+    const QString hanako = QStringLiteral("花子");
+    QTest::newRow("first game takes rank 1")
+        << false << 100 << true << hanako << QStringList{hanako, kNoName, kNoName, kNoName, kNoName}
+        << QList<qint32>{100, 0, 0, 0, 0} << 0;
+    QTest::newRow("600 goes third, 100 leaves")
+        << true << 600 << true << hanako
+        << QStringList{kFiveNames[0], kFiveNames[1], hanako, kFiveNames[2], kFiveNames[3]}
+        << QList<qint32>{900, 700, 600, 500, 300} << 2;
+    QTest::newRow("equal score goes below the equal row")
+        << true << 500 << true << hanako
+        << QStringList{kFiveNames[0], kFiveNames[1], kFiveNames[2], hanako, kFiveNames[3]}
+        << QList<qint32>{900, 700, 500, 500, 300} << 3;
+    QTest::newRow("one row lower takes the last rank")
+        << true << 101 << true << hanako
+        << QStringList{kFiveNames[0], kFiveNames[1], kFiveNames[2], kFiveNames[3], hanako}
+        << QList<qint32>{900, 700, 500, 300, 101} << 4;
+    QTest::newRow("best of all")
+        << true << 5000 << true << hanako
+        << QStringList{hanako, kFiveNames[0], kFiveNames[1], kFiveNames[2], kFiveNames[3]}
+        << QList<qint32>{5000, 900, 700, 500, 300} << 0;
+    QTest::newRow("equal to the last row is no entry")
+        << true << 100 << false << QString() << kFiveNames << kFiveScores << -1;
+    QTest::newRow("lower than all") << true << 50 << false << QString() << kFiveNames << kFiveScores << -1;
+    QTest::newRow("score 0 on a new file never asks")
+        << false << 0 << false << QString() << QStringList(5, kNoName) << QList<qint32>{0, 0, 0, 0, 0} << -1;
+    QTest::newRow("cancelled name is entered empty")
+        << true << 800 << true << QString()
+        << QStringList{kFiveNames[0], QString(), kFiveNames[1], kFiveNames[2], kFiveNames[3]}
+        << QList<qint32>{900, 800, 700, 500, 300} << 1;
+}
+
+void TestHighScores::entersScore()
+{
+    QFETCH(bool, hasFile);
+    QFETCH(qint32, score);
+    QFETCH(bool, asks);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, names);
+    QFETCH(QList<qint32>, scores);
+    QFETCH(int, marked);
+
+    if (hasFile)
+        test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), tableBytes(kFiveNames, kFiveScores));
+    ScriptedToolkit toolkit;
+    if (asks)
+        toolkit.expectInput(kPrompt, kPromptTitle, typed);
+    GameSettings settings{QStringLiteral("Unit1"), 0, score};
+    HighScoreTable table;
+    RecordingView view;
+
+    table.Open(toolkit, settings, view);
+
+    QCOMPARE(toolkit.pendingDialogs(), 0);
+    QCOMPARE(toolkit.dialogLog.size(), asks ? 1 : 0);
+    QCOMPARE(view.names, names);
+    QStringList shownScores;
+    for (qint32 s : scores)
+        shownScores << QString::number(s);
+    QCOMPARE(view.scores, shownScores);
+    QCOMPARE(view.marked, marked < 0 ? QList<int>{} : QList<int>{marked});
+
+    // Saved even when nothing changed.
+    test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), QByteArray("stale"));
+    table.Save(toolkit, settings);
+    QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")), tableBytes(names, scores));
+    QCOMPARE(toolkit.pendingDialogs(), 0);
+}
+
+void TestHighScores::firstGameCreatesFileAndSavesBytes()
+{
+    ScriptedToolkit toolkit;
+    const QString created = QStringLiteral("ﾗﾝｸ2.txt");
+    QByteArray onOpening;
+    // While the name is asked the file already holds the five default records.
+    toolkit.expectInput(kPrompt, kPromptTitle, QString(), [&] { onOpening = test::readBytes(created); });
+    GameSettings settings{QStringLiteral("Unit3"), 2, 250};
+    HighScoreTable table;
+    RecordingView view;
+
+    table.Open(toolkit, settings, view);
+    QCOMPARE(onOpening, defaultBytes());
+
+    table.Save(toolkit, settings);
+    const QByteArray expected = test::shiftJis(QStringLiteral("\"\",250\r\n")) + test::shiftJis(
+        QStringLiteral("\"名前なし\",0\r\n\"名前なし\",0\r\n\"名前なし\",0\r\n\"名前なし\",0\r\n"));
+    QCOMPARE(test::readBytes(created), expected);
+    // The name reaches the file system as the half-width katakana prefix and the set index.
+    QCOMPARE(QDir().entryList(QDir::Files), QStringList{created});
+    QCOMPARE(created.toUtf8(), QByteArray("\xef\xbe\x97\xef\xbe\x9d\xef\xbd\xb8" "2.txt"));
+    QCOMPARE(toolkit.pendingDialogs(), 0);
+}
+
+void TestHighScores::failureWhileReadingEndsProgram_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<int>("faultAtRead");
+    QTest::addColumn<int>("number");
+
+    const QByteArray four = tableBytes(kFiveNames.mid(0, 4), kFiveScores.mid(0, 4));
+    QTest::newRow("four records") << four << 0 << 62;
+    QTest::newRow("score past 32 bits")
+        << tableBytes(kFiveNames, {900, 700, 500, 300, 100}).replace("100", "99999999999") << 0 << 6;
+    QTest::newRow("disk fault while reading") << tableBytes(kFiveNames, kFiveScores) << 3 << 71;
+}
+
+void TestHighScores::failureWhileReadingEndsProgram()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(int, faultAtRead);
+    QFETCH(int, number);
+
+    test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), contents);
+    if (faultAtRead)
+        FileFaults::failAt(FileOp::Read, faultAtRead, number);
+    ScriptedToolkit toolkit;
+    toolkit.expectMessage(QStringLiteral("予期せぬエラーの発生") + QString::number(number), QStringLiteral("エラー"),
+                          Buttons::Ok, Icon::Critical, Answer::Ok);
+    GameSettings settings{QStringLiteral("Unit1"), 0, 100000};
+    HighScoreTable table;
+    RecordingView view;
+
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, table.Open(toolkit, settings, view));
+
+    QVERIFY(toolkit.endedAtOnce);
+    QCOMPARE(toolkit.pendingDialogs(), 0);
+    QVERIFY(view.marked.isEmpty());
+    QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")), contents);
+}
+
+void TestHighScores::readsOnlyFiveRecords()
+{
+    QStringList seven = kFiveNames;
+    seven << QStringLiteral("六郎") << QStringLiteral("七郎");
+    test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), tableBytes(seven, {900, 700, 500, 300, 100, 90, 80}));
+    ScriptedToolkit toolkit;
+    GameSettings settings{QStringLiteral("Unit1"), 0, 0};
+    HighScoreTable table;
+    RecordingView view;
+
+    table.Open(toolkit, settings, view);
+    QCOMPARE(view.names, kFiveNames);
+    table.Save(toolkit, settings);
+
+    QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")), tableBytes(kFiveNames, kFiveScores));
+    QCOMPARE(toolkit.pendingDialogs(), 0);
+}
+
+void TestHighScores::storableName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("double quotes dropped") << QStringLiteral("\"山\"田\"") << QStringLiteral("山田");
+    QTest::newRow("comma kept") << QStringLiteral("A,B") << QStringLiteral("A,B");
+    QTest::newRow("half-width katakana kept") << QStringLiteral("ﾀﾛｳ") << QStringLiteral("ﾀﾛｳ");
+    QTest::newRow("outside code page 932 dropped")
+        << QStringLiteral("太") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("한郎") << QStringLiteral("太郎");
+    QTest::newRow("line end dropped") << QStringLiteral("上\r\n下") << QStringLiteral("上下");
+}
+
+void TestHighScores::storableName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+
+    ScriptedToolkit toolkit;
+    toolkit.expectInput(kPrompt, kPromptTitle, typed);
+    GameSettings settings{QStringLiteral("Unit1"), 0, 10};
+    HighScoreTable table;
+    RecordingView view;
+
+    table.Open(toolkit, settings, view);
+    QCOMPARE(view.names[0], stored);
+    table.Save(toolkit, settings);
+
+    QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")),
+             tableBytes({stored, kNoName, kNoName, kNoName, kNoName}, {10, 0, 0, 0, 0}));
+    QCOMPARE(toolkit.pendingDialogs(), 0);
+}
+
+void TestHighScores::strayQuoteFromFileStillSaves()
+{
+    // A hand-edited file: an unquoted name holding a quote reads as it stands.
+    test::writeShiftJis(QStringLiteral("ﾗﾝｸ0.txt"),
+                        QStringLiteral("ab\"c,9\r\n\"b\",8\r\n\"c\",7\r\n\"d\",6\r\n\"e\",5\r\n"));
+    ScriptedToolkit toolkit;
+    GameSettings settings{QStringLiteral("Unit1"), 0, 0};
+    HighScoreTable table;
+    RecordingView view;
+
+    table.Open(toolkit, settings, view);
+    table.Save(toolkit, settings);
+
+    QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")),
+             QByteArray("\"abc\",9\r\n\"b\",8\r\n\"c\",7\r\n\"d\",6\r\n\"e\",5\r\n"));
+    QCOMPARE(toolkit.pendingDialogs(), 0);
+}
+
+void TestHighScores::unwritableFileKeepsOldTable_data()
+{
+    QTest::addColumn<FileOp>("op");
+    QTest::addColumn<int>("number");
+
+    // The reading used the first open and close; the save is the second of each.
+    QTest::newRow("create denied") << FileOp::Open << 70;
+    QTest::newRow("disk fails at the commit") << FileOp::Close << 71;
+}
+
+void TestHighScores::unwritableFileKeepsOldTable()
+{
+    QFETCH(FileOp, op);
+    QFETCH(int, number);
+
+    const QByteArray before = tableBytes(kFiveNames, kFiveScores);
+    test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), before);
+    FileFaults::failAt(op, 2, number);
+    ScriptedToolkit toolkit;
+    toolkit.expectInput(kPrompt, kPromptTitle, QStringLiteral("花子"));
+    toolkit.expectMessage(QStringLiteral("ハイスコアを保存できませんでした。(%1)").arg(number),
+                          QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
+    GameSettings settings{QStringLiteral("Unit1"), 0, 1000};
+    HighScoreTable table;
+    RecordingView view;
+
+    table.Open(toolkit, settings, view);
+    table.Save(toolkit, settings);
+
+    QVERIFY(!toolkit.endedAtOnce);
+    QCOMPARE(toolkit.pendingDialogs(), 0);
+    QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")), before);
+}
+
+void TestHighScores::uncreatableFileStillEntersScore()
+{
+    FileFaults::failAt(FileOp::Open, 2, 70);   // the first open is the reading that finds no file
+    ScriptedToolkit toolkit;
+    toolkit.expectMessage(QStringLiteral("ハイスコアを保存できませんでした。(70)"), QStringLiteral("エラー"),
+                          Buttons::Ok, Icon::Critical, Answer::Ok);
+    toolkit.expectInput(kPrompt, kPromptTitle, QStringLiteral("花子"));
+    GameSettings settings{QStringLiteral("Unit1"), 0, 300};
+    HighScoreTable table;
+    RecordingView view;
+
+    table.Open(toolkit, settings, view);
+    QVERIFY(!toolkit.endedAtOnce);
+    QVERIFY(!test::fileExists(QStringLiteral("ﾗﾝｸ0.txt")));
+    QCOMPARE(view.marked, QList<int>{0});
+
+    // The closing tries again, and then nothing of the game is lost.
+    table.Save(toolkit, settings);
+    QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")),
+             tableBytes({QStringLiteral("花子"), kNoName, kNoName, kNoName, kNoName}, {300, 0, 0, 0, 0}));
+    QCOMPARE(toolkit.pendingDialogs(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestHighScores)
+#include "tst_high_scores.moc"
