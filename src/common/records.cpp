@@ -41,7 +41,8 @@ int failureFromErrno(int error)
     case EACCES:
     case EPERM:
     case EROFS:
-    case ETXTBSY: return failure::PermissionDenied;
+    case ETXTBSY:
+    case EISDIR: return failure::PermissionDenied;
     case ENAMETOOLONG:
     case EINVAL: return failure::BadFileName;
     default: return failure::DiskNotReady;   // EIO, ENOSPC, EDQUOT and the rest of the device faults

@@ -1,0 +1,531 @@
+// The record reader and writer: field rules, exact bytes on disk, numbered failures and retries.
+#include "records.h"
+#include "test_files.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace kuru;
+using kuru::test::readBytes;
+using kuru::test::shiftJis;
+using kuru::test::writeBytes;
+
+namespace {
+
+template <class F>
+int failureOf(F&& step)
+{
+    try {
+        step();
+    } catch (const FileFailure& failed) {
+        return failed.number;
+    }
+    return 0;
+}
+
+// Every text field of a file, read until the reader says the file has ended.
+QStringList readAllTexts(const QByteArray& content)
+{
+    writeBytes(QStringLiteral("in.txt"), content);
+    RecordReader reader;
+    reader.open(QStringLiteral("in.txt"));
+    QStringList fields;
+    while (!reader.atEnd() && fields.size() < 1000)
+        fields << reader.readText();
+    reader.close();
+    return fields;
+}
+
+QStringList folderEntries()
+{
+    return QDir::current().entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+class RecordsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void writerBytes_data();
+    void writerBytes();
+    void writerRefusesText_data();
+    void writerRefusesText();
+    void writerKeepsOldFileUntilClose();
+    void abandonedWriterLeavesOldFile();
+    void secondCloseKeepsTheFile();
+    void writerFailuresRetry_data();
+    void writerFailuresRetry();
+    void realCommitFailureRetries();
+
+    void readerFields_data();
+    void readerFields();
+    void readerIntegers_data();
+    void readerIntegers();
+    void readerOverflow_data();
+    void readerOverflow();
+    void readerLines_data();
+    void readerLines();
+    void atEndAfterLastField();
+    void readPastEnd_data();
+    void readPastEnd();
+    void readerOpenFailures();
+    void readerFailuresRetry_data();
+    void readerFailuresRetry();
+    void veryLongLine();
+    void writtenRecordsReadBack();
+
+    void badNames_data();
+    void badNames();
+
+private:
+    std::unique_ptr<test::WorkDir> m_dir;
+};
+
+void RecordsTest::init()
+{
+    FileFaults::reset();
+    m_dir = std::make_unique<test::WorkDir>();
+}
+
+void RecordsTest::cleanup()
+{
+    m_dir.reset();
+    FileFaults::reset();
+}
+
+using Record = QList<QVariant>;   // QString for a text field, int for a number field
+
+void RecordsTest::writerBytes_data()
+{
+    QTest::addColumn<QList<Record>>("records");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("user list") << QList<Record>{{u"太郎"_qs}, {u"Hanako"_qs}}
+                               << shiftJis(u"\"太郎\"\r\n\"Hanako\"\r\n"_qs);
+    QTest::newRow("progress log of three words") << QList<Record>{{2}, {1}, {5}} << QByteArray("2\r\n1\r\n5\r\n");
+    QTest::newRow("word with a meaning holding a comma")
+        << QList<Record>{{u"apple"_qs, u"りんご, 果物"_qs}} << shiftJis(u"\"apple\",\"りんご, 果物\"\r\n"_qs);
+    QTest::newRow("numbers, negative, zero") << QList<Record>{{-3, 0, 32767}} << QByteArray("-3,0,32767\r\n");
+    QTest::newRow("text and number mixed") << QList<Record>{{u"ﾗﾝｸ"_qs, 120}} << shiftJis(u"\"ﾗﾝｸ\",120\r\n"_qs);
+    QTest::newRow("empty text") << QList<Record>{{QString()}} << QByteArray("\"\"\r\n");
+    QTest::newRow("no records") << QList<Record>{} << QByteArray();
+}
+
+void RecordsTest::writerBytes()
+{
+    QFETCH(QList<Record>, records);
+    QFETCH(QByteArray, bytes);
+    RecordWriter writer;
+    writer.create(QStringLiteral("out.txt"));
+    for (const Record& record : records) {
+        // The writer takes a fixed list, so records of up to three fields are spelled out here.
+        auto field = [&](int i) -> RecordField {
+            if (record[i].typeId() == QMetaType::QString)
+                return RecordField(record[i].toString());
+            return RecordField(record[i].toInt());
+        };
+        switch (record.size()) {
+        case 1: writer.writeRecord({field(0)}); break;
+        case 2: writer.writeRecord({field(0), field(1)}); break;
+        case 3: writer.writeRecord({field(0), field(1), field(2)}); break;
+        default: QFAIL("unsupported record size");
+        }
+    }
+    writer.close();
+    QCOMPARE(readBytes(QStringLiteral("out.txt")), bytes);
+    QVERIFY(!writer.isOpen());
+}
+
+void RecordsTest::writerRefusesText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("double quote") << u"say \"hi\""_qs;
+    QTest::newRow("emoji") << u"笑😀"_qs;
+    QTest::newRow("yen sign outside code page 932") << u"¥100"_qs;
+    QTest::newRow("accented letter") << u"café"_qs;
+}
+
+void RecordsTest::writerRefusesText()
+{
+    QFETCH(QString, text);
+    RecordWriter writer;
+    writer.create(QStringLiteral("out.txt"));
+    writer.writeRecord({u"before"_qs});
+    QCOMPARE(failureOf([&] { writer.writeRecord({u"x"_qs, text}); }), failure::BadArgument);
+    // The refused record leaves no trace; the writer goes on.
+    writer.writeRecord({u"after"_qs});
+    writer.close();
+    QCOMPARE(readBytes(QStringLiteral("out.txt")), QByteArray("\"before\"\r\n\"after\"\r\n"));
+}
+
+void RecordsTest::writerKeepsOldFileUntilClose()
+{
+    writeBytes(QStringLiteral("log.txt"), "old\r\n");
+    RecordWriter writer;
+    writer.create(QStringLiteral("log.txt"));
+    writer.writeRecord({1});
+    writer.writeRecord({2});
+    QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("old\r\n"));
+    writer.close();
+    QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("1\r\n2\r\n"));
+    QCOMPARE(folderEntries(), QStringList{u"log.txt"_qs});
+}
+
+void RecordsTest::abandonedWriterLeavesOldFile()
+{
+    writeBytes(QStringLiteral("log.txt"), "old\r\n");
+    {
+        RecordWriter writer;
+        writer.create(QStringLiteral("log.txt"));
+        writer.writeRecord({1});
+    }
+    QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("old\r\n"));
+    QCOMPARE(folderEntries(), QStringList{u"log.txt"_qs});
+}
+
+void RecordsTest::secondCloseKeepsTheFile()
+{
+    RecordWriter writer;
+    writer.create(QStringLiteral("log.txt"));
+    writer.writeRecord({3});
+    writer.close();
+    writer.close();
+    QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("3\r\n"));
+}
+
+void RecordsTest::writerFailuresRetry_data()
+{
+    QTest::addColumn<FileOp>("op");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<int>("number");
+    QTest::newRow("create, read-only") << FileOp::Open << 1 << failure::PermissionDenied;
+    QTest::newRow("create, disk not ready") << FileOp::Open << 1 << failure::DiskNotReady;
+    QTest::newRow("second record, disk not ready") << FileOp::Write << 2 << failure::DiskNotReady;
+    QTest::newRow("third record, permission") << FileOp::Write << 3 << failure::PermissionDenied;
+    QTest::newRow("close, disk not ready") << FileOp::Close << 1 << failure::DiskNotReady;
+    QTest::newRow("close, other number") << FileOp::Close << 1 << 61;
+}
+
+// The program answers a failure with Retry by repeating the failed step on the same writer:
+// the file must end up with every record exactly once and the old file whole until then.
+void RecordsTest::writerFailuresRetry()
+{
+    QFETCH(FileOp, op);
+    QFETCH(int, nth);
+    QFETCH(int, number);
+    writeBytes(QStringLiteral("log.txt"), "old\r\n");
+    FileFaults::failAt(op, nth, number);
+
+    RecordWriter writer;
+    int failures = 0;
+    auto step = [&](auto&& action) {
+        const int got = failureOf(action);
+        if (got) {
+            QCOMPARE(got, number);
+            QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("old\r\n"));
+            ++failures;
+            action();   // the retry
+        }
+    };
+    step([&] { writer.create(QStringLiteral("log.txt")); });
+    for (int level : {2, 1, 5})
+        step([&] { writer.writeRecord({level}); });
+    step([&] { writer.close(); });
+
+    QCOMPARE(failures, 1);
+    QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("2\r\n1\r\n5\r\n"));
+    QCOMPARE(folderEntries(), QStringList{u"log.txt"_qs});
+}
+
+void RecordsTest::realCommitFailureRetries()
+{
+    writeBytes(QStringLiteral("log.txt"), "old\r\n");
+    RecordWriter writer;
+    writer.create(QStringLiteral("log.txt"));
+    writer.writeRecord({4});
+    // A folder now stands where the file must go, so replacing it fails for real.
+    QVERIFY(QFile::remove(QStringLiteral("log.txt")));
+    QVERIFY(QDir::current().mkpath(QStringLiteral("log.txt/inside")));
+    QCOMPARE(failureOf([&] { writer.close(); }), failure::PermissionDenied);
+    QVERIFY(writer.isOpen());
+
+    QVERIFY(QDir(QStringLiteral("log.txt")).removeRecursively());
+    writer.close();
+    QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("4\r\n"));
+    QCOMPARE(folderEntries(), QStringList{u"log.txt"_qs});
+}
+
+void RecordsTest::readerFields_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("quoted meaning keeps its comma")
+        << shiftJis(u"apple,\"りんご, 果物\"\r\n"_qs) << QStringList{u"apple"_qs, u"りんご, 果物"_qs};
+    QTest::newRow("unquoted meaning splits at its comma")
+        << shiftJis(u"apple,りんご, 果物\r\n"_qs) << QStringList{u"apple"_qs, u"りんご"_qs, u"果物"_qs};
+    QTest::newRow("problem-list line with two names")
+        << shiftJis(u"中学1,中学2\r\n高校\r\n"_qs) << QStringList{u"中学1"_qs, u"中学2"_qs, u"高校"_qs};
+    QTest::newRow("user names lose their quotes")
+        << shiftJis(u"\"太郎\"\r\n\"花子\"\r\n"_qs) << QStringList{u"太郎"_qs, u"花子"_qs};
+    QTest::newRow("leading spaces skipped") << QByteArray("   a,  \"b\"\r\n") << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("spaces inside quotes kept") << QByteArray("\" a b \"\r\n") << QStringList{u" a b "_qs};
+    QTest::newRow("rest after the closing quote skipped")
+        << QByteArray("\"ab\"cd,e\r\n") << QStringList{u"ab"_qs, u"e"_qs};
+    QTest::newRow("LF and lone CR end lines") << QByteArray("a\nb\rc\r\n") << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
+    QTest::newRow("no line end after the last record") << QByteArray("a,b") << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("trailing blank lines are the end") << QByteArray("a\r\n\r\n\r\n") << QStringList{u"a"_qs};
+    QTest::newRow("DOS end mark is the end") << QByteArray("a\r\n\x1a") << QStringList{u"a"_qs};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("only blank lines") << QByteArray("\r\n\r\n") << QStringList{};
+    QTest::newRow("unclosed quote ends at the line end")
+        << QByteArray("\"abc\r\nd\r\n") << QStringList{u"abc"_qs, u"d"_qs};
+    QTest::newRow("empty fields") << QByteArray("a,,\"\",b\r\n") << QStringList{u"a"_qs, QString(), QString(), u"b"_qs};
+    QTest::newRow("blank line inside is an empty field")
+        << QByteArray("a\r\n\r\nb\r\n") << QStringList{u"a"_qs, QString(), u"b"_qs};
+    QTest::newRow("NUL bytes dropped") << QByteArray("a\0b\r\n", 5) << QStringList{u"ab"_qs};
+    QTest::newRow("invalid bytes show as replacement")
+        << QByteArray("\xff" "A\r\n") << QStringList{QString(QChar::ReplacementCharacter) + u"A"_qs};
+    QTest::newRow("half-width katakana") << shiftJis(u"ﾗﾝｸ\r\n"_qs) << QStringList{u"ﾗﾝｸ"_qs};
+}
+
+void RecordsTest::readerFields()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, fields);
+    QCOMPARE(readAllTexts(content), fields);
+}
+
+void RecordsTest::readerIntegers_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<int>>("values");
+    QTest::newRow("progress log") << QByteArray("2\r\n1\r\n5\r\n") << QList<int>{2, 1, 5};
+    QTest::newRow("spaces and sign") << QByteArray(" 3, -12\r\n") << QList<int>{3, -12};
+    QTest::newRow("halves to even") << QByteArray("2.5,3.5,-2.5\r\n") << QList<int>{2, 4, -2};
+    QTest::newRow("not a number is 0") << QByteArray("abc\r\n") << QList<int>{0};
+    QTest::newRow("number then letters") << QByteArray("12a\r\n") << QList<int>{12};
+    QTest::newRow("quoted number") << QByteArray("\"7\"\r\n") << QList<int>{7};
+    QTest::newRow("empty field is 0") << QByteArray("1,,2\r\n") << QList<int>{1, 0, 2};
+    QTest::newRow("exponent") << QByteArray("3e2\r\n") << QList<int>{300};
+    QTest::newRow("edges of 16 bits") << QByteArray("32767,-32768\r\n") << QList<int>{32767, -32768};
+}
+
+void RecordsTest::readerIntegers()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QList<int>, values);
+    writeBytes(QStringLiteral("in.txt"), content);
+    RecordReader reader;
+    reader.open(QStringLiteral("in.txt"));
+    QList<int> read;
+    while (!reader.atEnd() && read.size() < 100)
+        read << reader.readInt16();
+    QCOMPARE(read, values);
+}
+
+void RecordsTest::readerOverflow_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("16 bits, one past the top") << QByteArray("32768") << false;
+    QTest::newRow("16 bits, rounds past the top") << QByteArray("32767.5") << false;
+    QTest::newRow("16 bits, one past the bottom") << QByteArray("-32769") << false;
+    QTest::newRow("32 bits, one past the top") << QByteArray("2147483648") << true;
+    QTest::newRow("32 bits, huge exponent") << QByteArray("1e400") << true;
+}
+
+void RecordsTest::readerOverflow()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(bool, wide);
+    writeBytes(QStringLiteral("in.txt"), field + "\r\n");
+    RecordReader reader;
+    reader.open(QStringLiteral("in.txt"));
+    QCOMPARE(failureOf([&] { wide ? void(reader.readInt32()) : void(reader.readInt16()); }), failure::Overflow);
+    // The field is still there to be read as text.
+    QCOMPARE(reader.readText(), QString::fromLatin1(field));
+    QVERIFY(reader.atEnd());
+}
+
+void RecordsTest::readerLines_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("commas and quotes are part of a maxim")
+        << shiftJis(u"「急がば回れ」, \"とにかく\", 続けよ\r\n二行目\r\n"_qs)
+        << QStringList{u"「急がば回れ」, \"とにかく\", 続けよ"_qs, u"二行目"_qs};
+    QTest::newRow("leading spaces kept") << QByteArray("  a\r\n") << QStringList{u"  a"_qs};
+    QTest::newRow("LF and lone CR") << QByteArray("a\nb\rc") << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
+    QTest::newRow("trailing blank lines are the end") << QByteArray("a\r\n\r\n") << QStringList{u"a"_qs};
+}
+
+void RecordsTest::readerLines()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, lines);
+    writeBytes(QStringLiteral("in.txt"), content);
+    RecordReader reader;
+    reader.open(QStringLiteral("in.txt"));
+    QStringList read;
+    while (!reader.atEnd() && read.size() < 100)
+        read << reader.readLine();
+    QCOMPARE(read, lines);
+}
+
+void RecordsTest::atEndAfterLastField()
+{
+    writeBytes(QStringLiteral("in.txt"), "a,b\r\nc\r\n");
+    RecordReader reader;
+    reader.open(QStringLiteral("in.txt"));
+    QVERIFY(!reader.atEnd());
+    reader.readText();
+    QVERIFY(!reader.atEnd());
+    reader.readText();
+    QVERIFY(!reader.atEnd());
+    QCOMPARE(reader.readText(), u"c"_qs);
+    QVERIFY(reader.atEnd());
+}
+
+void RecordsTest::readPastEnd_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("kind");   // 0 text, 1 16-bit, 2 32-bit, 3 line
+    QTest::newRow("text after the last field") << QByteArray("a\r\n") << 0;
+    QTest::newRow("16-bit after the last field") << QByteArray("1\r\n") << 1;
+    QTest::newRow("32-bit after the last field") << QByteArray("1\r\n") << 2;
+    QTest::newRow("line after the last line") << QByteArray("a\r\n") << 3;
+    QTest::newRow("text from an empty file") << QByteArray() << 4;
+}
+
+void RecordsTest::readPastEnd()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, kind);
+    writeBytes(QStringLiteral("in.txt"), content);
+    RecordReader reader;
+    reader.open(QStringLiteral("in.txt"));
+    if (kind != 4)
+        kind == 3 ? void(reader.readLine()) : void(reader.readText());
+    const int got = failureOf([&] {
+        switch (kind) {
+        case 1: reader.readInt16(); break;
+        case 2: reader.readInt32(); break;
+        case 3: reader.readLine(); break;
+        default: reader.readText(); break;
+        }
+    });
+    QCOMPARE(got, failure::ReadPastEnd);
+}
+
+void RecordsTest::readerOpenFailures()
+{
+    RecordReader reader;
+    QCOMPARE(failureOf([&] { reader.open(QStringLiteral("ない.txt")); }), failure::FileNotFound);
+    QVERIFY(!reader.isOpen());
+    QVERIFY(QDir::current().mkdir(QStringLiteral("folder.csv")));
+    QCOMPARE(failureOf([&] { reader.open(QStringLiteral("folder.csv")); }), failure::PermissionDenied);
+    // The name goes to the file system as UTF-8 text.
+    writeBytes(QString::fromUtf8("ﾗﾝｸ0.txt"), "1\r\n");
+    QVERIFY(QFile::exists(QString::fromUtf8("ﾗﾝｸ0.txt")));
+    reader.open(QString::fromUtf8("ﾗﾝｸ0.txt"));
+    QCOMPARE(reader.readInt32(), 1);
+}
+
+void RecordsTest::readerFailuresRetry_data()
+{
+    QTest::addColumn<FileOp>("op");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<int>("number");
+    QTest::newRow("open, disk not ready") << FileOp::Open << 1 << failure::DiskNotReady;
+    QTest::newRow("open, permission") << FileOp::Open << 1 << failure::PermissionDenied;
+    QTest::newRow("open, not found") << FileOp::Open << 1 << failure::FileNotFound;
+    QTest::newRow("second read") << FileOp::Read << 2 << failure::DiskNotReady;
+    QTest::newRow("close") << FileOp::Close << 1 << failure::PermissionDenied;
+}
+
+// A failed step takes nothing from the file: repeating it reads on where it stopped.
+void RecordsTest::readerFailuresRetry()
+{
+    QFETCH(FileOp, op);
+    QFETCH(int, nth);
+    QFETCH(int, number);
+    writeBytes(QStringLiteral("in.txt"), "a,b\r\nc\r\n");
+    FileFaults::failAt(op, nth, number);
+    RecordReader reader;
+    QStringList read;
+    int failures = 0;
+    auto step = [&](auto&& action) {
+        const int got = failureOf(action);
+        if (got) {
+            QCOMPARE(got, number);
+            ++failures;
+            action();
+        }
+    };
+    step([&] { reader.open(QStringLiteral("in.txt")); });
+    while (!reader.atEnd() && read.size() < 10)
+        step([&] { read << reader.readText(); });
+    step([&] { reader.close(); });
+    QCOMPARE(failures, 1);
+    QCOMPARE(read, (QStringList{u"a"_qs, u"b"_qs, u"c"_qs}));
+}
+
+void RecordsTest::veryLongLine()
+{
+    const QByteArray word(200000, 'w');
+    writeBytes(QStringLiteral("in.txt"), word + ",\"x\"\r\n");
+    RecordReader reader;
+    reader.open(QStringLiteral("in.txt"));
+    QCOMPARE(reader.readText().size(), word.size());
+    QCOMPARE(reader.readText(), u"x"_qs);
+    QVERIFY(reader.atEnd());
+}
+
+void RecordsTest::writtenRecordsReadBack()
+{
+    RecordWriter writer;
+    writer.create(QString::fromUtf8("ログイン.txt"));
+    writer.writeRecord({u"太郎"_qs});
+    writer.writeRecord({u"Mary Ann"_qs});
+    writer.close();
+    RecordReader reader;
+    reader.open(QString::fromUtf8("ログイン.txt"));
+    QCOMPARE(reader.readText(), u"太郎"_qs);
+    QCOMPARE(reader.readText(), u"Mary Ann"_qs);
+    QVERIFY(reader.atEnd());
+}
+
+void RecordsTest::badNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent folder") << u"../x 0.log"_qs;
+    QTest::newRow("sub folder") << u"a/b.csv"_qs;
+    QTest::newRow("absolute") << u"/tmp/kurumina-test.csv"_qs;
+    QTest::newRow("empty") << QString();
+    QTest::newRow("dot dot") << u".."_qs;
+    QTest::newRow("NUL") << QStringView(u"a\0b", 3).toString();
+}
+
+// A user or set name must not lead a file out of the working folder.
+void RecordsTest::badNames()
+{
+    QFETCH(QString, name);
+    const QStringList before = folderEntries();
+    RecordWriter writer;
+    QCOMPARE(failureOf([&] { writer.create(name); }), failure::BadFileName);
+    QVERIFY(!writer.isOpen());
+    RecordReader reader;
+    QCOMPARE(failureOf([&] { reader.open(name); }), failure::BadFileName);
+    QCOMPARE(folderEntries(), before);
+    QVERIFY(!QFile::exists(QStringLiteral("/tmp/kurumina-test.csv")));
+    QVERIFY(!isPlainFileName(name));
+    QVERIFY(isPlainFileName(u"Taro 2.log"_qs));
+}
+
+QTEST_APPLESS_MAIN(RecordsTest)
+#include "tst_records.moc"
