@@ -2,19 +2,37 @@
 
 #include "windows.h"
 
-#include <QWidget>
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
 
 namespace kuru::drill {
 
 class DrillApp;
 
-class バージョン情報 : public QWidget, public kuru::Form {
+// The about window: the program's title and version, and a way to the system information tool.
+class バージョン情報 : public QDialog, public kuru::Form {
 public:
     explicit バージョン情報(DrillApp& app);
     QWidget* widget() override { return this; }
+    void load() override;
+
+    // Escape presses cmdOK.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     DrillApp& m_app;
+    QLabel* picIcon;
+    QLabel* lblTitle;
+    QLabel* lblVersion;
+    QWidget* Line1[1];
+    QLabel* lblDisclaimer;
+    QPushButton* cmdOK;
+    QPushButton* cmdSysInfo;
 };
 
 }  // namespace kuru::drill

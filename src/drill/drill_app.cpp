@@ -6,6 +6,7 @@
 #include "login_form.h"
 #include "main_form.h"
 #include "select_form.h"
+#include "system_info.h"
 #include "title_form.h"
 
 namespace kuru::drill {
@@ -24,6 +25,7 @@ DrillApp::DrillApp(Toolkit& tk)
     : toolkit(tk),
       program(tk),
       drillData(std::make_unique<DrillData>()),
+      registry(std::make_unique<SystemRegistry>()),
       splash(program, factoryOf<タイトルフォーム>(*this)),
       login(program, factoryOf<ログイン>(*this)),
       selection(program, factoryOf<問題の選択>(*this)),

@@ -16,6 +16,7 @@ class メインフォーム;
 class ラストフォーム;
 class バージョン情報;
 struct DrillData;
+class Registry;
 
 class DrillApp {
 public:
@@ -29,6 +30,8 @@ public:
     DrillSettings Module1;
     // The drill window's deck and state, kept while its widget is closed.
     std::unique_ptr<DrillData> drillData;
+    // Where the about window looks for the system information tool.
+    std::unique_ptr<Registry> registry;
 
     FormSlot<タイトルフォーム> splash;
     FormSlot<ログイン> login;

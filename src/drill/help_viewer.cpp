@@ -1,10 +1,194 @@
 #include "help_viewer.h"
 
+#include "windows.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
 namespace kuru::drill {
 
-bool openHelpViewer(const QString&, int)
+namespace {
+
+QPointer<HelpViewer>& viewerInstance()
 {
-    return false;
+    static QPointer<HelpViewer> viewer;
+    return viewer;
+}
+
+constexpr int kTopicRole = Qt::UserRole;
+
+QListWidgetItem* topicItem(const QString& text, int topic)
+{
+    auto* item = new QListWidgetItem(text);
+    item->setData(kTopicRole, topic);
+    return item;
+}
+
+}  // namespace
+
+bool openHelpViewer(const QString& file, int command)
+{
+    if (command != kHelpContents)
+        return false;
+    HelpFile help;
+    if (!help.load(file))
+        return false;
+    QPointer<HelpViewer>& viewer = viewerInstance();
+    if (!viewer)
+        viewer = new HelpViewer();
+    viewer->setHelp(help);
+    showAndRaise(viewer);
+    return true;
+}
+
+HelpViewer* currentHelpViewer()
+{
+    return viewerInstance().data();
+}
+
+HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window)
+{
+    setObjectName(QStringLiteral("HelpViewer"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
+    setFont(gothic(10.5));
+    resize(760, 520);
+
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+
+    m_contents = new QListWidget;
+    m_contents->setObjectName(QStringLiteral("contents"));
+    m_tabs->addTab(m_contents, QStringLiteral("目次(&C)"));
+
+    auto* indexPage = new QWidget;
+    auto* indexLayout = new QVBoxLayout(indexPage);
+    auto* indexPrompt = new QLabel(QStringLiteral("キーワードを入力してください(&W):"));
+    m_keywordFilter = new QLineEdit;
+    m_keywordFilter->setObjectName(QStringLiteral("keywordFilter"));
+    indexPrompt->setBuddy(m_keywordFilter);
+    m_keywords = new QListWidget;
+    m_keywords->setObjectName(QStringLiteral("keywords"));
+    indexLayout->addWidget(indexPrompt);
+    indexLayout->addWidget(m_keywordFilter);
+    indexLayout->addWidget(m_keywords);
+    m_tabs->addTab(indexPage, QStringLiteral("キーワード(&K)"));
+
+    auto* searchPage = new QWidget;
+    auto* searchLayout = new QVBoxLayout(searchPage);
+    auto* searchPrompt = new QLabel(QStringLiteral("検索する言葉(&F):"));
+    m_searchText = new QLineEdit;
+    m_searchText->setObjectName(QStringLiteral("searchText"));
+    searchPrompt->setBuddy(m_searchText);
+    auto* searchButton = new QPushButton(QStringLiteral("検索(&S)"));
+    searchButton->setObjectName(QStringLiteral("searchButton"));
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(m_searchText);
+    searchRow->addWidget(searchButton);
+    m_results = new QListWidget;
+    m_results->setObjectName(QStringLiteral("results"));
+    searchLayout->addWidget(searchPrompt);
+    searchLayout->addLayout(searchRow);
+    searchLayout->addWidget(m_results);
+    m_tabs->addTab(searchPage, QStringLiteral("検索(&S)"));
+
+    m_text = new QTextBrowser;
+    m_text->setObjectName(QStringLiteral("topicText"));
+
+    auto* splitter = new QSplitter;
+    splitter->addWidget(m_tabs);
+    splitter->addWidget(m_text);
+    splitter->setStretchFactor(1, 2);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(splitter);
+
+    const auto showItem = [this](QListWidgetItem* item) {
+        if (item && item->data(kTopicRole).isValid())
+            showTopic(item->data(kTopicRole).toInt());
+    };
+    connect(m_contents, &QListWidget::currentItemChanged, this, showItem);
+    connect(m_keywords, &QListWidget::currentItemChanged, this, showItem);
+    connect(m_keywords, &QListWidget::itemActivated, this, showItem);
+    connect(m_results, &QListWidget::currentItemChanged, this, showItem);
+    connect(m_keywordFilter, &QLineEdit::textChanged, this, [this](const QString& text) { fillIndex(text); });
+    connect(m_keywordFilter, &QLineEdit::returnPressed, this, [this, showItem] {
+        if (m_keywords->count() > 0)
+            m_keywords->setCurrentRow(0);
+        showItem(m_keywords->currentItem());
+    });
+    connect(searchButton, &QPushButton::clicked, this, [this] { runSearch(); });
+    connect(m_searchText, &QLineEdit::returnPressed, this, [this] { runSearch(); });
+}
+
+void HelpViewer::setHelp(const HelpFile& help)
+{
+    m_help = help;
+    setWindowTitle(m_help.title());
+    {
+        const QSignalBlocker quiet(m_contents);
+        m_contents->clear();
+        for (int t = 0; t < m_help.topics().size(); ++t)
+            m_contents->addItem(topicItem(m_help.topics().at(t).title, t));
+    }
+    m_keywordFilter->clear();
+    fillIndex(QString());
+    m_searchText->clear();
+    m_results->clear();
+    m_tabs->setCurrentIndex(0);
+    m_contents->setCurrentRow(0);
+    showTopic(0);
+}
+
+void HelpViewer::showTopic(int topic)
+{
+    if (topic < 0 || topic >= m_help.topics().size())
+        return;
+    m_shown = topic;
+    const HelpTopic& shown = m_help.topics().at(topic);
+    QString html = QStringLiteral("<h2>%1</h2>").arg(shown.title.toHtmlEscaped());
+    for (const QString& paragraph : shown.paragraphs)
+        html += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+    m_text->setHtml(html);
+}
+
+void HelpViewer::fillIndex(const QString& filter)
+{
+    const QSignalBlocker quiet(m_keywords);
+    m_keywords->clear();
+    for (const auto& [keyword, topics] : m_help.keywordIndex()) {
+        if (!filter.isEmpty() && !keyword.startsWith(filter, Qt::CaseInsensitive))
+            continue;
+        // A keyword of several topics lists each, so one click always leads to one topic.
+        for (int topic : topics) {
+            const QString text = topics.size() == 1
+                                     ? keyword
+                                     : QStringLiteral("%1 － %2").arg(keyword, m_help.topics().at(topic).title);
+            m_keywords->addItem(topicItem(text, topic));
+        }
+    }
+}
+
+void HelpViewer::runSearch()
+{
+    const QSignalBlocker quiet(m_results);
+    m_results->clear();
+    const QList<int> found = m_help.search(m_searchText->text());
+    for (int topic : found)
+        m_results->addItem(topicItem(m_help.topics().at(topic).title, topic));
+    if (found.isEmpty() && !m_searchText->text().trimmed().isEmpty()) {
+        auto* none = new QListWidgetItem(QStringLiteral("見つかりませんでした。"));
+        none->setFlags(Qt::NoItemFlags);
+        m_results->addItem(none);
+    }
 }
 
 }  // namespace kuru::drill

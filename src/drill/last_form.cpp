@@ -1,12 +1,171 @@
 #include "last_form.h"
 
 #include "drill_app.h"
+#include "toolkit.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
 
 namespace kuru::drill {
 
-ラストフォーム::ラストフォーム(DrillApp& app) : m_app(app)
+namespace {
+
+constexpr int kBorderPixels = 3;
+
+}  // namespace
+
+ShapeControl::ShapeControl(Kind kind, const QColor& border, const QColor& fill, QWidget* parent)
+    : QWidget(parent), m_kind(kind), m_border(border), m_fill(fill)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ShapeControl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(m_border, kBorderPixels);
+    painter.setPen(pen);
+    painter.setBrush(m_fill.isValid() ? QBrush(m_fill) : QBrush(Qt::NoBrush));
+    const qreal inset = kBorderPixels / 2.0;
+    const QRectF area = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    if (m_kind == Kind::Circle) {
+        const qreal side = qMin(area.width(), area.height());
+        QRectF circle(0, 0, side, side);
+        circle.moveCenter(area.center());
+        painter.drawEllipse(circle);
+    } else {
+        const qreal radius = qMin(area.width(), area.height()) / 4.0;
+        painter.drawRoundedRect(area, radius, radius);
+    }
+}
+
+QColor achievementColour(int achievement)
+{
+    if (achievement >= 0 && achievement <= 50)
+        return QColor(255, 255, 255);
+    if (achievement >= 51 && achievement <= 60)
+        return QColor(0, 0, 255);
+    if (achievement >= 61 && achievement <= 70)
+        return QColor(0, 255, 0);
+    if (achievement >= 71 && achievement <= 80)
+        return QColor(255, 0, 255);
+    if (achievement >= 81 && achievement <= 90)
+        return QColor(0, 255, 255);
+    return QColor(255, 0, 0);
+}
+
+ラストフォーム::ラストフォーム(DrillApp& app)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_app(app)
 {
     setObjectName(QStringLiteral("ラストフォーム"));
+    setWindowTitle(QStringLiteral("クルミナさん Ver 1.40 （クルミナさんから一言）"));
+    setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
+    setFont(gothic(9.75));
+    fixClientSizeTwips(this, 5805, 3180);
+
+    Shape1 = new ShapeControl(ShapeControl::Kind::RoundedRectangle, Qt::black, Qt::white, this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    placeTwips(Shape1, 120, 120, 5535, 1815);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAttribute(Qt::WA_TranslucentBackground);
+    Label1->setFont(gothic(15.75, true));
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placeTwips(Label1, 240, 360, 5175, 315);
+
+    Shape2 = new ShapeControl(ShapeControl::Kind::Circle, Qt::black, Qt::white, this);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    placeTwips(Shape2, 960, 2040, 255, 255);
+    Shape3 = new ShapeControl(ShapeControl::Kind::Circle, Qt::black, Qt::white, this);
+    Shape3->setObjectName(QStringLiteral("Shape3"));
+    placeTwips(Shape3, 720, 2280, 135, 135);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QIcon(QStringLiteral(":/drill/images/kurumina.svg")).pixmap(32, 32));
+    placeTwips(Image1, 240, 2280, 480, 480);
+
+    Label2 = new QLabel(QStringLiteral("Mr. クルミナ"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    setForeColour(Label2, QColor(0, 64, 0));
+    placeTwips(Label2, 120, 2760, 735, 255);
+
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setFont(gothic(9));
+    placeTwips(Label4, 1440, 2040, 4335, 375);
+
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setFrameShape(QFrame::Box);
+    Label3->setAlignment(Qt::AlignCenter);
+    Label3->setFont(gothic(15.75, true));
+    setBackColour(Label3, Qt::black);
+    placeTwips(Label3, 1440, 2520, 2415, 375);
+
+    Shape4 = new ShapeControl(ShapeControl::Kind::RoundedRectangle, QColor(255, 0, 0), QColor(), this);
+    Shape4->setObjectName(QStringLiteral("Shape4"));
+    placeTwips(Shape4, 4200, 1200, 975, 615);
+    Shape4->hide();
+
+    Label5 = new QLabel(QStringLiteral("合格"), this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setAttribute(Qt::WA_TranslucentBackground);
+    Label5->setAlignment(Qt::AlignCenter);
+    Label5->setFont(gothic(21.75, true));
+    setForeColour(Label5, QColor(255, 0, 0));
+    placeTwips(Label5, 4200, 1320, 975, 495);
+    Label5->hide();
+
+    Command1 = new QPushButton(QStringLiteral("EXIT(&E)"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setFont(gothic(9));
+    Command1->setAutoDefault(true);
+    placeTwips(Command1, 4320, 2520, 1335, 495);
+    Command1->setFocus();
+
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { m_app.program.handle([this] { m_app.toolkit.endNow(); }); });
+    centreOnScreen(this);
+}
+
+void ラストフォーム::load()
+{
+    m_maxims.load();
+    showMaxim(m_maxims.draw(m_app.toolkit));
+
+    const DrillSettings& settings = m_app.Module1;
+    Label4->setText(settings.SetName);
+    if (settings.Achievement == 100) {
+        Label4->setText(settings.SetName + QStringLiteral("   MASTER!!"));
+        showMaxim(QStringLiteral("おめでとうございます！！　別の問題もこの調子でがんばって下さい！！"));
+        Label5->show();
+        Shape4->show();
+    }
+    setForeColour(Label3, achievementColour(settings.Achievement));
+    Label3->setText(QStringLiteral("達成率") + QString::number(settings.Achievement) + QStringLiteral("％"));
+}
+
+void ラストフォーム::showMaxim(const QString& text)
+{
+    Label1->setText(text);
+    // Keeps its width and grows downwards to hold the whole text, never shrinking below the design.
+    const int designHeight = twips(315);
+    Label1->resize(Label1->width(), qMax(designHeight, Label1->heightForWidth(Label1->width())));
+}
+
+void ラストフォーム::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    m_app.program.handle([this] { requestClose(); });
 }
 
 }  // namespace kuru::drill

@@ -1,12 +1,214 @@
 #include "login_form.h"
 
 #include "drill_app.h"
+#include "records.h"
+#include "select_form.h"
+#include "toolkit.h"
+#include "user_names.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QIcon>
+#include <QListWidget>
+#include <QPushButton>
 
 namespace kuru::drill {
 
-ログイン::ログイン(DrillApp& app) : m_app(app)
+namespace {
+
+const QString& windowTitleText()
+{
+    static const QString title = QStringLiteral("クルミナさん Ver 1.50");
+    return title;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left, int top)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    // Enter presses the button that has the focus, as on the design's platform.
+    button->setAutoDefault(true);
+    placeTwips(button, left, top, 1215, 495);
+    return button;
+}
+
+}  // namespace
+
+ログイン::ログイン(DrillApp& app)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_app(app)
 {
     setObjectName(QStringLiteral("ログイン"));
+    setWindowTitle(windowTitleText());
+    setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
+    fixClientSizeTwips(this, 3270, 3060);
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setFont(gothic(12));
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    placeTwips(List1, 120, 240, 1695, 2460);
+
+    Command3 = makeButton(this, "Command3", QStringLiteral("ログイン(&S)"), 1920, 240);
+    Command2 = makeButton(this, "Command2", QStringLiteral("削除(&D)"), 1920, 960);
+    Command1 = makeButton(this, "Command1", QStringLiteral("新規登録(&N)"), 1920, 1680);
+    Command4 = makeButton(this, "Command4", QStringLiteral("終了(&X)"), 1920, 2400);
+
+    setTabOrder(Command3, Command1);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command4);
+    setTabOrder(Command4, List1);
+
+    List1->installEventFilter(this);
+    List1->viewport()->installEventFilter(this);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { AddUser(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { DeleteUser(); }); });
+    connect(Command3, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { LogIn(); }); });
+    connect(Command4, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { requestClose(); }); });
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] {
+        m_app.program.handle([this] {
+            if (Command3->isEnabled())
+                LogIn();
+        });
+    });
+    centreOnScreen(this);
+}
+
+void ログイン::load()
+{
+    m_listReadFailed = false;
+    QStringList names;
+    try {
+        names = readNameList(QString::fromUtf8(kUserListFile));
+    } catch (const FileFailure& failure) {
+        // A missing list just means no user yet; a list that is there but unreadable is kept as it
+        // is rather than replaced by an empty one when the window closes.
+        if (failure.number != failure::FileNotFound) {
+            m_listReadFailed = true;
+            m_app.toolkit.messageBox(
+                QStringLiteral("ユーザー一覧（ログイン.txt）を読み込めませんでした。(%1)\n"
+                               "この一覧への変更は保存されません。")
+                    .arg(failure.number),
+                Buttons::Ok, Icon::Critical, windowTitleText());
+        }
+        names.clear();
+    }
+    List1->addItems(names);
+    if (List1->count() > 0)
+        List1->setCurrentRow(0);
+    else
+        enableUserButtons(false);
+    Command3->setFocus();
+}
+
+void ログイン::unload()
+{
+    if (m_listReadFailed)
+        return;
+    QStringList names;
+    for (int i = 0; i < List1->count(); ++i)
+        names << List1->item(i)->text();
+    try {
+        writeUserList(names);
+    } catch (const FileFailure& failure) {
+        m_app.toolkit.messageBox(
+            QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(%1)").arg(failure.number),
+            Buttons::Ok, Icon::Critical, windowTitleText());
+    }
+}
+
+void ログイン::AddUser()
+{
+    const QString name = m_app.toolkit.inputBox(QStringLiteral("Wellcome !! Please enter Your name"),
+                                                QStringLiteral("New entrance"));
+    if (name.isEmpty())
+        return;
+    if (!isSafeUserName(name)) {
+        m_app.toolkit.beep();
+        m_app.toolkit.messageBox(
+            QStringLiteral("この名前は登録できません。\n"
+                           "空白だけの名前や、/ \\ \" .. などの記号、使えない文字を含む名前は登録できません。"),
+            Buttons::Ok, Icon::Information, QStringLiteral("New entrance"));
+        return;
+    }
+    List1->addItem(name);
+}
+
+void ログイン::DeleteUser()
+{
+    const int index = selectedIndex();
+    // Nothing to delete: answered like a login without a selection.
+    if (index < 0) {
+        m_app.toolkit.beep();
+        return;
+    }
+    if (m_app.toolkit.messageBox(QStringLiteral("本当に削除していいですか？"), Buttons::YesNo, Icon::None,
+                                 QStringLiteral("Name Delete"))
+        != Answer::Yes)
+        return;
+    delete List1->takeItem(index);
+    List1->clearSelection();
+    List1->setCurrentRow(-1);
+    if (List1->count() == 0)
+        enableUserButtons(false);
+}
+
+void ログイン::LogIn()
+{
+    const int index = selectedIndex();
+    if (index < 0) {
+        m_app.toolkit.beep();
+        return;
+    }
+    m_app.Module1.UserName = List1->item(index)->text();
+    requestClose();
+    m_app.selection.show();
+}
+
+void ログイン::ListGotFocus()
+{
+    if (List1->count() == 0 || selectedIndex() < 0) {
+        enableUserButtons(false);
+        return;
+    }
+    enableUserButtons(true);
+    Command3->setFocus();
+}
+
+int ログイン::selectedIndex() const
+{
+    const QList<QListWidgetItem*> selected = List1->selectedItems();
+    return selected.isEmpty() ? -1 : List1->row(selected.first());
+}
+
+void ログイン::enableUserButtons(bool enabled)
+{
+    Command2->setEnabled(enabled);
+    Command3->setEnabled(enabled);
+}
+
+bool ログイン::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == List1 && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A click is judged by the selection after it, so clicking a name is enough to log in with it.
+        if (reason == Qt::MouseFocusReason)
+            m_focusByMouse = true;
+        else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            m_app.program.handle([this] { ListGotFocus(); });
+    } else if (watched == List1->viewport() && event->type() == QEvent::MouseButtonRelease && m_focusByMouse) {
+        m_focusByMouse = false;
+        m_app.program.handle([this] { ListGotFocus(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ログイン::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    m_app.program.handle([this] { requestClose(); });
 }
 
 }  // namespace kuru::drill

@@ -4,17 +4,41 @@
 
 #include <QWidget>
 
+class QListWidget;
+class QPushButton;
+
 namespace kuru::drill {
 
 class DrillApp;
 
+// The login window: lists the registered users, registers or deletes one, and logs one in.
 class ログイン : public QWidget, public kuru::Form {
 public:
     explicit ログイン(DrillApp& app);
     QWidget* widget() override { return this; }
+    void load() override;
+    void unload() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void AddUser();
+    void DeleteUser();
+    void LogIn();
+    void ListGotFocus();
+    int selectedIndex() const;
+    void enableUserButtons(bool enabled);
+
     DrillApp& m_app;
+    QListWidget* List1;
+    QPushButton* Command3;
+    QPushButton* Command2;
+    QPushButton* Command1;
+    QPushButton* Command4;
+    bool m_listReadFailed = false;
+    bool m_focusByMouse = false;
 };
 
 }  // namespace kuru::drill

@@ -1,12 +1,163 @@
 #include "select_form.h"
 
 #include "drill_app.h"
+#include "main_form.h"
+#include "records.h"
+#include "toolkit.h"
+#include "user_names.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 
 namespace kuru::drill {
 
-問題の選択::問題の選択(DrillApp& app) : m_app(app)
+namespace {
+
+const QString& windowTitleText()
+{
+    static const QString title = QStringLiteral("問題の選択");
+    return title;
+}
+
+// The drill window reports a load it refused (missing word list and the like) once it can.
+template <class W>
+bool loadWasRefused(const W& form)
+{
+    if constexpr (requires { form.loadRefused(); })
+        return form.loadRefused();
+    else
+        return false;
+}
+
+}  // namespace
+
+問題の選択::問題の選択(DrillApp& app)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_app(app)
 {
     setObjectName(QStringLiteral("問題の選択"));
+    setWindowTitle(windowTitleText());
+    setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
+    fixClientSizeTwips(this, 3765, 3570);
+
+    Command1 = new QPushButton(QStringLiteral("選択終了(&E)"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAutoDefault(true);
+    placeTwips(Command1, 2280, 3000, 1335, 495);
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setFont(gothic(9.75));
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    placeTwips(List1, 120, 600, 3495, 1620);
+
+    Label1 = new QLabel(QStringLiteral("↓　問題を選択してください。"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFont(gothic(12, true));
+    placeTwips(Label1, 120, 120, 3495, 375);
+
+    Frame1 = new QGroupBox(QStringLiteral("学習時間"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    placeTwips(Frame1, 120, 2280, 3495, 615);
+
+    Option1[0] = new QRadioButton(QStringLiteral("無制限"), Frame1);
+    Option1[0]->setObjectName(QStringLiteral("Option1(0)"));
+    placeTwips(Option1[0], 240, 240, 855, 255);
+    Option1[1] = new QRadioButton(QStringLiteral("5分間"), Frame1);
+    Option1[1]->setObjectName(QStringLiteral("Option1(1)"));
+    placeTwips(Option1[1], 1320, 240, 975, 255);
+    Option2 = new QRadioButton(QStringLiteral("10分間"), Frame1);
+    Option2->setObjectName(QStringLiteral("Option2"));
+    placeTwips(Option2, 2400, 240, 975, 255);
+    Option1[0]->setChecked(true);
+
+    setTabOrder(Command1, List1);
+    setTabOrder(List1, Option1[0]);
+    setTabOrder(Option1[0], Option1[1]);
+    setTabOrder(Option1[1], Option2);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { SelectSet(); }); });
+    // A selection moved with the keys counts as a click, as does a click on the entry already chosen.
+    connect(List1, &QListWidget::itemSelectionChanged, this,
+            [this] { m_app.program.handle([this] { ListClick(); }); });
+    connect(List1, &QListWidget::itemClicked, this, [this] { m_app.program.handle([this] { ListClick(); }); });
+    connect(List1, &QListWidget::itemDoubleClicked, this,
+            [this] { m_app.program.handle([this] { SelectSet(); }); });
+    centreOnScreen(this);
+}
+
+void 問題の選択::load()
+{
+    const QString fileName = QStringLiteral("問題.txt");
+    QStringList sets;
+    // The problem list is expected; without it the user is told which file is missing and nothing
+    // can be selected.
+    try {
+        sets = readNameList(fileName);
+        if (sets.isEmpty())
+            m_app.toolkit.messageBox(QStringLiteral("問題ファイル「問題.txt」に問題がありません。"), Buttons::Ok,
+                                     Icon::Critical, windowTitleText());
+    } catch (const FileFailure& failure) {
+        sets.clear();
+        const QString text = failure.number == failure::FileNotFound
+                                 ? QStringLiteral("問題ファイル「問題.txt」が見つかりません。")
+                                 : QStringLiteral("問題ファイル「問題.txt」を読み込めませんでした。(%1)").arg(failure.number);
+        m_app.toolkit.messageBox(text, Buttons::Ok, Icon::Critical, windowTitleText());
+    }
+    {
+        const QSignalBlocker quiet(List1);
+        List1->addItems(sets);
+    }
+    Command1->setEnabled(false);
+}
+
+void 問題の選択::ListClick()
+{
+    if (Command1->isEnabled() || List1->selectedItems().isEmpty())
+        return;
+    Command1->setEnabled(true);
+    Command1->setFocus();
+}
+
+void 問題の選択::SelectSet()
+{
+    const QList<QListWidgetItem*> selected = List1->selectedItems();
+    if (selected.isEmpty()) {
+        m_app.toolkit.beep();
+        return;
+    }
+    const QString name = selected.first()->text();
+    if (!isSafeSetName(name)) {
+        m_app.toolkit.beep();
+        m_app.toolkit.messageBox(
+            QStringLiteral("問題「%1」は、ファイル名に使えない文字（/ \\ .. など）を含むため選べません。").arg(name),
+            Buttons::Ok, Icon::Information, windowTitleText());
+        return;
+    }
+    m_app.Module1.SetName = name;
+    m_app.Module1.SetIndex = qint16(List1->row(selected.first()));
+    m_app.Module1.TimeOption = Option1[0]->isChecked() ? 0 : Option1[1]->isChecked() ? 1 : 2;
+
+    m_app.drill.show();
+    if (m_app.drill.get() && loadWasRefused(*m_app.drill.get())) {
+        // The drill window has told the user why; this window stays for another choice.
+        m_app.drill.close();
+        return;
+    }
+    requestClose();
+}
+
+void 問題の選択::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    m_app.program.handle([this] { requestClose(); });
 }
 
 }  // namespace kuru::drill

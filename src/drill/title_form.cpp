@@ -1,12 +1,89 @@
 #include "title_form.h"
 
 #include "drill_app.h"
+#include "login_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QTimer>
 
 namespace kuru::drill {
 
-タイトルフォーム::タイトルフォーム(DrillApp& app) : m_app(app)
+タイトルフォーム::タイトルフォーム(DrillApp& app)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), m_app(app)
 {
     setObjectName(QStringLiteral("タイトルフォーム"));
+    setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
+    fixClientSizeTwips(this, 3585, 2490);
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::Box);
+    Frame1->setFrameShadow(QFrame::Sunken);
+    placeTwips(Frame1, 120, 0, 3375, 2415);
+
+    Label1 = new QLabel(QStringLiteral("スパルタ英単語暗記ソフト"), Frame1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    setForeColour(Label1, QColor(192, 64, 0));
+    placeTwips(Label1, 120, 240, 2175, 255);
+
+    Label2 = new QLabel(QStringLiteral("クルミナさん"), Frame1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setFont(mincho(26.25, true));
+    placeTwips(Label2, 840, 840, 2295, 615);
+
+    Image1 = new QLabel(Frame1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QIcon(QStringLiteral(":/drill/images/splash.svg")).pixmap(32, 32));
+    placeTwips(Image1, 240, 840, 480, 480);
+
+    Label4 = new QLabel(QStringLiteral("ver 1.50"), Frame1);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setFont(gothic(14.25, true));
+    placeTwips(Label4, 2040, 1440, 1215, 255);
+
+    Label3 = new QLabel(QStringLiteral("Copyright (C) 2026 the kurumina project\nFree software for learners of English"),
+                        Frame1);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setAlignment(Qt::AlignCenter);
+    Label3->setAttribute(Qt::WA_TranslucentBackground);
+    Label3->setFont(designFont(QStringLiteral("Century"), 8.25));
+    setForeColour(Label3, QColor(0, 0, 64));
+    placeTwips(Label3, 240, 1920, 2895, 495);
+
+    // Started with the window, so the tick comes 1200 ms after creation or at once after a slower load.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(1200);
+    connect(Timer1, &QTimer::timeout, this, [this] { m_app.program.handle([this] { Tick(); }); });
+    Timer1->start();
+}
+
+void タイトルフォーム::load()
+{
+    centreOnScreen(this);
+    showAndRaise(this);
+    // The one place that lets pending events run, so the splash is drawn before the slow part.
+    QCoreApplication::processEvents();
+    m_app.login.load();
+}
+
+void タイトルフォーム::Tick()
+{
+    Timer1->stop();
+    requestClose();
+    m_app.login.show();
+}
+
+void タイトルフォーム::closeEvent(QCloseEvent* event)
+{
+    // The splash has no close of its own; it goes only at its tick.
+    event->ignore();
 }
 
 }  // namespace kuru::drill

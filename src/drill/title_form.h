@@ -4,17 +4,36 @@
 
 #include <QWidget>
 
+class QFrame;
+class QLabel;
+class QTimer;
+
 namespace kuru::drill {
 
 class DrillApp;
 
+// The splash window: shows while the login window is prepared behind it, then hands over.
 class タイトルフォーム : public QWidget, public kuru::Form {
 public:
     explicit タイトルフォーム(DrillApp& app);
     QWidget* widget() override { return this; }
+    void load() override;
+
+    // Timer1's tick: the splash goes and the login window comes.
+    void Tick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     DrillApp& m_app;
+    QFrame* Frame1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Image1;
+    QLabel* Label4;
+    QLabel* Label3;
+    QTimer* Timer1;
 };
 
 }  // namespace kuru::drill

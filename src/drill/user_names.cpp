@@ -1,0 +1,53 @@
+#include "user_names.h"
+
+#include "records.h"
+
+namespace kuru::drill {
+
+namespace {
+
+bool leavesFolderOrBreaksName(const QString& name)
+{
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QStringLiteral("..")))
+        return true;
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool isSafeUserName(const QString& name)
+{
+    // A double quote cannot stand inside a quoted field, so the name would not come back whole.
+    return !name.trimmed().isEmpty() && !leavesFolderOrBreaksName(name) && !name.contains(u'"')
+           && fitsShiftJis(name);
+}
+
+bool isSafeSetName(const QString& name)
+{
+    return !leavesFolderOrBreaksName(name);
+}
+
+QStringList readNameList(const QString& fileName)
+{
+    RecordReader reader;
+    reader.open(fileName);
+    QStringList names;
+    while (!reader.atEnd())
+        names << reader.readText();
+    reader.close();
+    return names;
+}
+
+void writeUserList(const QStringList& names)
+{
+    RecordWriter writer;
+    writer.create(QString::fromUtf8(kUserListFile));
+    for (const QString& name : names)
+        writer.writeRecord({name});
+    writer.close();
+}
+
+}  // namespace kuru::drill
