@@ -1,12 +1,154 @@
 #include "form2.h"
 
+#include "form1.h"
 #include "jump_app.h"
+#include "records.h"
+#include "toolkit.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 
 namespace kuru::jump {
+
+namespace {
+
+const QString kProblemList = QStringLiteral("問題.txt");
+
+// The game window tells whether it refused its word list and closed nothing yet.
+template <class Game>
+bool refusedToStart(const Game* game)
+{
+    if constexpr (requires { game->loadRefused(); })
+        return game && game->loadRefused();
+    else
+        return false;
+}
+
+}  // namespace
 
 form2::form2(JumpApp& app) : m_app(app)
 {
     setObjectName(QStringLiteral("form2"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("飛べ!クルミナさん"));
+    setWindowIcon(QIcon(QStringLiteral(":/jump/images/icon.svg")));
+    fixClientSizeTwips(this, 3765, 3000);
+
+    Label1 = new QLabel(QStringLiteral("↓　問題を選択してください。"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(gothic(12, true));
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    placeTwips(Label1, 120, 120, 3495, 375);
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setFont(gothic(9.75));
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    placeTwips(List1, 120, 600, 3495, 1620);
+    // A selection change is the list's click, by mouse or by keyboard alike.
+    connect(List1, &QListWidget::itemSelectionChanged, this,
+            [this] { m_app.program.handle([this] { List1Click(); }); });
+    // Double-clicks anywhere in the list count, also on its empty part.
+    List1->viewport()->installEventFilter(this);
+
+    Command1 = new QPushButton(QStringLiteral("選択終了(&E)"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    placeTwips(Command1, 2280, 2400, 1335, 495);
+    connect(Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { Command1Click(); }); });
+}
+
+void form2::load()
+{
+    // Without a usable problem list the window still opens, empty, so the player can close it.
+    QString trouble;
+    try {
+        RecordReader reader;
+        reader.open(kProblemList);
+        if (reader.atEnd())
+            trouble = QStringLiteral("問題ファイル「%1」に問題がありません。").arg(kProblemList);
+        else
+            do
+                List1->addItem(reader.readText());
+            while (!reader.atEnd());
+        reader.close();
+    } catch (const FileFailure& fault) {
+        List1->clear();
+        trouble = fault.number == failure::FileNotFound
+                      ? QStringLiteral("問題ファイル「%1」が見つかりません。").arg(kProblemList)
+                      : QStringLiteral("問題ファイル「%1」を読み込めませんでした。(%2)").arg(kProblemList).arg(fault.number);
+    }
+    Command1->setEnabled(false);
+    List1->clearSelection();
+    centreOnScreen(this);
+    if (!trouble.isEmpty())
+        m_app.toolkit.messageBox(trouble, Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
+}
+
+int form2::selectedIndex() const
+{
+    const QList<QListWidgetItem*> selected = List1->selectedItems();
+    return selected.isEmpty() ? -1 : List1->row(selected.first());
+}
+
+void form2::List1Click()
+{
+    if (Command1->isEnabled())
+        return;
+    Command1->setEnabled(true);
+    Command1->setFocus();
+}
+
+void form2::Command1Click()
+{
+    const int index = selectedIndex();
+    if (index < 0) {
+        m_app.toolkit.beep();
+        return;
+    }
+    const QString name = List1->item(index)->text();
+    if (!isSafeSetName(name)) {
+        m_app.toolkit.beep();
+        m_app.toolkit.messageBox(QStringLiteral("問題名「%1」はファイル名に使えないため、この問題は選べません。").arg(name),
+                                 Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
+        return;
+    }
+    m_app.Module1.SetName = name;
+    m_app.Module1.SetIndex = qint16(index);
+    m_app.game.show();
+    if (refusedToStart(m_app.game.get())) {
+        // The game window has told why; the player chooses again here.
+        m_app.game.close();
+        return;
+    }
+    requestClose();
+}
+
+bool form2::isSafeSetName(const QString& name)
+{
+    // The name becomes a file name: no folder part, no parent folder, no control character.
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QStringLiteral("..")))
+        return false;
+    for (QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return isPlainFileName(name + QStringLiteral(".csv"));
+}
+
+void form2::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    m_app.program.handle([this] { requestClose(); });
+}
+
+bool form2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == List1->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        m_app.program.handle([this] { Command1Click(); });
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace kuru::jump

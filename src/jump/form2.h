@@ -4,16 +4,39 @@
 
 #include <QWidget>
 
+class QCloseEvent;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
 namespace kuru::jump {
 
 class JumpApp;
 
+// The set selection window: lists the problem sets and starts a game with the chosen one.
 class form2 : public QWidget, public kuru::Form {
 public:
     explicit form2(JumpApp& app);
     QWidget* widget() override { return this; }
 
+    void load() override;
+
+    QLabel* Label1;
+    QListWidget* List1;
+    QPushButton* Command1;
+
+    // Whether a set name stays a plain file name of the working folder once ".csv" follows it.
+    static bool isSafeSetName(const QString& name);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void List1Click();
+    void Command1Click();
+    int selectedIndex() const;
+
     JumpApp& m_app;
 };
 

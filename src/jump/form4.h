@@ -1,19 +1,49 @@
 #pragma once
 
+#include "high_scores.h"
 #include "windows.h"
 
 #include <QWidget>
+
+#include <array>
+
+class QCloseEvent;
+class QFrame;
+class QLabel;
+class QPushButton;
 
 namespace kuru::jump {
 
 class JumpApp;
 
-class Form4 : public QWidget, public kuru::Form {
+// The high-score window: the chosen set's five best scores, a new game or the end.
+class Form4 : public QWidget, public kuru::Form, private HighScoreView {
 public:
     explicit Form4(JumpApp& app);
     QWidget* widget() override { return this; }
 
+    void load() override;
+    void unload() override;
+
+    QFrame* Shape1;
+    std::array<QFrame*, 8> Line{};   // Line1 .. Line8 at Line[1] .. Line[7]; Line4 is not in the design
+    QLabel* Label4;
+    QLabel* Label5;
+    std::array<QLabel*, 5> Label1{};
+    std::array<QLabel*, 5> Label2{};
+    std::array<QLabel*, 5> Label3{};
+    QPushButton* Command2;
+    QPushButton* Command1;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void showRow(int row, const QString& name, const QString& score) override;
+    void markRow(int row) override;
+    void Command2Click();
+    void Command1Click();
+
     JumpApp& m_app;
 };
 
