@@ -1,0 +1,340 @@
+// The login window: the user list read at every load and written at every close, registering,
+// deleting and logging in, and the focus rule of the list.
+#include "drill_app.h"
+#include "login_form.h"
+#include "records.h"
+#include "scripted_toolkit.h"
+#include "select_form.h"
+#include "test_files.h"
+#include "title_form.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace kuru;
+using namespace kuru::drill;
+
+namespace {
+
+const QString kUserList = QStringLiteral("ログイン.txt");
+const QString kAddPrompt = QStringLiteral("Wellcome !! Please enter Your name");
+const QString kAddTitle = QStringLiteral("New entrance");
+
+}  // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::WorkDir> m_dir;
+    std::unique_ptr<test::ScriptedToolkit> m_toolkit;
+    std::unique_ptr<DrillApp> m_app;
+
+    ログイン* open()
+    {
+        ログイン* login = &m_app->login.show();
+        return login;
+    }
+    QListWidget* list() { return m_app->login.get()->findChild<QListWidget*>(QStringLiteral("List1")); }
+    QPushButton* button(const char* name)
+    {
+        return m_app->login.get()->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    QStringList entries()
+    {
+        QStringList out;
+        for (int i = 0; i < list()->count(); ++i)
+            out << list()->item(i)->text();
+        return out;
+    }
+    int selectedRow()
+    {
+        const auto selected = list()->selectedItems();
+        return selected.isEmpty() ? -1 : list()->row(selected.first());
+    }
+    void doubleClick(int row)
+    {
+        const QPoint at = list()->visualItemRect(list()->item(row)).center();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+    }
+    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    void closeByFrame() { m_app->login.get()->close(); }
+    void giveListFocus(Qt::FocusReason reason)
+    {
+        QFocusEvent focus(QEvent::FocusIn, reason);
+        QApplication::sendEvent(list(), &focus);
+    }
+    void deleteUser(test::ScriptedToolkit& toolkit, Answer answer)
+    {
+        toolkit.expectMessage(QStringLiteral("本当に削除していいですか？"), QStringLiteral("Name Delete"),
+                              Buttons::YesNo, Icon::None, answer);
+        click("Command2");
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        FileFaults::reset();
+        m_dir = std::make_unique<test::WorkDir>();
+        m_toolkit = std::make_unique<test::ScriptedToolkit>();
+        m_app = std::make_unique<DrillApp>(*m_toolkit);
+        test::writeShiftJis(QStringLiteral("問題.txt"), QStringLiteral("Unit1\r\nUnit2\r\n"));
+    }
+    void cleanup()
+    {
+        QCOMPARE(m_toolkit->pendingDialogs(), 0);
+        QVERIFY2(m_toolkit->failure.isEmpty(), qPrintable(m_toolkit->failure));
+        m_app.reset();
+        m_toolkit.reset();
+        m_dir.reset();
+        FileFaults::reset();
+    }
+
+    void loadListsUsersInFileOrderWithTheFirstSelected()
+    {
+        test::writeShiftJis(kUserList, QStringLiteral("\"Hanako\"\r\n\"Taro\"\r\n\"Hanako\"\r\nJiro,Saburo\r\n"));
+        ログイン* login = open();
+        QCOMPARE(login->windowTitle(), QStringLiteral("クルミナさん Ver 1.50"));
+        QCOMPARE(entries(), (QStringList{"Hanako", "Taro", "Hanako", "Jiro", "Saburo"}));
+        QCOMPARE(selectedRow(), 0);
+        QVERIFY(button("Command2")->isEnabled());
+        QVERIFY(button("Command3")->isEnabled());
+        QCOMPARE(login->focusWidget(), button("Command3"));
+    }
+
+    void missingOrEmptyListLeavesDeleteAndLoginDisabled_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("missing") << false;
+        QTest::newRow("empty") << true;
+    }
+    void missingOrEmptyListLeavesDeleteAndLoginDisabled()
+    {
+        QFETCH(bool, present);
+        if (present)
+            test::writeBytes(kUserList, QByteArray());
+        open();
+        QCOMPARE(list()->count(), 0);
+        QVERIFY(!button("Command2")->isEnabled());
+        QVERIFY(!button("Command3")->isEnabled());
+        QVERIFY(button("Command1")->isEnabled());
+        QVERIFY(button("Command4")->isEnabled());
+
+        click("Command4");
+        QVERIFY(m_app->program.endedNaturally());
+        QCOMPARE(test::readBytes(kUserList), QByteArray());
+        QVERIFY(test::fileExists(kUserList));
+    }
+
+    void enterRightAfterStartUpLogsInAsTheFirstUser()
+    {
+        test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n\"Hanako\"\r\n"));
+        m_app->start();
+        QVERIFY(m_app->splash.loaded());
+        QVERIFY(m_app->login.loaded());
+        QVERIFY(!m_app->login.get()->isVisible());
+
+        m_app->program.handle([&] { m_app->splash.get()->Tick(); });
+        QVERIFY(!m_app->splash.loaded());
+        QVERIFY(m_app->login.get()->isVisible());
+
+        QWidget* focused = m_app->login.get()->focusWidget();
+        QCOMPARE(focused, button("Command3"));
+        QTest::keyClick(focused, Qt::Key_Return);
+        QCOMPARE(m_app->Module1.UserName, QStringLiteral("Taro"));
+        QVERIFY(!m_app->login.loaded());
+        QVERIFY(m_app->selection.loaded());
+        QVERIFY(m_app->selection.get()->isVisible());
+        QCOMPARE(test::readBytes(kUserList), test::shiftJis(QStringLiteral("\"Taro\"\r\n\"Hanako\"\r\n")));
+        QVERIFY(!m_app->program.ended());
+    }
+
+    void quitRightAfterStartUpWritesTheListAndEnds()
+    {
+        test::writeShiftJis(kUserList, QStringLiteral("Taro\r\n"));
+        m_app->start();
+        m_app->program.handle([&] { m_app->splash.get()->Tick(); });
+        click("Command4");
+        QVERIFY(m_app->program.endedNaturally());
+        QCOMPARE(test::readBytes(kUserList), test::shiftJis(QStringLiteral("\"Taro\"\r\n")));
+    }
+
+    void addedNamesAreSavedQuotedAndComeBackWhole()
+    {
+        test::writeShiftJis(kUserList, QStringLiteral("\"ゲスト\"\r\n"));
+        open();
+        m_toolkit->expectInput(kAddPrompt, kAddTitle, QStringLiteral("  Taro, Jr. "));
+        click("Command1");
+        m_toolkit->expectInput(kAddPrompt, kAddTitle, QStringLiteral("花子"));
+        click("Command1");
+        m_toolkit->expectInput(kAddPrompt, kAddTitle, QStringLiteral("花子"));
+        click("Command1");
+        m_toolkit->expectInput(kAddPrompt, kAddTitle, QString());   // cancelled
+        click("Command1");
+        QCOMPARE(selectedRow(), 0);
+        QCOMPARE(test::readBytes(kUserList), test::shiftJis(QStringLiteral("\"ゲスト\"\r\n")));
+
+        closeByFrame();
+        QVERIFY(m_app->program.endedNaturally());
+        QCOMPARE(test::readBytes(kUserList),
+                 test::shiftJis(QStringLiteral("\"ゲスト\"\r\n\"  Taro, Jr. \"\r\n\"花子\"\r\n\"花子\"\r\n")));
+
+        DrillApp again(*m_toolkit);
+        again.login.load();
+        auto* list1 = again.login.get()->findChild<QListWidget*>(QStringLiteral("List1"));
+        QCOMPARE(list1->count(), 4);
+        QCOMPARE(list1->item(1)->text(), QStringLiteral("  Taro, Jr. "));
+    }
+
+    void namesThatCannotFormAFileNameAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("slash") << QStringLiteral("a/b");
+        QTest::newRow("backslash") << QStringLiteral("a\\b");
+        QTest::newRow("dots") << QStringLiteral("..");
+        QTest::newRow("control") << QStringLiteral("Ta\tro");
+        QTest::newRow("quote") << QStringLiteral("Ta\"ro");
+        QTest::newRow("blanks") << QStringLiteral("   ");
+        QTest::newRow("full-width blank") << QStringLiteral("　");
+        QTest::newRow("outside code page 932") << QStringLiteral("Taro\U0001F600");
+    }
+    void namesThatCannotFormAFileNameAreRefused()
+    {
+        QFETCH(QString, name);
+        test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n"));
+        open();
+        m_toolkit->expectInput(kAddPrompt, kAddTitle, name);
+        m_toolkit->expectMessage(QStringLiteral("この名前は登録できません。\n"
+                                                "空白だけの名前や、/ \\ \" .. などの記号、使えない文字を含む名前は登録できません。"),
+                                 kAddTitle, Buttons::Ok, Icon::Information, Answer::Ok);
+        click("Command1");
+        QCOMPARE(m_toolkit->beeps, 1);
+        QCOMPARE(entries(), QStringList{"Taro"});
+        closeByFrame();
+        QCOMPARE(test::readBytes(kUserList), test::shiftJis(QStringLiteral("\"Taro\"\r\n")));
+    }
+
+    void deleteAsksAndFrameCloseWritesTheListWithoutTheUser()
+    {
+        test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n\"Hanako\"\r\n"));
+        test::writeShiftJis(QStringLiteral("Taro 0.log"), QStringLiteral("2\r\n"));
+        open();
+        deleteUser(*m_toolkit, Answer::No);
+        QCOMPARE(entries(), (QStringList{"Taro", "Hanako"}));
+        QCOMPARE(selectedRow(), 0);
+
+        deleteUser(*m_toolkit, Answer::Yes);
+        QCOMPARE(entries(), QStringList{"Hanako"});
+        QCOMPARE(selectedRow(), -1);
+        QVERIFY(button("Command2")->isEnabled());
+        QVERIFY(button("Command3")->isEnabled());
+
+        // No selection after a deletion: login and delete only beep.
+        click("Command3");
+        click("Command2");
+        QCOMPARE(m_toolkit->beeps, 2);
+        QVERIFY(m_app->login.loaded());
+        QVERIFY(!m_app->selection.loaded());
+
+        closeByFrame();
+        QVERIFY(m_app->program.endedNaturally());
+        QCOMPARE(test::readBytes(kUserList), test::shiftJis(QStringLiteral("\"Hanako\"\r\n")));
+        QVERIFY(test::fileExists(QStringLiteral("Taro 0.log")));
+    }
+
+    void deletingTheLastUserDisablesUntilTheListGetsTheFocusWithASelection()
+    {
+        test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n"));
+        ログイン* login = open();
+        deleteUser(*m_toolkit, Answer::Yes);
+        QVERIFY(!button("Command2")->isEnabled());
+        QVERIFY(!button("Command3")->isEnabled());
+
+        m_toolkit->expectInput(kAddPrompt, kAddTitle, QStringLiteral("Jiro"));
+        click("Command1");
+        QVERIFY(!button("Command3")->isEnabled());
+
+        // A double-click while login is disabled does nothing.
+        doubleClick(0);
+        QCOMPARE(selectedRow(), 0);
+        QVERIFY(m_app->login.loaded());
+        QVERIFY(!m_app->selection.loaded());
+
+        list()->clearSelection();
+        list()->setCurrentRow(-1);
+        giveListFocus(Qt::TabFocusReason);
+        QVERIFY(!button("Command3")->isEnabled());
+
+        list()->setCurrentRow(0);
+        giveListFocus(Qt::TabFocusReason);
+        QVERIFY(button("Command2")->isEnabled());
+        QVERIFY(button("Command3")->isEnabled());
+        QCOMPARE(login->focusWidget(), button("Command3"));
+
+        click("Command3");
+        QCOMPARE(m_app->Module1.UserName, QStringLiteral("Jiro"));
+    }
+
+    void aClickThatGivesTheListTheFocusIsJudgedByTheSelectionAfterIt()
+    {
+        test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n\"Hanako\"\r\n"));
+        open();
+        deleteUser(*m_toolkit, Answer::Yes);   // leaves no selection
+        const QPoint onHanako = list()->visualItemRect(list()->item(0)).center();
+        giveListFocus(Qt::MouseFocusReason);
+        QVERIFY(button("Command3")->isEnabled());   // not judged yet
+        QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, onHanako);
+        QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, onHanako);
+        QCOMPARE(selectedRow(), 0);
+        QVERIFY(button("Command3")->isEnabled());
+        QCOMPARE(m_app->login.get()->focusWidget(), button("Command3"));
+    }
+
+    void doubleClickLogsInWithTheClickedUser()
+    {
+        test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n\"Hanako\"\r\n"));
+        open();
+        doubleClick(1);
+        QCOMPARE(m_app->Module1.UserName, QStringLiteral("Hanako"));
+        QVERIFY(!m_app->login.loaded());
+        QVERIFY(m_app->selection.loaded());
+    }
+
+    void aListThatCannotBeSavedIsReportedAndTheProgramGoesOn()
+    {
+        test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n"));
+        open();
+        FileFaults::failAt(FileOp::Close, 2, failure::PermissionDenied);   // the writer's close
+        m_toolkit->expectMessage(QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(70)"),
+                                 QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
+        click("Command3");
+        QCOMPARE(m_app->Module1.UserName, QStringLiteral("Taro"));
+        QVERIFY(m_app->selection.loaded());
+        QVERIFY(!m_app->program.ended());
+        QCOMPARE(test::readBytes(kUserList), test::shiftJis(QStringLiteral("\"Taro\"\r\n")));
+    }
+
+    void anUnreadableListIsReportedAndNotOverwritten()
+    {
+        test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n"));
+        FileFaults::failAt(FileOp::Open, 1, failure::DiskNotReady);
+        m_toolkit->expectMessage(QStringLiteral("ユーザー一覧（ログイン.txt）を読み込めませんでした。(71)\n"
+                                                "この一覧への変更は保存されません。"),
+                                 QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
+        open();
+        QCOMPARE(list()->count(), 0);
+        QVERIFY(!button("Command3")->isEnabled());
+        click("Command4");
+        QVERIFY(m_app->program.endedNaturally());
+        QCOMPARE(test::readBytes(kUserList), test::shiftJis(QStringLiteral("\"Taro\"\r\n")));
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
