@@ -1,0 +1,236 @@
+// The set selection window: the list of "問題.txt", the study time, the click rule and what a
+// selection stores before the drill window opens.
+#include "drill_app.h"
+#include "main_form.h"
+#include "records.h"
+#include "scripted_toolkit.h"
+#include "select_form.h"
+#include "test_files.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace kuru;
+using namespace kuru::drill;
+
+namespace {
+
+const QString kProblems = QStringLiteral("問題.txt");
+
+// A word list of twelve records and a progress log for it, so the drill window opens without a question.
+void writeSet(const QString& name, int index)
+{
+    QString words;
+    QString levels;
+    for (int i = 0; i < 12; ++i) {
+        words += QStringLiteral("word%1,meaning%1\r\n").arg(i);
+        levels += QStringLiteral("2\r\n");
+    }
+    test::writeShiftJis(name + QStringLiteral(".csv"), words);
+    test::writeShiftJis(QStringLiteral("Taro %1.log").arg(index), levels);
+}
+
+}  // namespace
+
+class TestSelect : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::WorkDir> m_dir;
+    std::unique_ptr<test::ScriptedToolkit> m_toolkit;
+    std::unique_ptr<DrillApp> m_app;
+
+    問題の選択* open() { return &m_app->selection.show(); }
+    QListWidget* list() { return m_app->selection.get()->findChild<QListWidget*>(QStringLiteral("List1")); }
+    QPushButton* selectButton()
+    {
+        return m_app->selection.get()->findChild<QPushButton*>(QStringLiteral("Command1"));
+    }
+    QRadioButton* option(const QString& name)
+    {
+        return m_app->selection.get()->findChild<QRadioButton*>(name);
+    }
+    QPoint rowCentre(int row) { return list()->visualItemRect(list()->item(row)).center(); }
+    void clickRow(int row) { QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowCentre(row)); }
+
+private Q_SLOTS:
+    void init()
+    {
+        FileFaults::reset();
+        m_dir = std::make_unique<test::WorkDir>();
+        m_toolkit = std::make_unique<test::ScriptedToolkit>();
+        m_toolkit->randomFallback = [] { return 0.0; };
+        m_app = std::make_unique<DrillApp>(*m_toolkit);
+        m_app->Module1.UserName = QStringLiteral("Taro");
+        test::writeShiftJis(kProblems, QStringLiteral("Unit1\r\n\"Unit2\",Unit3\r\nUnit4\r\n"));
+        for (int i = 0; i < 4; ++i)
+            writeSet(QStringLiteral("Unit%1").arg(i + 1), i);
+    }
+    void cleanup()
+    {
+        QCOMPARE(m_toolkit->pendingDialogs(), 0);
+        QVERIFY2(m_toolkit->failure.isEmpty(), qPrintable(m_toolkit->failure));
+        m_app.reset();
+        m_toolkit.reset();
+        m_dir.reset();
+        FileFaults::reset();
+    }
+
+    void loadListsTheSetsWithNothingChosen()
+    {
+        問題の選択* window = open();
+        QCOMPARE(window->windowTitle(), QStringLiteral("問題の選択"));
+        QCOMPARE(list()->count(), 4);
+        QCOMPARE(list()->item(1)->text(), QStringLiteral("Unit2"));
+        QCOMPARE(list()->item(2)->text(), QStringLiteral("Unit3"));
+        QVERIFY(list()->selectedItems().isEmpty());
+        QVERIFY(!selectButton()->isEnabled());
+        QVERIFY(option(QStringLiteral("Option1(0)"))->isChecked());
+        QVERIFY(!option(QStringLiteral("Option1(1)"))->isChecked());
+        QVERIFY(!option(QStringLiteral("Option2"))->isChecked());
+    }
+
+    void theFirstChoiceEnablesSelectAndGivesItTheFocus_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("arrow key") << true;
+    }
+    void theFirstChoiceEnablesSelectAndGivesItTheFocus()
+    {
+        QFETCH(bool, byKey);
+        問題の選択* window = open();
+        if (byKey) {
+            list()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+            QTest::keyClick(list(), Qt::Key_Down);
+        } else {
+            clickRow(1);
+        }
+        QCOMPARE(list()->selectedItems().size(), 1);
+        QVERIFY(selectButton()->isEnabled());
+        QCOMPARE(window->focusWidget(), selectButton());
+
+        // Enter on the focused button opens the drill with the chosen set.
+        QTest::keyClick(selectButton(), Qt::Key_Return);
+        QCOMPARE(m_app->Module1.SetName, QStringLiteral("Unit2"));
+        QCOMPARE(m_app->Module1.SetIndex, qint16(1));
+        QVERIFY(m_app->drill.loaded());
+        QVERIFY(!m_app->selection.loaded());
+    }
+
+    void selectionStoresSetAndStudyTime_data()
+    {
+        QTest::addColumn<QString>("timeOption");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("unlimited") << QStringLiteral("Option1(0)") << 0 << false << 0;
+        QTest::newRow("five minutes") << QStringLiteral("Option1(1)") << 2 << false << 1;
+        QTest::newRow("ten minutes") << QStringLiteral("Option2") << 3 << false << 2;
+        QTest::newRow("double-click, ten minutes") << QStringLiteral("Option2") << 2 << true << 2;
+        QTest::newRow("double-click, unlimited") << QStringLiteral("Option1(0)") << 0 << true << 0;
+    }
+    void selectionStoresSetAndStudyTime()
+    {
+        QFETCH(QString, timeOption);
+        QFETCH(int, row);
+        QFETCH(bool, doubleClick);
+        QFETCH(int, expected);
+        open();
+        QTest::mouseClick(option(timeOption), Qt::LeftButton);
+        QVERIFY(option(timeOption)->isChecked());
+        clickRow(row);
+        if (doubleClick)
+            QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rowCentre(row));
+        else
+            QTest::mouseClick(selectButton(), Qt::LeftButton);
+
+        QCOMPARE(m_app->Module1.SetName, QStringLiteral("Unit%1").arg(row + 1));
+        QCOMPARE(m_app->Module1.SetIndex, qint16(row));
+        QCOMPARE(m_app->Module1.TimeOption, qint16(expected));
+        QVERIFY(m_app->drill.loaded());
+        QVERIFY(!m_app->selection.loaded());
+        QVERIFY(!m_app->program.ended());
+    }
+
+    void selectWithoutAChoiceOnlyBeeps()
+    {
+        open();
+        clickRow(0);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(0));
+        QVERIFY(list()->selectedItems().isEmpty());
+        QVERIFY(selectButton()->isEnabled());
+        QTest::mouseClick(selectButton(), Qt::LeftButton);
+        QCOMPARE(m_toolkit->beeps, 1);
+        QVERIFY(m_app->selection.loaded());
+        QVERIFY(!m_app->drill.loaded());
+    }
+
+    void anUnusableProblemListIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<int>("openFailure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << QByteArray() << -1
+                                 << QStringLiteral("問題ファイル「問題.txt」が見つかりません。");
+        QTest::newRow("empty") << QByteArray("") << 0 << QStringLiteral("問題ファイル「問題.txt」に問題がありません。");
+        QTest::newRow("unreadable") << QByteArray("Unit1\r\n") << int(failure::PermissionDenied)
+                                    << QStringLiteral("問題ファイル「問題.txt」を読み込めませんでした。(70)");
+    }
+    void anUnusableProblemListIsReported()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(int, openFailure);
+        QFETCH(QString, message);
+        QFile::remove(kProblems);
+        if (openFailure >= 0)
+            test::writeBytes(kProblems, contents);
+        if (openFailure > 0)
+            FileFaults::failAt(FileOp::Open, 1, openFailure);
+        m_toolkit->expectMessage(message, QStringLiteral("問題の選択"), Buttons::Ok, Icon::Critical, Answer::Ok);
+        open();
+        QCOMPARE(list()->count(), 0);
+        QVERIFY(!selectButton()->isEnabled());
+        m_app->selection.get()->close();
+        QVERIFY(m_app->program.endedNaturally());
+    }
+
+    void aSetNameThatLeavesTheFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << QStringLiteral("..");
+        QTest::newRow("up and away") << QStringLiteral("../Unit1");
+        QTest::newRow("slash") << QStringLiteral("sub/Unit1");
+        QTest::newRow("backslash") << QStringLiteral("sub\\Unit1");
+    }
+    void aSetNameThatLeavesTheFolderIsRefused()
+    {
+        QFETCH(QString, name);
+        test::writeShiftJis(kProblems, QStringLiteral("\"%1\"\r\n").arg(name));
+        open();
+        clickRow(0);
+        m_toolkit->expectMessage(
+            QStringLiteral("問題「%1」は、ファイル名に使えない文字（/ \\ .. など）を含むため選べません。").arg(name),
+            QStringLiteral("問題の選択"), Buttons::Ok, Icon::Information, Answer::Ok);
+        QTest::mouseClick(selectButton(), Qt::LeftButton);
+        QCOMPARE(m_toolkit->beeps, 1);
+        QVERIFY(m_app->Module1.SetName.isEmpty());
+        QVERIFY(m_app->selection.loaded());
+        QVERIFY(!m_app->drill.loaded());
+    }
+
+    void closingByTheFrameEndsTheProgram()
+    {
+        open();
+        m_app->selection.get()->close();
+        QVERIFY(!m_app->selection.loaded());
+        QVERIFY(m_app->program.endedNaturally());
+    }
+};
+
+QTEST_MAIN(TestSelect)
+#include "tst_select.moc"
