@@ -1,0 +1,261 @@
+// The game window driven through its real widgets: opening, answers by mouse and key, endings that
+// hand over to the high-score window, the close box, and a refused set.
+#include "flight_field.h"
+#include "form1.h"
+#include "form4.h"
+#include "game_data.h"
+#include "jump_app.h"
+#include "records.h"
+#include "scripted_toolkit.h"
+#include "test_files.h"
+#include "windows.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <random>
+
+using namespace kuru;
+using namespace kuru::jump;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QImage rendered(const QString& name)
+{
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QSvgRenderer(u":/jump/images/"_s + name + u".svg"_s).render(&painter, QRectF(0, 0, 32, 32));
+    return image;
+}
+
+QImage shown(const QLabel* label)
+{
+    return label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+}  // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::WorkDir> m_dir;
+    std::unique_ptr<test::ScriptedToolkit> m_toolkit;
+    std::unique_ptr<JumpApp> m_app;
+    std::mt19937 m_generator{99};
+
+    Form1* form() const { return m_app->game.get(); }
+    template <class T = QLabel>
+    T* control(const QString& name) const
+    {
+        T* found = form()->findChild<T*>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    int correctPos() const { return m_app->gameData->words.CorrectPos; }
+
+    void openGame(const QString& setName = u"Unit"_s)
+    {
+        m_app->Module1.SetName = setName;
+        m_app->program.handle([this] { m_app->game.show(); });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        FileFaults::reset();
+        m_dir = std::make_unique<test::WorkDir>();
+        test::writeShiftJis(u"Unit.csv"_s, u"zero,零\r\napple,りんご\r\nbook,本\r\ncat,猫\r\ndog,犬\r\n"_s);
+        m_toolkit = std::make_unique<test::ScriptedToolkit>();
+        m_toolkit->randomFallback = [this] { return std::generate_canonical<double, 32>(m_generator); };
+        m_app = std::make_unique<JumpApp>(*m_toolkit);
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        m_toolkit.reset();
+        m_dir.reset();
+    }
+
+    void opensWithTheFirstQuestionAndTheFlightRunning()
+    {
+        m_app->Module1.Score = 1234;
+        m_toolkit->queueRandom({0.5, 0.4, 0.0, 0.8});   // cat, middle, りんご, 犬
+        openGame();
+        QVERIFY(form());
+        QVERIFY(form()->isVisible());
+        QVERIFY(!form()->loadRefused());
+        QCOMPARE(m_toolkit->seeds, 1);
+        QCOMPARE(m_app->Module1.Score, 0);
+        QCOMPARE(form()->windowTitle(), u"Your score   0 point"_s);
+        QCOMPARE(control(u"Label1"_s)->text(), u"cat"_s);
+        QCOMPARE(control(u"Label2_0"_s)->text(), u"りんご"_s);
+        QCOMPARE(control(u"Label2_1"_s)->text(), u"猫"_s);
+        QCOMPARE(control(u"Label2_2"_s)->text(), u"犬"_s);
+        QCOMPARE(form()->size(), QSize(twips(4815), twips(3330)));
+        QCOMPARE(control(u"Label2_2"_s)->geometry(), twipsRect(2520, 1080, 2175, 495));
+        QCOMPARE(control(u"Image1"_s)->geometry(), twipsRect(4320, 1920, 480, 480));
+        QVERIFY(control(u"Image4"_s)->isVisible());
+        QVERIFY(control(u"Image2"_s)->isHidden());
+        QCOMPARE(shown(control(u"Image3"_s)), rendered(u"sign_left"_s));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(shown(control(u"Image5_%1"_s.arg(i))), rendered(u"bulb_off"_s));
+        auto* timer1 = control<QTimer>(u"Timer1"_s);
+        auto* timer2 = control<QTimer>(u"Timer2"_s);
+        QVERIFY(timer1->isActive());
+        QCOMPARE(timer1->interval(), 1000);
+        QVERIFY(!timer2->isActive());
+        QCOMPARE(timer2->interval(), 100);
+        QCOMPARE(m_toolkit->pendingDialogs(), 0);
+    }
+
+    void anAnswerLightsTheRightLampAndMovesTheFlyer_data()
+    {
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("right click") << true << false;
+        QTest::newRow("wrong click") << false << false;
+        QTest::newRow("right key") << true << true;
+        QTest::newRow("wrong key") << false << true;
+    }
+    void anAnswerLightsTheRightLampAndMovesTheFlyer()
+    {
+        QFETCH(bool, right);
+        QFETCH(bool, byKey);
+        openGame();
+        const int correct = correctPos();
+        const int chosen = right ? correct : (correct + 2) % 3;
+        if (byKey)
+            QTest::keyClick(form(), char('1' + chosen));
+        else
+            QTest::mouseClick(control(u"Label2_%1"_s.arg(chosen)), Qt::LeftButton);
+
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(shown(control(u"Image5_%1"_s.arg(i))), rendered(i == correct ? u"bulb_on"_s : u"bulb_off"_s));
+        QCOMPARE(shown(control(u"Image3"_s)), rendered(right ? u"sign_up"_s : u"sign_down"_s));
+        QCOMPARE(control(u"Image1"_s)->pos(), twipsRect(right ? 4320 : 4290, right ? 1870 : 1960, 0, 0).topLeft());
+        QCOMPARE(m_app->Module1.Score, right ? 100 : 0);
+        QCOMPARE(form()->windowTitle(), u"Your score   %1 point"_s.arg(right ? 100 : 0));
+    }
+
+    void theFlightTickMovesTheFlyer()
+    {
+        openGame();
+        form()->flightTick();
+        form()->flightTick();
+        QCOMPARE(control(u"Image1"_s)->pos(), twipsRect(4240, 1960, 0, 0).topLeft());
+    }
+
+    // No answers: the flyer falls into the water, the shark swims in and eats it; Form4 follows and the
+    // game window is gone, and ticks delivered while the message waits change nothing.
+    void beingEatenOpensTheHighScores()
+    {
+        openGame();
+        for (int i = 0; i < 29; ++i)
+            form()->flightTick();
+        QVERIFY(!control<QTimer>(u"Timer1"_s)->isActive());
+        QVERIFY(control<QTimer>(u"Timer2"_s)->isActive());
+        QTest::mouseClick(control(u"Label2_%1"_s.arg(correctPos())), Qt::LeftButton);
+        QCOMPARE(m_app->Module1.Score, 0);
+        QCOMPARE(shown(control(u"Image5_0"_s)), rendered(u"bulb_off"_s));
+
+        for (int i = 0; i < 6; ++i)
+            form()->sharkTick();
+        QVERIFY(control(u"Image4"_s)->isHidden());
+        QVERIFY(control(u"Image2"_s)->isVisible());
+        QCOMPARE(control(u"Image2"_s)->pos(), twipsRect(4320 - 6 * 120, 2520, 0, 0).topLeft());
+
+        Form1* game = form();
+        m_toolkit->expectMessage(u"食われた。"_s, u"死亡"_s, Buttons::Ok, Icon::None, Answer::Ok, [&] {
+            QVERIFY(game->findChild<QLabel*>(u"Image1"_s)->isHidden());
+            QVERIFY(!game->findChild<QTimer*>(u"Timer2"_s)->isActive());
+            const QPoint shark = game->findChild<QLabel*>(u"Image2"_s)->pos();
+            game->sharkTick();
+            game->flightTick();
+            QCOMPARE(game->findChild<QLabel*>(u"Image2"_s)->pos(), shark);
+            QVERIFY(!m_app->highScores.loaded());
+        });
+        form()->sharkTick();
+        QCOMPARE(m_toolkit->pendingDialogs(), 0);
+        QVERIFY(m_app->highScores.loaded());
+        QVERIFY(m_app->highScores.get()->isVisible());
+        QVERIFY(!m_app->game.loaded());
+        QCOMPARE(m_app->Module1.Score, 0);
+        QVERIFY(!m_app->program.ended());
+    }
+
+    // Right answers only reach the goal; the high-score window asks for a name, and ticks delivered
+    // while that prompt waits act on nothing.
+    void theGoalEntersTheScore()
+    {
+        openGame();
+        Form1* game = form();
+        int ticks = 0;
+        while (m_app->game.loaded() && ticks < 200) {
+            QTest::mouseClick(control(u"Label2_%1"_s.arg(correctPos())), Qt::LeftButton);
+            const FlightField& field = game->field();
+            if (field.FlyerLeft - 40 <= 0) {
+                const qint32 score = m_app->Module1.Score + (field.FlyerTop + 20 <= 1560 ? 200 : 0);
+                m_toolkit->expectMessage(u"Your score is  %1  point"_s.arg(score), u"Score"_s, Buttons::Ok,
+                                         Icon::None, Answer::Ok);
+                m_toolkit->expectInput(u"ハイスコアです！！名前を入力して下さい。"_s, u"ハイスコア"_s, u"Taro"_s, [&] {
+                    for (int i = 0; i < 5; ++i) {
+                        game->flightTick();
+                        game->sharkTick();
+                    }
+                    QCOMPARE(game->field().FlyerLeft, 0);
+                    QVERIFY(!game->field().sharkRunning());
+                });
+            }
+            game->flightTick();
+            ++ticks;
+        }
+        QCOMPARE(ticks, 108);
+        QCOMPARE(m_toolkit->pendingDialogs(), 0);
+        QVERIFY(m_app->highScores.loaded());
+        QVERIFY(m_app->Module1.Score > 0);
+    }
+
+    void theCloseBoxEndsWithoutMessageOrTable()
+    {
+        openGame();
+        form()->close();
+        QVERIFY(!m_app->game.loaded());
+        QVERIFY(!m_app->highScores.loaded());
+        QVERIFY(m_app->program.endedNaturally());
+        QCOMPARE(m_toolkit->pendingDialogs(), 0);
+    }
+
+    void aSetThatCannotGiveAGameIsRefused_data()
+    {
+        QTest::addColumn<QString>("setName");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << u"Nope"_s << u"問題ファイル「Nope.csv」が見つかりません。"_s;
+        QTest::newRow("two meanings") << u"Pair"_s
+                                      << u"この問題では出題できません（意味の違う単語が３つ以上必要です）。"_s;
+    }
+    void aSetThatCannotGiveAGameIsRefused()
+    {
+        QFETCH(QString, setName);
+        QFETCH(QString, message);
+        test::writeShiftJis(u"Pair.csv"_s, u"a,零\r\nb,一\r\nc,二\r\nd,一\r\n"_s);
+        m_toolkit->expectMessage(message, u"エラー"_s, Buttons::Ok, Icon::Critical, Answer::Ok);
+        openGame(setName);
+        QCOMPARE(m_toolkit->pendingDialogs(), 0);
+        QVERIFY(form()->loadRefused());
+        QVERIFY(!control<QTimer>(u"Timer1"_s)->isActive());
+        form()->flightTick();
+        QCOMPARE(control(u"Image1"_s)->pos(), twipsRect(4320, 1920, 0, 0).topLeft());
+        QCOMPARE(m_toolkit->pendingRandoms(), 0);
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
