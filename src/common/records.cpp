@@ -141,6 +141,7 @@ void RecordReader::open(const QString& name)
     m_data = std::move(data);
     m_pos = 0;
     m_contentEnd = m_data.size();
+    m_afterComma = false;
     while (m_contentEnd > 0 && isTrailingFiller(m_data[m_contentEnd - 1]))
         --m_contentEnd;
     m_open = true;
@@ -149,7 +150,7 @@ void RecordReader::open(const QString& name)
 bool RecordReader::atEnd() const
 {
     // Trailing blank lines count as the end, so a file saved with an extra line end reads as written.
-    return m_pos >= m_contentEnd;
+    return m_pos >= m_contentEnd && !m_afterComma;
 }
 
 void RecordReader::consumeLineEnd()
@@ -187,7 +188,8 @@ QByteArray RecordReader::nextFieldBytes()
             ++m_pos;
         field = m_data.mid(start, m_pos - start);
     }
-    if (m_pos < size && m_data[m_pos] == ',')
+    m_afterComma = m_pos < size && m_data[m_pos] == ',';
+    if (m_afterComma)
         ++m_pos;
     else
         consumeLineEnd();
@@ -217,11 +219,13 @@ qint16 RecordReader::readInt16()
 {
     FileFaults::check(FileOp::Read);
     const qsizetype before = m_pos;
+    const bool afterCommaBefore = m_afterComma;
     const QByteArray field = nextFieldBytes();
     try {
         return qint16(integerValue(field, -32768.0, 32767.0));
     } catch (const FileFailure&) {
         m_pos = before;
+        m_afterComma = afterCommaBefore;
         throw;
     }
 }
@@ -230,11 +234,13 @@ qint32 RecordReader::readInt32()
 {
     FileFaults::check(FileOp::Read);
     const qsizetype before = m_pos;
+    const bool afterCommaBefore = m_afterComma;
     const QByteArray field = nextFieldBytes();
     try {
         return qint32(integerValue(field, -2147483648.0, 2147483647.0));
     } catch (const FileFailure&) {
         m_pos = before;
+        m_afterComma = afterCommaBefore;
         throw;
     }
 }
@@ -249,6 +255,7 @@ QString RecordReader::readLine()
         ++m_pos;
     const QByteArray line = m_data.mid(start, m_pos - start);
     consumeLineEnd();
+    m_afterComma = false;
     return decodeShiftJis(line);
 }
 
@@ -259,6 +266,7 @@ void RecordReader::close()
     m_data.clear();
     m_pos = 0;
     m_contentEnd = 0;
+    m_afterComma = false;
 }
 
 RecordWriter::RecordWriter() = default;

@@ -72,6 +72,7 @@ private:
     QByteArray m_data;
     qsizetype m_pos = 0;
     qsizetype m_contentEnd = 0;
+    bool m_afterComma = false;   // a comma was the last separator, so one more field follows on its line
     bool m_open = false;
 };
 

@@ -284,6 +284,9 @@ void RecordsTest::readerFields_data()
     QTest::newRow("only blank lines") << QByteArray("\r\n\r\n") << QStringList{};
     QTest::newRow("unclosed quote ends at the line end")
         << QByteArray("\"abc\r\nd\r\n") << QStringList{u"abc"_qs, u"d"_qs};
+    QTest::newRow("empty last field after a comma")
+        << QByteArray("a,b\r\nzebra,\r\n\r\n") << QStringList{u"a"_qs, u"b"_qs, u"zebra"_qs, QString()};
+    QTest::newRow("comma and blank at the very end") << QByteArray("zebra, ") << QStringList{u"zebra"_qs, QString()};
     QTest::newRow("empty fields") << QByteArray("a,,\"\",b\r\n") << QStringList{u"a"_qs, QString(), QString(), u"b"_qs};
     QTest::newRow("blank line inside is an empty field")
         << QByteArray("a\r\n\r\nb\r\n") << QStringList{u"a"_qs, QString(), u"b"_qs};
@@ -337,6 +340,7 @@ void RecordsTest::readerOverflow_data()
     QTest::newRow("16 bits, one past the bottom") << QByteArray("-32769") << false;
     QTest::newRow("32 bits, one past the top") << QByteArray("2147483648") << true;
     QTest::newRow("32 bits, huge exponent") << QByteArray("1e400") << true;
+    QTest::newRow("last field of a line") << QByteArray("40000,") << false;
 }
 
 void RecordsTest::readerOverflow()
@@ -348,7 +352,9 @@ void RecordsTest::readerOverflow()
     reader.open(QStringLiteral("in.txt"));
     QCOMPARE(failureOf([&] { wide ? void(reader.readInt32()) : void(reader.readInt16()); }), failure::Overflow);
     // The field is still there to be read as text.
-    QCOMPARE(reader.readText(), QString::fromLatin1(field));
+    QCOMPARE(reader.readText(), QString::fromLatin1(field.chopped(field.endsWith(',') ? 1 : 0)));
+    if (field.endsWith(','))
+        QCOMPARE(reader.readText(), QString());
     QVERIFY(reader.atEnd());
 }
 
