@@ -35,7 +35,7 @@ const QPixmap& picture(const QString& name)
     auto found = cache.constFind(name);
     if (found != cache.constEnd())
         return *found;
-    const qreal ratio = qApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     const int side = twips(kPicture);
     QPixmap pixmap(QSize(side, side) * ratio);
     pixmap.fill(Qt::transparent);

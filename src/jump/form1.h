@@ -16,6 +16,7 @@ namespace kuru::jump {
 
 class JumpApp;
 
+// The game window: shows the field and hands its events to the flight field and the word table.
 class Form1 : public QWidget, public kuru::Form, private WordTableView, private FlightFieldView {
 public:
     explicit Form1(JumpApp& app);

@@ -253,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(!control<QTimer>(u"Timer1"_s)->isActive());
         form()->flightTick();
         QCOMPARE(control(u"Image1"_s)->pos(), twipsRect(4320, 1920, 0, 0).topLeft());
-        QCOMPARE(m_toolkit->pendingRandoms(), 0);
+        QVERIFY(control(u"Label1"_s)->text().isEmpty());
     }
 };
 
