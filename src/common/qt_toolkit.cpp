@@ -17,7 +17,10 @@
 
 namespace kuru {
 
-QtToolkit::QtToolkit() : m_random(std::random_device{}()) {}
+QtToolkit::QtToolkit()
+    : m_random(std::random_device {}())
+{
+}
 
 Answer QtToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
@@ -25,10 +28,18 @@ Answer QtToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, co
     box.setWindowTitle(title);
     box.setText(text);
     switch (icon) {
-    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Question: box.setIcon(QMessageBox::Question); break;
-    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
     }
     // Explicit captions keep the Japanese texts and the Y/N access keys whatever translation loads.
     auto add = [&box](const char* caption, QMessageBox::ButtonRole role) {
@@ -55,9 +66,12 @@ Answer QtToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, co
     box.exec();
     QAbstractButton* pressed = box.clickedButton();
     switch (buttons) {
-    case Buttons::Ok: return Answer::Ok;
-    case Buttons::YesNo: return pressed == yes ? Answer::Yes : Answer::No;
-    case Buttons::RetryCancel: return pressed == retry ? Answer::Retry : Answer::Cancel;
+    case Buttons::Ok:
+        return Answer::Ok;
+    case Buttons::YesNo:
+        return pressed == yes ? Answer::Yes : Answer::No;
+    case Buttons::RetryCancel:
+        return pressed == retry ? Answer::Retry : Answer::Cancel;
     }
     return Answer::Ok;
 }
@@ -125,9 +139,9 @@ bool QtToolkit::fileExists(const QString& path)
 void prepareApplication(QApplication& app)
 {
     auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
 }
 
-}  // namespace kuru
+} // namespace kuru

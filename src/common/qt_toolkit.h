@@ -36,4 +36,4 @@ private:
 // Loads Qt's own Japanese texts for the standard dialogs, and the design fonts' fallbacks.
 void prepareApplication(QApplication& app);
 
-}  // namespace kuru
+} // namespace kuru

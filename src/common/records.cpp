@@ -25,7 +25,7 @@ struct FaultRule {
 
 struct FaultState {
     std::vector<FaultRule> rules;
-    int counts[4] = {0, 0, 0, 0};
+    int counts[4] = { 0, 0, 0, 0 };
 };
 
 FaultState& faults()
@@ -37,33 +37,43 @@ FaultState& faults()
 int failureFromErrno(int error)
 {
     switch (error) {
-    case ENOENT: return failure::FileNotFound;
+    case ENOENT:
+        return failure::FileNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-    case EISDIR: return failure::PermissionDenied;
+    case EISDIR:
+        return failure::PermissionDenied;
     case ENAMETOOLONG:
-    case EINVAL: return failure::BadFileName;
-    default: return failure::DiskNotReady;   // EIO, ENOSPC, EDQUOT and the rest of the device faults
+    case EINVAL:
+        return failure::BadFileName;
+    default:
+        return failure::DiskNotReady; // EIO, ENOSPC, EDQUOT and the rest of the device faults
     }
 }
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
 
 // Bytes that may trail the last record without making another one: blank lines and a DOS end mark.
-bool isTrailingFiller(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == '\x1a'; }
+bool isTrailingFiller(char c)
+{
+    return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == '\x1a';
+}
 
-}  // namespace
+} // namespace
 
 void FileFaults::failAt(FileOp op, int nth, int number)
 {
-    faults().rules.push_back({op, nth, number});
+    faults().rules.push_back({ op, nth, number });
 }
 
 void FileFaults::reset()
 {
-    faults() = FaultState{};
+    faults() = FaultState {};
 }
 
 int FileFaults::count(FileOp op)
@@ -77,7 +87,7 @@ void FileFaults::check(FileOp op)
     const int seen = ++state.counts[int(op)];
     for (const FaultRule& rule : state.rules)
         if (rule.op == op && rule.nth == seen)
-            throw FileFailure{rule.number};
+            throw FileFailure { rule.number };
 }
 
 QString fileSystemName(const QString& name)
@@ -122,20 +132,20 @@ void RecordReader::open(const QString& name)
 {
     FileFaults::check(FileOp::Open);
     if (!isPlainFileName(name))
-        throw FileFailure{failure::BadFileName};
+        throw FileFailure { failure::BadFileName };
     const QString path = fileSystemName(name);
     QFileInfo info(path);
     if (!info.exists())
-        throw FileFailure{failure::FileNotFound};
+        throw FileFailure { failure::FileNotFound };
     if (info.isDir())
-        throw FileFailure{failure::PermissionDenied};
+        throw FileFailure { failure::PermissionDenied };
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw FileFailure{failureFromErrno(errno)};
+        throw FileFailure { failureFromErrno(errno) };
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileFailure{failure::DiskNotReady};
+        throw FileFailure { failure::DiskNotReady };
     // A NUL byte is dropped: no field of these files can mean one, and file names cannot hold it.
     data.removeIf([](char c) { return c == '\0'; });
     m_data = std::move(data);
@@ -164,7 +174,7 @@ void RecordReader::consumeLineEnd()
 QByteArray RecordReader::nextFieldBytes()
 {
     if (atEnd())
-        throw FileFailure{failure::ReadPastEnd};
+        throw FileFailure { failure::ReadPastEnd };
     const qsizetype size = m_data.size();
     while (m_pos < size && m_data[m_pos] == ' ')
         ++m_pos;
@@ -209,11 +219,11 @@ double integerValue(const QByteArray& field, double lowest, double highest)
 {
     const double value = roundHalfEven(valueOf(QString::fromLatin1(field)));
     if (!(value >= lowest && value <= highest))
-        throw FileFailure{failure::Overflow};
+        throw FileFailure { failure::Overflow };
     return value;
 }
 
-}  // namespace
+} // namespace
 
 qint16 RecordReader::readInt16()
 {
@@ -249,7 +259,7 @@ QString RecordReader::readLine()
 {
     FileFaults::check(FileOp::Read);
     if (atEnd())
-        throw FileFailure{failure::ReadPastEnd};
+        throw FileFailure { failure::ReadPastEnd };
     const qsizetype start = m_pos;
     while (m_pos < m_data.size() && !isLineEnd(m_data[m_pos]))
         ++m_pos;
@@ -277,12 +287,12 @@ void RecordWriter::openTarget()
     const QString path = fileSystemName(m_name);
     QFileInfo info(path);
     if (info.exists() && (info.isDir() || !info.isWritable()))
-        throw FileFailure{failure::PermissionDenied};
+        throw FileFailure { failure::PermissionDenied };
     auto file = std::make_unique<QSaveFile>(path);
     file->setDirectWriteFallback(false);
     errno = 0;
     if (!file->open(QIODevice::WriteOnly))
-        throw FileFailure{failureFromErrno(errno == ENOENT ? EACCES : errno)};
+        throw FileFailure { failureFromErrno(errno == ENOENT ? EACCES : errno) };
     m_file = std::move(file);
 }
 
@@ -290,7 +300,7 @@ void RecordWriter::create(const QString& name)
 {
     FileFaults::check(FileOp::Open);
     if (!isPlainFileName(name))
-        throw FileFailure{failure::BadFileName};
+        throw FileFailure { failure::BadFileName };
     m_name = name;
     m_buffer.clear();
     m_file.reset();
@@ -312,7 +322,7 @@ void RecordWriter::writeRecord(std::initializer_list<RecordField> fields)
             // A quote cannot stand inside a quoted field, and a character outside code page 932
             // cannot be written at all: both fail instead of writing a damaged record.
             if (text->contains(u'"') || !encodeShiftJis(*text, &bytes))
-                throw FileFailure{failure::BadArgument};
+                throw FileFailure { failure::BadArgument };
             record += '"' + bytes + '"';
         } else {
             record += QByteArray::number(std::get<qint64>(field.value()));
@@ -329,18 +339,18 @@ void RecordWriter::close()
         return;
     FileFaults::check(FileOp::Close);
     if (!m_file)
-        openTarget();   // a retry after a failed commit starts a fresh replacement file
+        openTarget(); // a retry after a failed commit starts a fresh replacement file
     errno = 0;
     const bool written = m_file->write(m_buffer) == m_buffer.size();
     const int writeError = errno;
     if (!written || !m_file->commit()) {
         const int error = writeError ? writeError : errno;
         m_file.reset();
-        throw FileFailure{failureFromErrno(error ? error : EIO)};
+        throw FileFailure { failureFromErrno(error ? error : EIO) };
     }
     m_file.reset();
     m_buffer.clear();
     m_active = false;
 }
 
-}  // namespace kuru
+} // namespace kuru

@@ -19,15 +19,15 @@ struct FileFailure {
 };
 
 namespace failure {
-inline constexpr int BadArgument = 5;      // a text that code page 932 cannot hold, or one holding a quote
-inline constexpr int Overflow = 6;         // a number field beyond its target's range
-inline constexpr int SubscriptRange = 9;   // more records than the caller's table holds
-inline constexpr int BadFileName = 52;     // a name that is no plain file name of the working folder
+inline constexpr int BadArgument = 5; // a text that code page 932 cannot hold, or one holding a quote
+inline constexpr int Overflow = 6; // a number field beyond its target's range
+inline constexpr int SubscriptRange = 9; // more records than the caller's table holds
+inline constexpr int BadFileName = 52; // a name that is no plain file name of the working folder
 inline constexpr int FileNotFound = 53;
 inline constexpr int ReadPastEnd = 62;
 inline constexpr int PermissionDenied = 70;
-inline constexpr int DiskNotReady = 71;    // also I/O errors and a full disk, so Retry stays possible
-}  // namespace failure
+inline constexpr int DiskNotReady = 71; // also I/O errors and a full disk, so Retry stays possible
+} // namespace failure
 
 enum class FileOp { Open, Read, Write, Close };
 
@@ -36,9 +36,9 @@ enum class FileOp { Open, Read, Write, Close };
 class FileFaults {
 public:
     static void failAt(FileOp op, int nth, int number);
-    static void reset();                   // forget every rule and restart the counts
-    static int count(FileOp op);           // operations of that kind seen since the reset
-    static void check(FileOp op);          // called by the reader and writer at every step
+    static void reset(); // forget every rule and restart the counts
+    static int count(FileOp op); // operations of that kind seen since the reset
+    static void check(FileOp op); // called by the reader and writer at every step
 };
 
 // Text of a file name as it goes to the file system (UTF-8 on Linux).
@@ -56,12 +56,12 @@ public:
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;
 
-    void open(const QString& name);   // 53 when missing, 70 when denied, 71 on an I/O fault, 52 bad name
-    bool atEnd() const;               // true once the last field and its line end are consumed
+    void open(const QString& name); // 53 when missing, 70 when denied, 71 on an I/O fault, 52 bad name
+    bool atEnd() const; // true once the last field and its line end are consumed
     QString readText();
     qint16 readInt16();
     qint32 readInt32();
-    QString readLine();               // a whole line without its line end
+    QString readLine(); // a whole line without its line end
     void close();
     bool isOpen() const { return m_open; }
 
@@ -72,18 +72,33 @@ private:
     QByteArray m_data;
     qsizetype m_pos = 0;
     qsizetype m_contentEnd = 0;
-    bool m_afterComma = false;   // a comma was the last separator, so one more field follows on its line
+    bool m_afterComma = false; // a comma was the last separator, so one more field follows on its line
     bool m_open = false;
 };
 
 // One field of a record to write: a text (written in double quotes) or an integer.
 class RecordField {
 public:
-    RecordField(const QString& text) : m_value(text) {}
-    RecordField(const char* text) : m_value(QString::fromUtf8(text)) {}
-    RecordField(qint64 number) : m_value(number) {}
-    RecordField(int number) : m_value(qint64(number)) {}
-    RecordField(qint16 number) : m_value(qint64(number)) {}
+    RecordField(const QString& text)
+        : m_value(text)
+    {
+    }
+    RecordField(const char* text)
+        : m_value(QString::fromUtf8(text))
+    {
+    }
+    RecordField(qint64 number)
+        : m_value(number)
+    {
+    }
+    RecordField(int number)
+        : m_value(qint64(number))
+    {
+    }
+    RecordField(qint16 number)
+        : m_value(qint64(number))
+    {
+    }
 
     const std::variant<QString, qint64>& value() const { return m_value; }
 
@@ -96,20 +111,20 @@ private:
 class RecordWriter {
 public:
     RecordWriter();
-    ~RecordWriter();   // an unclosed writer leaves the old file as it was
+    ~RecordWriter(); // an unclosed writer leaves the old file as it was
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
 
-    void create(const QString& name);   // 70 when denied, 71 on an I/O fault, 52 bad name
+    void create(const QString& name); // 70 when denied, 71 on an I/O fault, 52 bad name
     void writeRecord(std::initializer_list<RecordField> fields);
-    void close();   // commits; does nothing on a writer that is not open
+    void close(); // commits; does nothing on a writer that is not open
     bool isOpen() const { return m_active; }
 
 private:
     void openTarget();
 
     QString m_name;
-    QByteArray m_buffer;   // records so far; written out whole when the file is closed
+    QByteArray m_buffer; // records so far; written out whole when the file is closed
     std::unique_ptr<QSaveFile> m_file;
     bool m_active = false;
 };
@@ -119,4 +134,4 @@ bool encodeShiftJis(const QString& text, QByteArray* out);
 bool fitsShiftJis(const QString& text);
 QString decodeShiftJis(const QByteArray& bytes);
 
-}  // namespace kuru
+} // namespace kuru

@@ -19,10 +19,16 @@ double valueOf(const QString& text)
     if (i < n && (text[i] == u'+' || text[i] == u'-'))
         ++i;
     qsizetype digits = 0;
-    while (isDigit(i)) { ++i; ++digits; }
+    while (isDigit(i)) {
+        ++i;
+        ++digits;
+    }
     if (i < n && text[i] == u'.') {
         ++i;
-        while (isDigit(i)) { ++i; ++digits; }
+        while (isDigit(i)) {
+            ++i;
+            ++digits;
+        }
     }
     if (digits == 0)
         return 0.0;
@@ -61,7 +67,7 @@ double valueOf(const QString& text)
 
 double roundHalfEven(double value)
 {
-    return std::nearbyint(value);   // the default rounding mode sends halves to the even neighbour
+    return std::nearbyint(value); // the default rounding mode sends halves to the even neighbour
 }
 
 qint16 toInt16(double value)
@@ -81,4 +87,4 @@ QString blankLedNumber(qint64 number)
     return number >= 0 ? QLatin1Char(' ') + QString::number(number) : QString::number(number);
 }
 
-}  // namespace kuru
+} // namespace kuru

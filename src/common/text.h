@@ -18,4 +18,4 @@ qint16 toInt16(double value);
 // Plain decimal with one leading blank when the number is 0 or more (" 5", "-3").
 QString blankLedNumber(qint64 number);
 
-}  // namespace kuru
+} // namespace kuru

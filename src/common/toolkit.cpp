@@ -9,4 +9,4 @@ int drawOneTo(Toolkit& toolkit, int n)
     return int(std::floor(toolkit.random() * n + 1));
 }
 
-}  // namespace kuru
+} // namespace kuru

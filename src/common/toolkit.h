@@ -11,15 +11,14 @@ enum class Answer { Ok, Yes, No, Retry, Cancel };
 
 // Thrown by a toolkit whose "end at once" cannot stop the process (the scripted one in tests),
 // and caught at the outermost event handler, so no further handler code runs after the end.
-struct ProgramEnded {};
+struct ProgramEnded { };
 
 class Toolkit {
 public:
     virtual ~Toolkit() = default;
 
     // Blocks until answered; the first button is the default one.
-    virtual Answer messageBox(const QString& text, Buttons buttons, Icon icon,
-                              const QString& title) = 0;
+    virtual Answer messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title) = 0;
     // The text typed, empty when cancelled.
     virtual QString inputBox(const QString& prompt, const QString& title) = 0;
     virtual void beep() = 0;
@@ -27,8 +26,8 @@ public:
     virtual void clearClipboard() = 0;
     virtual void setClipboardText(const QString& text) = 0;
 
-    virtual void seedRandom() = 0;   // from the clock
-    virtual double random() = 0;     // uniform in [0, 1)
+    virtual void seedRandom() = 0; // from the clock
+    virtual double random() = 0; // uniform in [0, 1)
 
     // Ends the program at once: no further handler runs, unload handlers included.
     [[noreturn]] virtual void endNow() = 0;
@@ -43,4 +42,4 @@ public:
 // Integer part of r * n + 1 for a fresh r: uniform over 1 to n.
 int drawOneTo(Toolkit& toolkit, int n);
 
-}  // namespace kuru
+} // namespace kuru

@@ -46,7 +46,7 @@ void centreOnScreen(QWidget* window)
 
 QFont designFont(const QString& family, double points, bool bold)
 {
-    QStringList families{family};
+    QStringList families { family };
     if (family.contains(QString::fromUtf8("明朝")))
         families << QStringLiteral("IPAPMincho") << QStringLiteral("IPA P明朝") << QStringLiteral("IPAMincho");
     else if (family == QStringLiteral("Century"))
@@ -79,7 +79,10 @@ void setBackColour(QWidget* widget, const QColor& colour)
     widget->setAutoFillBackground(true);
 }
 
-Program::Program(Toolkit& toolkit) : m_toolkit(toolkit) {}
+Program::Program(Toolkit& toolkit)
+    : m_toolkit(toolkit)
+{
+}
 
 bool Program::anyLoaded() const
 {
@@ -101,7 +104,11 @@ void Program::handle(const std::function<void()>& handler)
     // The depth must come back down whatever leaves the handler, or the natural end never comes.
     struct Depth {
         int& depth;
-        explicit Depth(int& d) : depth(d) { ++depth; }
+        explicit Depth(int& d)
+            : depth(d)
+        {
+            ++depth;
+        }
         ~Depth() { --depth; }
     };
     {
@@ -138,7 +145,7 @@ void Program::runModalLoop(const std::function<bool()>& done)
     m_modalLoops.pop_back();
     m_nestedBase = savedBase;
     if (m_endedAtOnce)
-        throw ProgramEnded{};
+        throw ProgramEnded {};
 }
 
 void Program::letPendingEventsRun()
@@ -148,7 +155,7 @@ void Program::letPendingEventsRun()
     QCoreApplication::processEvents();
     m_nestedBase = savedBase;
     if (m_endedAtOnce)
-        throw ProgramEnded{};
+        throw ProgramEnded {};
 }
 
 void Program::wakeModalLoops()
@@ -175,4 +182,4 @@ void makeApplicationModal(QWidget* widget)
     widget->setWindowModality(Qt::ApplicationModal);
 }
 
-}  // namespace kuru
+} // namespace kuru

@@ -29,8 +29,14 @@ inline constexpr const char* kMincho = "ＭＳ Ｐ明朝";
 
 // The design's font, falling back to the IPA fonts with the same metrics when it is absent.
 QFont designFont(const QString& family, double points, bool bold = false);
-inline QFont gothic(double points, bool bold = false) { return designFont(QString::fromUtf8(kGothic), points, bold); }
-inline QFont mincho(double points, bool bold = false) { return designFont(QString::fromUtf8(kMincho), points, bold); }
+inline QFont gothic(double points, bool bold = false)
+{
+    return designFont(QString::fromUtf8(kGothic), points, bold);
+}
+inline QFont mincho(double points, bool bold = false)
+{
+    return designFont(QString::fromUtf8(kMincho), points, bold);
+}
 
 // Fore colour of a label, through its palette.
 void setForeColour(QWidget* widget, const QColor& colour);
@@ -44,8 +50,8 @@ class Form {
 public:
     virtual ~Form() = default;
     virtual QWidget* widget() = 0;
-    virtual void load() {}
-    virtual void unload() {}
+    virtual void load() { }
+    virtual void unload() { }
 
     // Set by the window's slot: closes the window the registry's way (unload, then destroy).
     std::function<void()> requestClose;
@@ -90,17 +96,18 @@ private:
     std::vector<FormSlotBase*> m_slots;
     std::vector<ModalLoop*> m_modalLoops;
     int m_depth = 0;
-    int m_nestedBase = 0;   // handler depth at which the innermost nested loop runs
+    int m_nestedBase = 0; // handler depth at which the innermost nested loop runs
     bool m_endedNaturally = false;
     bool m_endedAtOnce = false;
 };
 
 // At most one instance of a window: load hidden, show or raise, close through the unload.
-template <class W>
-class FormSlot : public FormSlotBase {
+template <class W> class FormSlot : public FormSlotBase {
 public:
     using Factory = std::function<std::unique_ptr<W>()>;
-    FormSlot(Program& program, Factory factory) : m_program(&program), m_factory(std::move(factory))
+    FormSlot(Program& program, Factory factory)
+        : m_program(&program)
+        , m_factory(std::move(factory))
     {
         program.addSlot(this);
     }
@@ -152,7 +159,10 @@ public:
         if (!m_form || m_closing)
             return;
         m_closing = true;
-        struct Reset { bool& flag; ~Reset() { flag = false; } } reset{m_closing};
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset { m_closing };
         m_form->unload();
         W* form = m_form;
         m_form = nullptr;
@@ -169,7 +179,7 @@ private:
     Program* m_program;
     Factory m_factory;
     W* m_form = nullptr;
-    std::unique_ptr<W> m_dead;   // the last closed form, kept until the next close or the end
+    std::unique_ptr<W> m_dead; // the last closed form, kept until the next close or the end
     bool m_closing = false;
 };
 
@@ -177,11 +187,17 @@ void showAndRaise(QWidget* widget);
 void hideForDisposal(QWidget* widget);
 void makeApplicationModal(QWidget* widget);
 
-template <class W>
-void FormSlot<W>::raiseWindow(QWidget* widget) { showAndRaise(widget); }
-template <class W>
-void FormSlot<W>::disposeForm(QWidget* widget) { hideForDisposal(widget); }
-template <class W>
-void FormSlot<W>::makeModal(QWidget* widget) { makeApplicationModal(widget); }
+template <class W> void FormSlot<W>::raiseWindow(QWidget* widget)
+{
+    showAndRaise(widget);
+}
+template <class W> void FormSlot<W>::disposeForm(QWidget* widget)
+{
+    hideForDisposal(widget);
+}
+template <class W> void FormSlot<W>::makeModal(QWidget* widget)
+{
+    makeApplicationModal(widget);
+}
 
-}  // namespace kuru
+} // namespace kuru

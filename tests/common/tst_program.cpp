@@ -19,7 +19,9 @@ namespace {
 class TestForm : public QWidget, public Form {
 public:
     TestForm(QString name, QStringList& log, std::function<void(TestForm&)> onLoad)
-        : m_name(std::move(name)), m_log(log), m_onLoad(std::move(onLoad))
+        : m_name(std::move(name))
+        , m_log(log)
+        , m_onLoad(std::move(onLoad))
     {
     }
     QWidget* widget() override { return this; }
@@ -41,17 +43,20 @@ private:
 // One small program with two windows, A and B.
 struct TwoWindows {
     test::ScriptedToolkit toolkit;
-    Program program{toolkit};
+    Program program { toolkit };
     QStringList log;
     int naturalEnds = 0;
     std::function<void(TestForm&)> onLoadA;
-    FormSlot<TestForm> a{program, [this] { return std::make_unique<TestForm>(u"A"_qs, log, onLoadA); }};
-    FormSlot<TestForm> b{program, [this] { return std::make_unique<TestForm>(u"B"_qs, log, nullptr); }};
+    FormSlot<TestForm> a { program, [this] { return std::make_unique<TestForm>(u"A"_qs, log, onLoadA); } };
+    FormSlot<TestForm> b { program, [this] { return std::make_unique<TestForm>(u"B"_qs, log, nullptr); } };
 
-    TwoWindows() { program.onNaturalEnd = [this] { ++naturalEnds; }; }
+    TwoWindows()
+    {
+        program.onNaturalEnd = [this] { ++naturalEnds; };
+    }
 };
 
-}  // namespace
+} // namespace
 
 class ProgramTest : public QObject {
     Q_OBJECT
@@ -78,7 +83,7 @@ void ProgramTest::loadStaysHidden()
     p.program.handle([&] { p.a.load(); });
     QVERIFY(p.a.loaded());
     QVERIFY(!p.a.get()->isVisible());
-    QCOMPARE(p.log, QStringList{u"load A"_qs});
+    QCOMPARE(p.log, QStringList { u"load A"_qs });
     QVERIFY(!p.program.ended());
 }
 
@@ -91,7 +96,7 @@ void ProgramTest::showLoadsOnce()
     p.program.handle([&] { p.a.show(); });
     QCOMPARE(p.a.get(), first);
     QVERIFY(first->isVisible());
-    QCOMPARE(p.log, QStringList{u"load A"_qs});
+    QCOMPARE(p.log, QStringList { u"load A"_qs });
 }
 
 void ProgramTest::closeRunsUnloadThenDestroys()
@@ -113,13 +118,16 @@ void ProgramTest::closeRunsUnloadThenDestroys()
     QCOMPARE(p.a.get()->caption, u"design value"_qs);
     p.program.handle([&] { p.a.close(); });
     QVERIFY(first.isNull());
-    QCOMPARE(p.log, (QStringList{u"load A"_qs, u"load B"_qs, u"unload A"_qs, u"load A"_qs, u"unload A"_qs}));
+    QCOMPARE(p.log, (QStringList { u"load A"_qs, u"load B"_qs, u"unload A"_qs, u"load A"_qs, u"unload A"_qs }));
 }
 
 void ProgramTest::handlerClosingItsWindowRunsToItsEnd()
 {
     TwoWindows p;
-    p.program.handle([&] { p.a.show(); p.b.show(); });
+    p.program.handle([&] {
+        p.a.show();
+        p.b.show();
+    });
     TestForm* form = p.a.get();
     p.program.handle([&] {
         form->requestClose();
@@ -127,7 +135,7 @@ void ProgramTest::handlerClosingItsWindowRunsToItsEnd()
         form->caption = u"after close"_qs;
         p.log << form->caption;
     });
-    QCOMPARE(p.log.mid(2), (QStringList{u"unload A"_qs, u"after close"_qs}));
+    QCOMPARE(p.log.mid(2), (QStringList { u"unload A"_qs, u"after close"_qs }));
     QVERIFY(!p.a.loaded());
 }
 
@@ -140,7 +148,7 @@ void ProgramTest::loadHandlerClosingItsWindow()
         p.a.show();
     });
     QVERIFY(!p.a.loaded());
-    QCOMPARE(p.log, (QStringList{u"load B"_qs, u"load A"_qs, u"unload A"_qs}));
+    QCOMPARE(p.log, (QStringList { u"load B"_qs, u"load A"_qs, u"unload A"_qs }));
     QVERIFY(!p.program.ended());
 }
 
@@ -150,7 +158,7 @@ void ProgramTest::naturalEndAfterOutermostHandler()
     p.program.handle([&] { p.a.show(); });
     bool endedInside = true;
     p.program.handle([&] {
-        p.program.handle([&] { p.a.close(); });   // e.g. a close box handled inside a click
+        p.program.handle([&] { p.a.close(); }); // e.g. a close box handled inside a click
         endedInside = p.program.ended();
         p.log << u"outer goes on"_qs;
     });
@@ -192,12 +200,12 @@ void ProgramTest::endAtOnceStopsTheChain()
         p.log << u"outer after the end"_qs;
     });
     p.program.handle([&] { p.log << u"next event"_qs; });
-    QCOMPARE(p.log, (QStringList{u"load A"_qs, u"outer"_qs, u"inner"_qs}));
+    QCOMPARE(p.log, (QStringList { u"load A"_qs, u"outer"_qs, u"inner"_qs }));
     QVERIFY(p.toolkit.endedAtOnce);
     QVERIFY(p.program.endedAtOnce());
     QVERIFY(!p.program.endedNaturally());
     QCOMPARE(p.naturalEnds, 0);
-    QVERIFY(p.a.loaded());   // no unload ran
+    QVERIFY(p.a.loaded()); // no unload ran
 }
 
 void ProgramTest::exceptionLeavesDepthRight()
@@ -206,7 +214,7 @@ void ProgramTest::exceptionLeavesDepthRight()
     p.program.handle([&] { p.a.show(); });
     bool caught = false;
     try {
-        p.program.handle([&] { throw FileFailure{71}; });
+        p.program.handle([&] { throw FileFailure { 71 }; });
     } catch (const FileFailure&) {
         caught = true;
     }
@@ -227,7 +235,7 @@ void ProgramTest::loadedWindowGoesWithTheProgram()
         log = p.log;
     }
     QVERIFY(widget.isNull());
-    QCOMPARE(log, QStringList{u"load A"_qs});
+    QCOMPARE(log, QStringList { u"load A"_qs });
 }
 
 void ProgramTest::modalShowReturnsWhenClosed()
@@ -244,7 +252,7 @@ void ProgramTest::modalShowReturnsWhenClosed()
         p.log << u"after the modal window"_qs;
     });
     QVERIFY(modalWhileShown);
-    QCOMPARE(p.log, (QStringList{u"load A"_qs, u"load B"_qs, u"unload B"_qs, u"after the modal window"_qs}));
+    QCOMPARE(p.log, (QStringList { u"load A"_qs, u"load B"_qs, u"unload B"_qs, u"after the modal window"_qs }));
     QVERIFY(!p.program.ended());
 }
 
@@ -258,7 +266,7 @@ void ProgramTest::endAtOnceInsideModalWindow()
         p.log << u"after the modal window"_qs;
     });
     QVERIFY(p.program.endedAtOnce());
-    QCOMPARE(p.log, (QStringList{u"load A"_qs, u"load B"_qs}));
+    QCOMPARE(p.log, (QStringList { u"load A"_qs, u"load B"_qs }));
 }
 
 void ProgramTest::pendingEventsRunInsideHandler()
@@ -270,7 +278,7 @@ void ProgramTest::pendingEventsRunInsideHandler()
         p.program.letPendingEventsRun();
         p.log << u"after"_qs;
     });
-    QCOMPARE(p.log.mid(1), (QStringList{u"pending"_qs, u"after"_qs}));
+    QCOMPARE(p.log.mid(1), (QStringList { u"pending"_qs, u"after"_qs }));
 
     QTimer::singleShot(0, [&] { p.program.handle([&] { p.toolkit.endNow(); }); });
     p.program.handle([&] {

@@ -43,8 +43,7 @@ QStringList captionsOf(QMessageBox* box)
 
 // Once the dialog's own loop runs, hands the dialog to act. A dialog that stays open (a key that
 // did nothing) is rejected a while later, so that a failing case cannot hang.
-template <class D>
-void whenShown(const std::function<void(D*)>& act)
+template <class D> void whenShown(const std::function<void(D*)>& act)
 {
     QTimer::singleShot(0, [act] {
         QPointer<D> dialog = qobject_cast<D*>(QApplication::activeModalWidget());
@@ -62,7 +61,7 @@ void whenShown(const std::function<void(D*)>& act)
     });
 }
 
-}  // namespace
+} // namespace
 
 class QtToolkitTest : public QObject {
     Q_OBJECT
@@ -86,16 +85,16 @@ void QtToolkitTest::messageBoxButtons_data()
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QString>("press");
     QTest::addColumn<Answer>("answer");
-    const QStringList yesNo{u"はい(&Y)"_qs, u"いいえ(&N)"_qs};
-    const QStringList retryCancel{u"再試行(&R)"_qs, u"キャンセル"_qs};
-    QTest::newRow("OK") << Buttons::Ok << Icon::Information << QStringList{u"OK"_qs} << u"OK"_qs << Answer::Ok;
+    const QStringList yesNo { u"はい(&Y)"_qs, u"いいえ(&N)"_qs };
+    const QStringList retryCancel { u"再試行(&R)"_qs, u"キャンセル"_qs };
+    QTest::newRow("OK") << Buttons::Ok << Icon::Information << QStringList { u"OK"_qs } << u"OK"_qs << Answer::Ok;
     QTest::newRow("yes") << Buttons::YesNo << Icon::Question << yesNo << u"はい(&Y)"_qs << Answer::Yes;
     QTest::newRow("no") << Buttons::YesNo << Icon::Question << yesNo << u"いいえ(&N)"_qs << Answer::No;
     QTest::newRow("retry") << Buttons::RetryCancel << Icon::Critical << retryCancel << u"再試行(&R)"_qs
                            << Answer::Retry;
     QTest::newRow("cancel") << Buttons::RetryCancel << Icon::Critical << retryCancel << u"キャンセル"_qs
                             << Answer::Cancel;
-    QTest::newRow("no icon") << Buttons::Ok << Icon::None << QStringList{u"OK"_qs} << u"OK"_qs << Answer::Ok;
+    QTest::newRow("no icon") << Buttons::Ok << Icon::None << QStringList { u"OK"_qs } << u"OK"_qs << Answer::Ok;
 }
 
 void QtToolkitTest::messageBoxButtons()
@@ -105,10 +104,9 @@ void QtToolkitTest::messageBoxButtons()
     QFETCH(QStringList, captions);
     QFETCH(QString, press);
     QFETCH(Answer, answer);
-    const QMap<Icon, QMessageBox::Icon> icons{{Icon::None, QMessageBox::NoIcon},
-                                              {Icon::Information, QMessageBox::Information},
-                                              {Icon::Question, QMessageBox::Question},
-                                              {Icon::Critical, QMessageBox::Critical}};
+    const QMap<Icon, QMessageBox::Icon> icons { { Icon::None, QMessageBox::NoIcon },
+        { Icon::Information, QMessageBox::Information }, { Icon::Question, QMessageBox::Question },
+        { Icon::Critical, QMessageBox::Critical } };
     QStringList seenCaptions;
     QString seenText, seenTitle;
     QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
@@ -130,9 +128,10 @@ void QtToolkitTest::messageBoxButtons()
     seenCaptions.sort();
     captions.sort();
     QCOMPARE(seenCaptions, captions);
-    QCOMPARE(defaultCaption, captions.contains(u"OK"_qs) ? u"OK"_qs
-                             : buttons == Buttons::YesNo ? u"はい(&Y)"_qs
-                                                         : u"再試行(&R)"_qs);
+    QCOMPARE(defaultCaption,
+        captions.contains(u"OK"_qs)     ? u"OK"_qs
+            : buttons == Buttons::YesNo ? u"はい(&Y)"_qs
+                                        : u"再試行(&R)"_qs);
     QCOMPARE(got, answer);
 }
 

@@ -14,8 +14,7 @@ using kuru::test::writeBytes;
 
 namespace {
 
-template <class F>
-int failureOf(F&& step)
+template <class F> int failureOf(F&& step)
 {
     try {
         step();
@@ -43,7 +42,7 @@ QStringList folderEntries()
     return QDir::current().entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-}  // namespace
+} // namespace
 
 class RecordsTest : public QObject {
     Q_OBJECT
@@ -99,21 +98,22 @@ void RecordsTest::cleanup()
     FileFaults::reset();
 }
 
-using Record = QList<QVariant>;   // QString for a text field, int for a number field
+using Record = QList<QVariant>; // QString for a text field, int for a number field
 
 void RecordsTest::writerBytes_data()
 {
     QTest::addColumn<QList<Record>>("records");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("user list") << QList<Record>{{u"太郎"_qs}, {u"Hanako"_qs}}
+    QTest::newRow("user list") << QList<Record> { { u"太郎"_qs }, { u"Hanako"_qs } }
                                << shiftJis(u"\"太郎\"\r\n\"Hanako\"\r\n"_qs);
-    QTest::newRow("progress log of three words") << QList<Record>{{2}, {1}, {5}} << QByteArray("2\r\n1\r\n5\r\n");
+    QTest::newRow("progress log of three words")
+        << QList<Record> { { 2 }, { 1 }, { 5 } } << QByteArray("2\r\n1\r\n5\r\n");
     QTest::newRow("word with a meaning holding a comma")
-        << QList<Record>{{u"apple"_qs, u"りんご, 果物"_qs}} << shiftJis(u"\"apple\",\"りんご, 果物\"\r\n"_qs);
-    QTest::newRow("numbers, negative, zero") << QList<Record>{{-3, 0, 32767}} << QByteArray("-3,0,32767\r\n");
-    QTest::newRow("text and number mixed") << QList<Record>{{u"ﾗﾝｸ"_qs, 120}} << shiftJis(u"\"ﾗﾝｸ\",120\r\n"_qs);
-    QTest::newRow("empty text") << QList<Record>{{QString()}} << QByteArray("\"\"\r\n");
-    QTest::newRow("no records") << QList<Record>{} << QByteArray();
+        << QList<Record> { { u"apple"_qs, u"りんご, 果物"_qs } } << shiftJis(u"\"apple\",\"りんご, 果物\"\r\n"_qs);
+    QTest::newRow("numbers, negative, zero") << QList<Record> { { -3, 0, 32767 } } << QByteArray("-3,0,32767\r\n");
+    QTest::newRow("text and number mixed") << QList<Record> { { u"ﾗﾝｸ"_qs, 120 } } << shiftJis(u"\"ﾗﾝｸ\",120\r\n"_qs);
+    QTest::newRow("empty text") << QList<Record> { { QString() } } << QByteArray("\"\"\r\n");
+    QTest::newRow("no records") << QList<Record> {} << QByteArray();
 }
 
 void RecordsTest::writerBytes()
@@ -130,10 +130,17 @@ void RecordsTest::writerBytes()
             return RecordField(record[i].toInt());
         };
         switch (record.size()) {
-        case 1: writer.writeRecord({field(0)}); break;
-        case 2: writer.writeRecord({field(0), field(1)}); break;
-        case 3: writer.writeRecord({field(0), field(1), field(2)}); break;
-        default: QFAIL("unsupported record size");
+        case 1:
+            writer.writeRecord({ field(0) });
+            break;
+        case 2:
+            writer.writeRecord({ field(0), field(1) });
+            break;
+        case 3:
+            writer.writeRecord({ field(0), field(1), field(2) });
+            break;
+        default:
+            QFAIL("unsupported record size");
         }
     }
     writer.close();
@@ -155,10 +162,10 @@ void RecordsTest::writerRefusesText()
     QFETCH(QString, text);
     RecordWriter writer;
     writer.create(QStringLiteral("out.txt"));
-    writer.writeRecord({u"before"_qs});
-    QCOMPARE(failureOf([&] { writer.writeRecord({u"x"_qs, text}); }), failure::BadArgument);
+    writer.writeRecord({ u"before"_qs });
+    QCOMPARE(failureOf([&] { writer.writeRecord({ u"x"_qs, text }); }), failure::BadArgument);
     // The refused record leaves no trace; the writer goes on.
-    writer.writeRecord({u"after"_qs});
+    writer.writeRecord({ u"after"_qs });
     writer.close();
     QCOMPARE(readBytes(QStringLiteral("out.txt")), QByteArray("\"before\"\r\n\"after\"\r\n"));
 }
@@ -168,12 +175,12 @@ void RecordsTest::writerKeepsOldFileUntilClose()
     writeBytes(QStringLiteral("log.txt"), "old\r\n");
     RecordWriter writer;
     writer.create(QStringLiteral("log.txt"));
-    writer.writeRecord({1});
-    writer.writeRecord({2});
+    writer.writeRecord({ 1 });
+    writer.writeRecord({ 2 });
     QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("old\r\n"));
     writer.close();
     QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("1\r\n2\r\n"));
-    QCOMPARE(folderEntries(), QStringList{u"log.txt"_qs});
+    QCOMPARE(folderEntries(), QStringList { u"log.txt"_qs });
 }
 
 void RecordsTest::abandonedWriterLeavesOldFile()
@@ -182,17 +189,17 @@ void RecordsTest::abandonedWriterLeavesOldFile()
     {
         RecordWriter writer;
         writer.create(QStringLiteral("log.txt"));
-        writer.writeRecord({1});
+        writer.writeRecord({ 1 });
     }
     QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("old\r\n"));
-    QCOMPARE(folderEntries(), QStringList{u"log.txt"_qs});
+    QCOMPARE(folderEntries(), QStringList { u"log.txt"_qs });
 }
 
 void RecordsTest::secondCloseKeepsTheFile()
 {
     RecordWriter writer;
     writer.create(QStringLiteral("log.txt"));
-    writer.writeRecord({3});
+    writer.writeRecord({ 3 });
     writer.close();
     writer.close();
     QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("3\r\n"));
@@ -229,17 +236,17 @@ void RecordsTest::writerFailuresRetry()
             QCOMPARE(got, number);
             QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("old\r\n"));
             ++failures;
-            action();   // the retry
+            action(); // the retry
         }
     };
     step([&] { writer.create(QStringLiteral("log.txt")); });
-    for (int level : {2, 1, 5})
-        step([&] { writer.writeRecord({level}); });
+    for (int level : { 2, 1, 5 })
+        step([&] { writer.writeRecord({ level }); });
     step([&] { writer.close(); });
 
     QCOMPARE(failures, 1);
     QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("2\r\n1\r\n5\r\n"));
-    QCOMPARE(folderEntries(), QStringList{u"log.txt"_qs});
+    QCOMPARE(folderEntries(), QStringList { u"log.txt"_qs });
 }
 
 void RecordsTest::realCommitFailureRetries()
@@ -247,7 +254,7 @@ void RecordsTest::realCommitFailureRetries()
     writeBytes(QStringLiteral("log.txt"), "old\r\n");
     RecordWriter writer;
     writer.create(QStringLiteral("log.txt"));
-    writer.writeRecord({4});
+    writer.writeRecord({ 4 });
     // A folder now stands where the file must go, so replacing it fails for real.
     QVERIFY(QFile::remove(QStringLiteral("log.txt")));
     QVERIFY(QDir::current().mkpath(QStringLiteral("log.txt/inside")));
@@ -257,7 +264,7 @@ void RecordsTest::realCommitFailureRetries()
     QVERIFY(QDir(QStringLiteral("log.txt")).removeRecursively());
     writer.close();
     QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("4\r\n"));
-    QCOMPARE(folderEntries(), QStringList{u"log.txt"_qs});
+    QCOMPARE(folderEntries(), QStringList { u"log.txt"_qs });
 }
 
 void RecordsTest::readerFields_data()
@@ -265,35 +272,37 @@ void RecordsTest::readerFields_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("fields");
     QTest::newRow("quoted meaning keeps its comma")
-        << shiftJis(u"apple,\"りんご, 果物\"\r\n"_qs) << QStringList{u"apple"_qs, u"りんご, 果物"_qs};
+        << shiftJis(u"apple,\"りんご, 果物\"\r\n"_qs) << QStringList { u"apple"_qs, u"りんご, 果物"_qs };
     QTest::newRow("unquoted meaning splits at its comma")
-        << shiftJis(u"apple,りんご, 果物\r\n"_qs) << QStringList{u"apple"_qs, u"りんご"_qs, u"果物"_qs};
+        << shiftJis(u"apple,りんご, 果物\r\n"_qs) << QStringList { u"apple"_qs, u"りんご"_qs, u"果物"_qs };
     QTest::newRow("problem-list line with two names")
-        << shiftJis(u"中学1,中学2\r\n高校\r\n"_qs) << QStringList{u"中学1"_qs, u"中学2"_qs, u"高校"_qs};
+        << shiftJis(u"中学1,中学2\r\n高校\r\n"_qs) << QStringList { u"中学1"_qs, u"中学2"_qs, u"高校"_qs };
     QTest::newRow("user names lose their quotes")
-        << shiftJis(u"\"太郎\"\r\n\"花子\"\r\n"_qs) << QStringList{u"太郎"_qs, u"花子"_qs};
-    QTest::newRow("leading spaces skipped") << QByteArray("   a,  \"b\"\r\n") << QStringList{u"a"_qs, u"b"_qs};
-    QTest::newRow("spaces inside quotes kept") << QByteArray("\" a b \"\r\n") << QStringList{u" a b "_qs};
+        << shiftJis(u"\"太郎\"\r\n\"花子\"\r\n"_qs) << QStringList { u"太郎"_qs, u"花子"_qs };
+    QTest::newRow("leading spaces skipped") << QByteArray("   a,  \"b\"\r\n") << QStringList { u"a"_qs, u"b"_qs };
+    QTest::newRow("spaces inside quotes kept") << QByteArray("\" a b \"\r\n") << QStringList { u" a b "_qs };
     QTest::newRow("rest after the closing quote skipped")
-        << QByteArray("\"ab\"cd,e\r\n") << QStringList{u"ab"_qs, u"e"_qs};
-    QTest::newRow("LF and lone CR end lines") << QByteArray("a\nb\rc\r\n") << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
-    QTest::newRow("no line end after the last record") << QByteArray("a,b") << QStringList{u"a"_qs, u"b"_qs};
-    QTest::newRow("trailing blank lines are the end") << QByteArray("a\r\n\r\n\r\n") << QStringList{u"a"_qs};
-    QTest::newRow("DOS end mark is the end") << QByteArray("a\r\n\x1a") << QStringList{u"a"_qs};
-    QTest::newRow("empty file") << QByteArray() << QStringList{};
-    QTest::newRow("only blank lines") << QByteArray("\r\n\r\n") << QStringList{};
+        << QByteArray("\"ab\"cd,e\r\n") << QStringList { u"ab"_qs, u"e"_qs };
+    QTest::newRow("LF and lone CR end lines") << QByteArray("a\nb\rc\r\n") << QStringList { u"a"_qs, u"b"_qs, u"c"_qs };
+    QTest::newRow("no line end after the last record") << QByteArray("a,b") << QStringList { u"a"_qs, u"b"_qs };
+    QTest::newRow("trailing blank lines are the end") << QByteArray("a\r\n\r\n\r\n") << QStringList { u"a"_qs };
+    QTest::newRow("DOS end mark is the end") << QByteArray("a\r\n\x1a") << QStringList { u"a"_qs };
+    QTest::newRow("empty file") << QByteArray() << QStringList {};
+    QTest::newRow("only blank lines") << QByteArray("\r\n\r\n") << QStringList {};
     QTest::newRow("unclosed quote ends at the line end")
-        << QByteArray("\"abc\r\nd\r\n") << QStringList{u"abc"_qs, u"d"_qs};
+        << QByteArray("\"abc\r\nd\r\n") << QStringList { u"abc"_qs, u"d"_qs };
     QTest::newRow("empty last field after a comma")
-        << QByteArray("a,b\r\nzebra,\r\n\r\n") << QStringList{u"a"_qs, u"b"_qs, u"zebra"_qs, QString()};
-    QTest::newRow("comma and blank at the very end") << QByteArray("zebra, ") << QStringList{u"zebra"_qs, QString()};
-    QTest::newRow("empty fields") << QByteArray("a,,\"\",b\r\n") << QStringList{u"a"_qs, QString(), QString(), u"b"_qs};
+        << QByteArray("a,b\r\nzebra,\r\n\r\n") << QStringList { u"a"_qs, u"b"_qs, u"zebra"_qs, QString() };
+    QTest::newRow("comma and blank at the very end") << QByteArray("zebra, ") << QStringList { u"zebra"_qs, QString() };
+    QTest::newRow("empty fields") << QByteArray("a,,\"\",b\r\n")
+                                  << QStringList { u"a"_qs, QString(), QString(), u"b"_qs };
     QTest::newRow("blank line inside is an empty field")
-        << QByteArray("a\r\n\r\nb\r\n") << QStringList{u"a"_qs, QString(), u"b"_qs};
-    QTest::newRow("NUL bytes dropped") << QByteArray("a\0b\r\n", 5) << QStringList{u"ab"_qs};
-    QTest::newRow("invalid bytes show as replacement")
-        << QByteArray("\xff" "A\r\n") << QStringList{QString(QChar::ReplacementCharacter) + u"A"_qs};
-    QTest::newRow("half-width katakana") << shiftJis(u"ﾗﾝｸ\r\n"_qs) << QStringList{u"ﾗﾝｸ"_qs};
+        << QByteArray("a\r\n\r\nb\r\n") << QStringList { u"a"_qs, QString(), u"b"_qs };
+    QTest::newRow("NUL bytes dropped") << QByteArray("a\0b\r\n", 5) << QStringList { u"ab"_qs };
+    QTest::newRow("invalid bytes show as replacement") << QByteArray(
+        "\xff"
+        "A\r\n") << QStringList { QString(QChar::ReplacementCharacter) + u"A"_qs };
+    QTest::newRow("half-width katakana") << shiftJis(u"ﾗﾝｸ\r\n"_qs) << QStringList { u"ﾗﾝｸ"_qs };
 }
 
 void RecordsTest::readerFields()
@@ -307,15 +316,15 @@ void RecordsTest::readerIntegers_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QList<int>>("values");
-    QTest::newRow("progress log") << QByteArray("2\r\n1\r\n5\r\n") << QList<int>{2, 1, 5};
-    QTest::newRow("spaces and sign") << QByteArray(" 3, -12\r\n") << QList<int>{3, -12};
-    QTest::newRow("halves to even") << QByteArray("2.5,3.5,-2.5\r\n") << QList<int>{2, 4, -2};
-    QTest::newRow("not a number is 0") << QByteArray("abc\r\n") << QList<int>{0};
-    QTest::newRow("number then letters") << QByteArray("12a\r\n") << QList<int>{12};
-    QTest::newRow("quoted number") << QByteArray("\"7\"\r\n") << QList<int>{7};
-    QTest::newRow("empty field is 0") << QByteArray("1,,2\r\n") << QList<int>{1, 0, 2};
-    QTest::newRow("exponent") << QByteArray("3e2\r\n") << QList<int>{300};
-    QTest::newRow("edges of 16 bits") << QByteArray("32767,-32768\r\n") << QList<int>{32767, -32768};
+    QTest::newRow("progress log") << QByteArray("2\r\n1\r\n5\r\n") << QList<int> { 2, 1, 5 };
+    QTest::newRow("spaces and sign") << QByteArray(" 3, -12\r\n") << QList<int> { 3, -12 };
+    QTest::newRow("halves to even") << QByteArray("2.5,3.5,-2.5\r\n") << QList<int> { 2, 4, -2 };
+    QTest::newRow("not a number is 0") << QByteArray("abc\r\n") << QList<int> { 0 };
+    QTest::newRow("number then letters") << QByteArray("12a\r\n") << QList<int> { 12 };
+    QTest::newRow("quoted number") << QByteArray("\"7\"\r\n") << QList<int> { 7 };
+    QTest::newRow("empty field is 0") << QByteArray("1,,2\r\n") << QList<int> { 1, 0, 2 };
+    QTest::newRow("exponent") << QByteArray("3e2\r\n") << QList<int> { 300 };
+    QTest::newRow("edges of 16 bits") << QByteArray("32767,-32768\r\n") << QList<int> { 32767, -32768 };
 }
 
 void RecordsTest::readerIntegers()
@@ -364,10 +373,10 @@ void RecordsTest::readerLines_data()
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("commas and quotes are part of a maxim")
         << shiftJis(u"「急がば回れ」, \"とにかく\", 続けよ\r\n二行目\r\n"_qs)
-        << QStringList{u"「急がば回れ」, \"とにかく\", 続けよ"_qs, u"二行目"_qs};
-    QTest::newRow("leading spaces kept") << QByteArray("  a\r\n") << QStringList{u"  a"_qs};
-    QTest::newRow("LF and lone CR") << QByteArray("a\nb\rc") << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
-    QTest::newRow("trailing blank lines are the end") << QByteArray("a\r\n\r\n") << QStringList{u"a"_qs};
+        << QStringList { u"「急がば回れ」, \"とにかく\", 続けよ"_qs, u"二行目"_qs };
+    QTest::newRow("leading spaces kept") << QByteArray("  a\r\n") << QStringList { u"  a"_qs };
+    QTest::newRow("LF and lone CR") << QByteArray("a\nb\rc") << QStringList { u"a"_qs, u"b"_qs, u"c"_qs };
+    QTest::newRow("trailing blank lines are the end") << QByteArray("a\r\n\r\n") << QStringList { u"a"_qs };
 }
 
 void RecordsTest::readerLines()
@@ -400,7 +409,7 @@ void RecordsTest::atEndAfterLastField()
 void RecordsTest::readPastEnd_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<int>("kind");   // 0 text, 1 16-bit, 2 32-bit, 3 line
+    QTest::addColumn<int>("kind"); // 0 text, 1 16-bit, 2 32-bit, 3 line
     QTest::newRow("text after the last field") << QByteArray("a\r\n") << 0;
     QTest::newRow("16-bit after the last field") << QByteArray("1\r\n") << 1;
     QTest::newRow("32-bit after the last field") << QByteArray("1\r\n") << 2;
@@ -419,10 +428,18 @@ void RecordsTest::readPastEnd()
         kind == 3 ? void(reader.readLine()) : void(reader.readText());
     const int got = failureOf([&] {
         switch (kind) {
-        case 1: reader.readInt16(); break;
-        case 2: reader.readInt32(); break;
-        case 3: reader.readLine(); break;
-        default: reader.readText(); break;
+        case 1:
+            reader.readInt16();
+            break;
+        case 2:
+            reader.readInt32();
+            break;
+        case 3:
+            reader.readLine();
+            break;
+        default:
+            reader.readText();
+            break;
         }
     });
     QCOMPARE(got, failure::ReadPastEnd);
@@ -478,7 +495,7 @@ void RecordsTest::readerFailuresRetry()
         step([&] { read << reader.readText(); });
     step([&] { reader.close(); });
     QCOMPARE(failures, 1);
-    QCOMPARE(read, (QStringList{u"a"_qs, u"b"_qs, u"c"_qs}));
+    QCOMPARE(read, (QStringList { u"a"_qs, u"b"_qs, u"c"_qs }));
 }
 
 void RecordsTest::veryLongLine()
@@ -496,8 +513,8 @@ void RecordsTest::writtenRecordsReadBack()
 {
     RecordWriter writer;
     writer.create(QString::fromUtf8("ログイン.txt"));
-    writer.writeRecord({u"太郎"_qs});
-    writer.writeRecord({u"Mary Ann"_qs});
+    writer.writeRecord({ u"太郎"_qs });
+    writer.writeRecord({ u"Mary Ann"_qs });
     writer.close();
     RecordReader reader;
     reader.open(QString::fromUtf8("ログイン.txt"));

@@ -29,7 +29,7 @@ QStringList readFields(const QString& name)
     return fields;
 }
 
-}  // namespace
+} // namespace
 
 class SampleDataTest : public QObject {
     Q_OBJECT

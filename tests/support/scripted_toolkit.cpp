@@ -9,9 +9,12 @@ namespace {
 QString describe(Buttons b)
 {
     switch (b) {
-    case Buttons::Ok: return QStringLiteral("OK");
-    case Buttons::YesNo: return QStringLiteral("YesNo");
-    case Buttons::RetryCancel: return QStringLiteral("RetryCancel");
+    case Buttons::Ok:
+        return QStringLiteral("OK");
+    case Buttons::YesNo:
+        return QStringLiteral("YesNo");
+    case Buttons::RetryCancel:
+        return QStringLiteral("RetryCancel");
     }
     return {};
 }
@@ -19,20 +22,24 @@ QString describe(Buttons b)
 QString describe(Icon i)
 {
     switch (i) {
-    case Icon::None: return QStringLiteral("none");
-    case Icon::Information: return QStringLiteral("information");
-    case Icon::Question: return QStringLiteral("question");
-    case Icon::Critical: return QStringLiteral("critical");
+    case Icon::None:
+        return QStringLiteral("none");
+    case Icon::Information:
+        return QStringLiteral("information");
+    case Icon::Question:
+        return QStringLiteral("question");
+    case Icon::Critical:
+        return QStringLiteral("critical");
     }
     return {};
 }
 
-}  // namespace
+} // namespace
 
 ScriptedToolkit::~ScriptedToolkit() = default;
 
-ScriptedToolkit& ScriptedToolkit::expectMessage(const QString& text, const QString& title, Buttons buttons,
-                                                Icon icon, Answer answer, std::function<void()> during)
+ScriptedToolkit& ScriptedToolkit::expectMessage(
+    const QString& text, const QString& title, Buttons buttons, Icon icon, Answer answer, std::function<void()> during)
 {
     ExpectedDialog d;
     d.kind = ExpectedDialog::Message;
@@ -46,8 +53,8 @@ ScriptedToolkit& ScriptedToolkit::expectMessage(const QString& text, const QStri
     return *this;
 }
 
-ScriptedToolkit& ScriptedToolkit::expectInput(const QString& prompt, const QString& title, const QString& typed,
-                                              std::function<void()> during)
+ScriptedToolkit& ScriptedToolkit::expectInput(
+    const QString& prompt, const QString& title, const QString& typed, std::function<void()> during)
 {
     ExpectedDialog d;
     d.kind = ExpectedDialog::Input;
@@ -75,8 +82,8 @@ void ScriptedToolkit::queueRandom(const QList<double>& values)
 Answer ScriptedToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
     dialogLog << title + u'|' + text;
-    const QString shown = QStringLiteral("message \"%1\" titled \"%2\" (%3, %4)")
-                              .arg(text, title, describe(buttons), describe(icon));
+    const QString shown
+        = QStringLiteral("message \"%1\" titled \"%2\" (%3, %4)").arg(text, title, describe(buttons), describe(icon));
     if (m_dialogs.empty()) {
         if (failure.isEmpty())
             failure = QStringLiteral("unexpected ") + shown;
@@ -147,12 +154,12 @@ double ScriptedToolkit::random()
 void ScriptedToolkit::endNow()
 {
     endedAtOnce = true;
-    throw ProgramEnded{};
+    throw ProgramEnded {};
 }
 
 bool ScriptedToolkit::openHelp(const QString& file, int command)
 {
-    helpRequests.append({file, command});
+    helpRequests.append({ file, command });
     return helpResult;
 }
 
@@ -167,4 +174,4 @@ bool ScriptedToolkit::fileExists(const QString& path)
     return existingFiles.contains(path);
 }
 
-}  // namespace kuru::test
+} // namespace kuru::test

@@ -15,12 +15,12 @@ namespace kuru::test {
 
 struct ExpectedDialog {
     enum Kind { Message, Input } kind = Message;
-    QString text;      // message text or input prompt
+    QString text; // message text or input prompt
     QString title;
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
-    Answer answer = Answer::Ok;   // for a message box
-    QString typed;                // for an input box
+    Answer answer = Answer::Ok; // for a message box
+    QString typed; // for an input box
     std::function<void()> during; // runs while the dialog "waits", e.g. a timer tick
 };
 
@@ -29,10 +29,10 @@ public:
     ~ScriptedToolkit() override;
 
     // Queue the next dialog the code under test must show.
-    ScriptedToolkit& expectMessage(const QString& text, const QString& title, Buttons buttons,
-                                   Icon icon, Answer answer, std::function<void()> during = {});
-    ScriptedToolkit& expectInput(const QString& prompt, const QString& title, const QString& typed,
-                                 std::function<void()> during = {});
+    ScriptedToolkit& expectMessage(const QString& text, const QString& title, Buttons buttons, Icon icon, Answer answer,
+        std::function<void()> during = {});
+    ScriptedToolkit& expectInput(
+        const QString& prompt, const QString& title, const QString& typed, std::function<void()> during = {});
     // Random numbers to hand out, in order; running out fails the test.
     ScriptedToolkit& queueRandom(std::initializer_list<double> values);
     void queueRandom(const QList<double>& values);
@@ -60,11 +60,11 @@ public:
     int clipboardClears = 0;
     QString clipboard;
     bool endedAtOnce = false;
-    QStringList dialogLog;               // "title|text" of every dialog shown, in order
+    QStringList dialogLog; // "title|text" of every dialog shown, in order
     QStringList startedPrograms;
     QList<QPair<QString, int>> helpRequests;
     bool helpResult = false;
-    QStringList existingFiles;           // what fileExists answers true for
+    QStringList existingFiles; // what fileExists answers true for
     bool startResult = false;
     // When set, random() falls back to this once the queue is empty instead of failing.
     std::function<double()> randomFallback;
@@ -74,4 +74,4 @@ private:
     std::deque<double> m_randoms;
 };
 
-}  // namespace kuru::test
+} // namespace kuru::test

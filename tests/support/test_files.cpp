@@ -8,7 +8,9 @@
 
 namespace kuru::test {
 
-WorkDir::WorkDir() : m_dir(std::make_unique<QTemporaryDir>()), m_previous(QDir::currentPath())
+WorkDir::WorkDir()
+    : m_dir(std::make_unique<QTemporaryDir>())
+    , m_previous(QDir::currentPath())
 {
     QVERIFY2(m_dir->isValid(), "no temporary folder");
     QDir::setCurrent(m_dir->path());
@@ -58,4 +60,4 @@ bool fileExists(const QString& name)
     return QFile::exists(name);
 }
 
-}  // namespace kuru::test
+} // namespace kuru::test

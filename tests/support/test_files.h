@@ -28,4 +28,4 @@ QByteArray readBytes(const QString& name);
 QByteArray shiftJis(const QString& text);
 bool fileExists(const QString& name);
 
-}  // namespace kuru::test
+} // namespace kuru::test
