@@ -1,0 +1,260 @@
+// The drill window's controls at their design places, with their design captions and states.
+#include "main_form.h"
+
+#include "drill_app.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace kuru::drill {
+
+namespace {
+
+QAction* item(QMenu* menu, const char* name, const QString& caption, bool enabled = true)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromUtf8(name));
+    action->setEnabled(enabled);
+    return action;
+}
+
+void separator(QMenu* menu, const QString& name)
+{
+    menu->addSeparator()->setObjectName(name);
+}
+
+QMenu* menu(QMenuBar* bar, QMenu* parent, const char* name, const QString& caption)
+{
+    QMenu* m = parent ? parent->addMenu(caption) : bar->addMenu(caption);
+    m->setObjectName(QString::fromUtf8(name));
+    m->menuAction()->setObjectName(QString::fromUtf8(name));
+    return m;
+}
+
+QLabel* questionLine(QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameShape(QFrame::Box);
+    label->setFrameShadow(QFrame::Plain);
+    label->setFont(gothic(15.75, true));
+    setBackColour(label, Qt::white);
+    return label;
+}
+
+QToolButton* verdictButton(QWidget* parent, const char* name, const QString& caption, const QString& toolTip,
+                           const QString& picture)
+{
+    // A picture above its caption, as on the design's graphical buttons.
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setText(caption);
+    button->setToolTip(toolTip);
+    button->setIcon(QIcon(picture));
+    button->setIconSize(QSize(18, 18));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFont(gothic(8.25, true));
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setEnabled(false);
+    return button;
+}
+
+}  // namespace
+
+void メインフォーム::buildWindow()
+{
+    setObjectName(QStringLiteral("メインフォーム"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
+    // Controls without a font of their own take the design's usual one.
+    setFont(gothic(9));
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setBackColour(client, QColor(192, 192, 192));
+    setCentralWidget(client);
+
+    buildMenus();
+    buildToolbar();
+    buildControls();
+
+    // The design's client area lies below the menu bar, which the window's own size includes.
+    setFixedSize(twips(4590), twips(2940) + menuBar()->sizeHint().height());
+}
+
+void メインフォーム::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("menubar"));
+
+    menufile = menu(bar, nullptr, "menufile", QStringLiteral("ファイル(&F)"));
+    menuname = item(menufile, "menuname", QStringLiteral("再ログイン(&C)"));
+    separator(menufile, QStringLiteral("区分線"));
+    menuend = item(menufile, "menuend", QStringLiteral("クルミナさんの終了(&X)"));
+
+    menuhen = menu(bar, nullptr, "menuhen", QStringLiteral("編集(&E)"));
+    menucopy = item(menuhen, "menucopy", QStringLiteral("この問題をコピー(&C)"), false);
+    menucopyall = item(menuhen, "menucopyall", QStringLiteral("出題範囲の全問題をコピー(&A)"));
+
+    menustttei = menu(bar, nullptr, "menustttei", QStringLiteral("問題(&Q)"));
+    menuskip = item(menustttei, "menuskip", QStringLiteral("この問題をスキップ(&J)"), false);
+    menusuffle = item(menustttei, "menusuffle", QStringLiteral("問題をシャッフル(&S)"));
+    menuparso = item(menustttei, "menuparso", QStringLiteral("達成率表示(&I)"));
+    separator(menustttei, QStringLiteral("区分線2"));
+    menuplob = item(menustttei, "menuplob", QStringLiteral("問題の変更(&P)"));
+    separator(menustttei, QStringLiteral("区分線4"));
+    menusyokika = item(menustttei, "menusyokika", QStringLiteral("問題の初期化(&R)"));
+
+    menusetting = menu(bar, nullptr, "menusetting", QStringLiteral("設定(&S)"));
+    menudif = menu(bar, menusetting, "menudif", QStringLiteral("難度の設定(&D)"));
+    menudifup = item(menudif, "menudifup", QStringLiteral("難度を１つ上げる(&U)"), false);
+    menudifdown = item(menudif, "menudifdown", QStringLiteral("難度を１つ下げる(&D)"), false);
+    menucaution = item(menudif, "menucaution", QStringLiteral("要注意単語に設定(&C)"), false);
+    menumode = item(menusetting, "menumode", QStringLiteral("自動難度設定モード(&A)"));
+    menumode->setCheckable(true);
+    menumode->setChecked(true);
+    separator(menusetting, QStringLiteral("区分線3"));
+    menurange = item(menusetting, "menurange", QStringLiteral("出題範囲の指定(&R)"));
+
+    menuother = menu(bar, nullptr, "menuother", QStringLiteral("その他(&O)"));
+    memuhelp = item(menuother, "memuhelp", QStringLiteral("ヘルプ(&H)"));
+    separator(menuother, QStringLiteral("区分煎"));
+    menuver = item(menuother, "menuver", QStringLiteral("バージョン情報(&V)"));
+}
+
+void メインフォーム::buildToolbar()
+{
+    struct ButtonDesign {
+        const char* toolTip;   // nullptr for a separator
+        const char* picture;
+    };
+    static const ButtonDesign designs[15] = {
+        {nullptr, nullptr},
+        {"再ログイン", "relogin"},
+        {nullptr, nullptr},
+        {"設定範囲の全問題をコピー", "copy_all"},
+        {nullptr, nullptr},
+        {"この問題をスキップ", "skip"},
+        {"問題をシャッフル", "shuffle"},
+        {"達成率の表示", "achievement"},
+        {"問題の変更", "change_set"},
+        {nullptr, nullptr},
+        {"要注意単語に指定", "caution"},
+        {"手動難度モード", "manual_mode"},
+        {"難度を１つ上げる", "level_up"},
+        {"難度を1つ下げる", "level_down"},
+        {"出題範囲の設定", "range"},
+    };
+
+    Toolbar1 = new QToolBar(centralWidget());
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setIconSize(QSize(16, 16));
+    Toolbar1->setFocusPolicy(Qt::NoFocus);
+    placeTwips(Toolbar1, 0, 0, 4590, 420);
+
+    for (int index = 1; index <= 14; ++index) {
+        const ButtonDesign& design = designs[index];
+        QAction* button = nullptr;
+        if (!design.toolTip) {
+            button = Toolbar1->addSeparator();
+        } else {
+            button = Toolbar1->addAction(
+                QIcon(QStringLiteral(":/drill/images/toolbar_%1.svg").arg(QString::fromUtf8(design.picture))),
+                QString());
+            button->setToolTip(QString::fromUtf8(design.toolTip));
+            connect(button, &QAction::triggered, this, [this, index] { ToolbarDispatch(index); });
+        }
+        button->setObjectName(QStringLiteral("Buttons_%1").arg(index));
+        Buttons[index] = button;
+    }
+    // Shown pressed while manual levelling is on; the program sets it, the click only asks.
+    Buttons[11]->setCheckable(true);
+}
+
+void メインフォーム::buildControls()
+{
+    QWidget* client = centralWidget();
+
+    m_lightOn = QIcon(QStringLiteral(":/drill/images/lamp_on.svg")).pixmap(QSize(32, 32), devicePixelRatioF());
+    m_lightOff = QIcon(QStringLiteral(":/drill/images/lamp_off.svg")).pixmap(QSize(32, 32), devicePixelRatioF());
+    const int lampLefts[5] = {120, 720, 1320, 1920, 2520};
+    for (int i = 0; i < 5; ++i) {
+        auto* lamp = new QLabel(client);
+        lamp->setObjectName(QStringLiteral("Image1_%1").arg(i));
+        lamp->setAlignment(Qt::AlignCenter);
+        placeTwips(lamp, lampLefts[i], 480, 495, 495);
+        Image1[i] = lamp;
+    }
+
+    Command1 = new QPushButton(QStringLiteral("答えの表示(&A)"), client);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setToolTip(QStringLiteral("答えの表示"));
+    placeTwips(Command1, 3120, 480, 1335, 615);
+
+    Label1 = questionLine(client, "Label1");
+    placeTwips(Label1, 120, 1080, 2895, 735);
+
+    Command2 = verdictButton(client, "Command2", QStringLiteral("&YES!!"), QStringLiteral("答えが当たった"),
+                             QStringLiteral(":/drill/images/yes.svg"));
+    placeTwips(Command2, 3120, 1200, 615, 615);
+    Command3 = verdictButton(client, "Command3", QStringLiteral("&NO..."), QStringLiteral("答えが当たらなかった"),
+                             QStringLiteral(":/drill/images/no.svg"));
+    placeTwips(Command3, 3840, 1200, 615, 615);
+
+    Label2 = questionLine(client, "Label2");
+    placeTwips(Label2, 120, 1920, 2895, 735);
+
+    Command4 = new QPushButton(QStringLiteral("終了(&X)"), client);
+    Command4->setObjectName(QStringLiteral("Command4"));
+    Command4->setToolTip(QStringLiteral("終了します"));
+    placeTwips(Command4, 3120, 1920, 1335, 615);
+
+    StatusBar1 = new QStatusBar(client);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setFont(gothic(12, true));
+    StatusBar1->setContentsMargins(0, 0, 0, 0);
+    placeTwips(StatusBar1, 0, 2940 - 255, 4590, 255);
+    for (int panel = 1; panel <= 2; ++panel) {
+        auto* label = new QLabel(StatusBar1);
+        label->setObjectName(QStringLiteral("Panels_%1").arg(panel));
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setContentsMargins(2, 0, 2, 0);
+        Panels[panel] = label;
+    }
+    Panels[1]->setFixedWidth(twips(1500));
+    StatusBar1->addWidget(Panels[1]);
+    StatusBar1->addWidget(Panels[2], 1);
+
+    ProgressBar1 = new QProgressBar(client);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    placeTwips(ProgressBar1, 2880, 2760, 1695, 135);
+    ProgressBar1->raise();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(60000);
+
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command3);
+    setTabOrder(Command3, Command4);
+    Command1->setFocus();
+}
+
+}  // namespace kuru::drill
