@@ -56,7 +56,7 @@ const QString& programTitle()
     setBackColour(Line1[0], Qt::white);
     placeTwips(Line1[0], 0, 1200, 5549, 30);
 
-    lblDisclaimer = new QLabel(QStringLiteral("英単語を覚えるための\nフリーソフトです。\n© 2026 kurumina プロジェクト"),
+    lblDisclaimer = new QLabel(QStringLiteral("英単語を覚えるための\nフリーソフトです。\n© 2026 kurumina"),
                                this);
     lblDisclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
     lblDisclaimer->setWordWrap(true);

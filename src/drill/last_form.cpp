@@ -97,6 +97,8 @@ QColor achievementColour(int achievement)
     Label2->setObjectName(QStringLiteral("Label2"));
     setForeColour(Label2, QColor(0, 64, 0));
     placeTwips(Label2, 120, 2760, 735, 255);
+    // The name is wider in the Japanese fallback fonts than in the design; it grows to the right.
+    Label2->resize(qMax(Label2->width(), Label2->sizeHint().width()), Label2->height());
 
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));

@@ -5,12 +5,33 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
 #include <QTimer>
 
 namespace kuru::drill {
+
+namespace {
+
+// The design's width was measured with another font: the title may grow to the frame's right edge
+// and only then gets a smaller font, so it always shows whole.
+void fitTitle(QLabel* label, QFrame* frame)
+{
+    const int margin = 4;
+    QRect area = label->geometry();
+    area.setRight(qMax(area.right(), frame->width() - margin - 1));
+    QFont font = label->font();
+    while (QFontMetrics(font).horizontalAdvance(label->text()) > area.width() && font.pixelSize() > 8)
+        font.setPixelSize(font.pixelSize() - 1);
+    const int needed = QFontMetrics(font).horizontalAdvance(label->text());
+    if (needed > label->width())
+        label->setGeometry(area);
+    label->setFont(font);
+}
+
+}  // namespace
 
 タイトルフォーム::タイトルフォーム(DrillApp& app)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), m_app(app)
@@ -35,6 +56,7 @@ namespace kuru::drill {
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setFont(mincho(26.25, true));
     placeTwips(Label2, 840, 840, 2295, 615);
+    fitTitle(Label2, Frame1);
 
     Image1 = new QLabel(Frame1);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -46,7 +68,7 @@ namespace kuru::drill {
     Label4->setFont(gothic(14.25, true));
     placeTwips(Label4, 2040, 1440, 1215, 255);
 
-    Label3 = new QLabel(QStringLiteral("Copyright (C) 2026 the kurumina project\nFree software for learners of English"),
+    Label3 = new QLabel(QStringLiteral("(C) 2026 the kurumina project\nA free vocabulary drill"),
                         Frame1);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setAlignment(Qt::AlignCenter);
