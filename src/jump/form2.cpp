@@ -4,6 +4,7 @@
 #include "jump_app.h"
 #include "records.h"
 #include "toolkit.h"
+#include "word_table.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -16,16 +17,6 @@ namespace kuru::jump {
 namespace {
 
 const QString kProblemList = QStringLiteral("問題.txt");
-
-// The game window tells whether it refused its word list and closed nothing yet.
-template <class Game>
-bool refusedToStart(const Game* game)
-{
-    if constexpr (requires { game->loadRefused(); })
-        return game && game->loadRefused();
-    else
-        return false;
-}
 
 }  // namespace
 
@@ -119,23 +110,12 @@ void form2::Command1Click()
     m_app.Module1.SetName = name;
     m_app.Module1.SetIndex = qint16(index);
     m_app.game.show();
-    if (refusedToStart(m_app.game.get())) {
+    if (m_app.game.get() && m_app.game.get()->loadRefused()) {
         // The game window has told why; the player chooses again here.
         m_app.game.close();
         return;
     }
     requestClose();
-}
-
-bool form2::isSafeSetName(const QString& name)
-{
-    // The name becomes a file name: no folder part, no parent folder, no control character.
-    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QStringLiteral("..")))
-        return false;
-    for (QChar c : name)
-        if (c.category() == QChar::Other_Control)
-            return false;
-    return isPlainFileName(name + QStringLiteral(".csv"));
 }
 
 void form2::closeEvent(QCloseEvent* event)

@@ -25,9 +25,6 @@ public:
     QListWidget* List1;
     QPushButton* Command1;
 
-    // Whether a set name stays a plain file name of the working folder once ".csv" follows it.
-    static bool isSafeSetName(const QString& name);
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
