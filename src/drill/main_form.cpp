@@ -135,6 +135,9 @@ void メインフォーム::setAnswerState(bool answer)
     menucopy->setEnabled(answer);
     Buttons[5]->setEnabled(answer);
     Buttons[10]->setEnabled(answer);
+    // Disabling the focused button would pass the focus on to the quit button; the keyboard goes
+    // to the button that carries the drill on instead.
+    (answer ? static_cast<QWidget*>(Command2) : Command1)->setFocus();
 }
 
 void メインフォーム::enterQuestionState()
@@ -146,8 +149,6 @@ void メインフォーム::ShowAnswer()
 {
     Label2->setText(m_data.Meanings[m_data.CurrentIndex]);
     setAnswerState(true);
-    if (!Command2->hasFocus())
-        Command2->setFocus();
 }
 
 // --- What the deck and the question cycle show ------------------------------------------------

@@ -225,19 +225,24 @@ void メインフォーム::buildControls()
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setFont(gothic(12, true));
-    StatusBar1->setContentsMargins(0, 0, 0, 0);
     placeTwips(StatusBar1, 0, 2940 - 255, 4590, 255);
+    // The bar is exactly one line of its font high, so the panels are placed by hand, without the
+    // bar's own spacing and frames, which would clip their text; a sunken line parts them.
+    const int barHeight = StatusBar1->height();
+    const int panelWidth = twips(1500);
     for (int panel = 1; panel <= 2; ++panel) {
         auto* label = new QLabel(StatusBar1);
         label->setObjectName(QStringLiteral("Panels_%1").arg(panel));
-        label->setFrameShape(QFrame::Panel);
-        label->setFrameShadow(QFrame::Sunken);
-        label->setContentsMargins(2, 0, 2, 0);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setContentsMargins(3, 0, 3, 0);
         Panels[panel] = label;
     }
-    Panels[1]->setFixedWidth(twips(1500));
-    StatusBar1->addWidget(Panels[1]);
-    StatusBar1->addWidget(Panels[2], 1);
+    Panels[1]->setGeometry(0, 0, panelWidth, barHeight);
+    auto* parting = new QFrame(StatusBar1);
+    parting->setFrameShape(QFrame::VLine);
+    parting->setFrameShadow(QFrame::Sunken);
+    parting->setGeometry(panelWidth, 0, 2, barHeight);
+    Panels[2]->setGeometry(panelWidth + 2, 0, StatusBar1->width() - panelWidth - 2, barHeight);
 
     ProgressBar1 = new QProgressBar(client);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

@@ -218,8 +218,12 @@ private Q_SLOTS:
         QCOMPARE(data().Levels[3], qint16(1));
         QCOMPARE(counter(), QStringLiteral(" 1/ 20"));
 
-        click(form()->Command1);
+        // The focus follows the drill, so the keyboard never lands on the quit button.
+        QCOMPARE(form()->focusWidget(), form()->Command1);
+        QTest::keyClick(form()->focusWidget(), Qt::Key_Space);
+        QCOMPARE(form()->focusWidget(), form()->Command2);
         click(form()->Command3);   // NO raises it and leaves it waiting: it may come at once
+        QCOMPARE(form()->focusWidget(), form()->Command1);
         checkState(false);
         QCOMPARE(data().CurrentIndex, qint16(5));
         QCOMPARE(data().Levels[5], qint16(3));
