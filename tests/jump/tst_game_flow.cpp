@@ -78,6 +78,7 @@ private Q_SLOTS:
     void unusableProblemList_data();
     void unusableProblemList();
     void firstClickEnablesCommand1();
+    void keyboardSelectionCountsAsClick();
     void doubleClickStartsAtOnce();
     void doubleClickWithNothingSelectedOnlyBeeps();
     void unsafeSetNameIsNotStarted_data();
@@ -197,6 +198,20 @@ void TestGameFlow::firstClickEnablesCommand1()
     QVERIFY(!m_app->selection.loaded());
     QVERIFY(!m_app->program.ended());
     QCOMPARE(m_toolkit->pendingDialogs(), 0);
+}
+
+void TestGameFlow::keyboardSelectionCountsAsClick()
+{
+    form2* selection = startAndHandOver();
+    QVERIFY(selection);
+    selection->List1->setFocus();
+
+    QTest::keyClick(selection->List1, Qt::Key_Down);
+
+    QCOMPARE(selection->List1->selectedItems().size(), 1);
+    QVERIFY(selection->Command1->isEnabled());
+    QCOMPARE(selection->focusWidget(), selection->Command1);
+    QVERIFY(!m_app->game.loaded());
 }
 
 void TestGameFlow::doubleClickStartsAtOnce()
