@@ -24,16 +24,6 @@ const QString& windowTitleText()
     return title;
 }
 
-// The drill window reports a load it refused (missing word list and the like) once it can.
-template <class W>
-bool loadWasRefused(const W& form)
-{
-    if constexpr (requires { form.loadRefused(); })
-        return form.loadRefused();
-    else
-        return false;
-}
-
 }  // namespace
 
 問題の選択::問題の選択(DrillApp& app)
@@ -146,7 +136,7 @@ void 問題の選択::SelectSet()
     m_app.Module1.TimeOption = Option1[0]->isChecked() ? 0 : Option1[1]->isChecked() ? 1 : 2;
 
     m_app.drill.show();
-    if (m_app.drill.get() && loadWasRefused(*m_app.drill.get())) {
+    if (m_app.drill.get() && m_app.drill.get()->loadRefused()) {
         // The drill window has told the user why; this window stays for another choice.
         m_app.drill.close();
         return;
