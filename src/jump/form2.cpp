@@ -18,13 +18,14 @@ namespace {
 
 const QString kProblemList = QStringLiteral("問題.txt");
 
-}  // namespace
+} // namespace
 
-form2::form2(JumpApp& app) : m_app(app)
+form2::form2(JumpApp& app)
+    : m_app(app)
 {
     setObjectName(QStringLiteral("form2"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+        | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("飛べ!クルミナさん"));
     setWindowIcon(QIcon(QStringLiteral(":/jump/images/icon.svg")));
     fixClientSizeTwips(this, 3765, 3000);
@@ -41,8 +42,8 @@ form2::form2(JumpApp& app) : m_app(app)
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     placeTwips(List1, 120, 600, 3495, 1620);
     // A selection change is the list's click, by mouse or by keyboard alike.
-    connect(List1, &QListWidget::itemSelectionChanged, this,
-            [this] { m_app.program.handle([this] { List1Click(); }); });
+    connect(
+        List1, &QListWidget::itemSelectionChanged, this, [this] { m_app.program.handle([this] { List1Click(); }); });
     // Double-clicks anywhere in the list count, also on its empty part.
     List1->viewport()->installEventFilter(this);
 
@@ -69,11 +70,11 @@ void form2::load()
     } catch (const FileFailure& fault) {
         List1->clear();
         trouble = fault.number == failure::FileNotFound
-                      ? QStringLiteral("問題ファイル「%1」が見つかりません。").arg(kProblemList)
-                      : QStringLiteral("問題ファイル「%1」を読み込めませんでした。(%2)").arg(kProblemList).arg(fault.number);
+            ? QStringLiteral("問題ファイル「%1」が見つかりません。").arg(kProblemList)
+            : QStringLiteral("問題ファイル「%1」を読み込めませんでした。(%2)").arg(kProblemList).arg(fault.number);
     }
-    Command1->setEnabled(false);
     List1->clearSelection();
+    Command1->setEnabled(false);
     centreOnScreen(this);
     if (!trouble.isEmpty())
         m_app.toolkit.messageBox(trouble, Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
@@ -103,8 +104,9 @@ void form2::Command1Click()
     const QString name = List1->item(index)->text();
     if (!isSafeSetName(name)) {
         m_app.toolkit.beep();
-        m_app.toolkit.messageBox(QStringLiteral("問題名「%1」はファイル名に使えないため、この問題は選べません。").arg(name),
-                                 Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
+        m_app.toolkit.messageBox(
+            QStringLiteral("問題名「%1」はファイル名に使えないため、この問題は選べません。").arg(name), Buttons::Ok,
+            Icon::Critical, QStringLiteral("エラー"));
         return;
     }
     m_app.Module1.SetName = name;
@@ -131,4 +133,4 @@ bool form2::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

@@ -37,4 +37,4 @@ private:
     JumpApp& m_app;
 };
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

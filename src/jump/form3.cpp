@@ -14,9 +14,10 @@ namespace {
 
 constexpr int kSplashMs = 1200;
 
-}  // namespace
+} // namespace
 
-form3::form3(JumpApp& app) : m_app(app)
+form3::form3(JumpApp& app)
+    : m_app(app)
 {
     setObjectName(QStringLiteral("form3"));
     // No border, no title bar, no place in the task bar.
@@ -80,4 +81,4 @@ void form3::Timer1Tick()
     m_app.selection.show();
 }
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

@@ -37,4 +37,4 @@ private:
     QElapsedTimer m_shown;
 };
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

@@ -31,14 +31,15 @@ QFrame* ruleLine(QWidget* parent, int number)
     return line;
 }
 
-}  // namespace
+} // namespace
 
-Form4::Form4(JumpApp& app) : m_app(app)
+Form4::Form4(JumpApp& app)
+    : m_app(app)
 {
     setObjectName(QStringLiteral("Form4"));
     // A dialog window without minimize and maximize buttons, which task bars leave out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+        | Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(QIcon(QStringLiteral(":/jump/images/icon.svg")));
     fixClientSizeTwips(this, 4035, 3570);
 
@@ -104,7 +105,7 @@ void Form4::showRow(int row, const QString& name, const QString& score)
 
 void Form4::markRow(int row)
 {
-    for (QLabel* label : {Label1[row], Label2[row], Label3[row]})
+    for (QLabel* label : { Label1[row], Label2[row], Label3[row] })
         setForeColour(label, QColor(255, 0, 0));
 }
 
@@ -125,4 +126,4 @@ void Form4::closeEvent(QCloseEvent* event)
     m_app.program.handle([this] { requestClose(); });
 }
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

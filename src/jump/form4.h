@@ -26,12 +26,12 @@ public:
     void unload() override;
 
     QFrame* Shape1;
-    std::array<QFrame*, 8> Line{};   // Line1 .. Line8 at Line[1] .. Line[7]; Line4 is not in the design
+    std::array<QFrame*, 8> Line {}; // Line1 .. Line8 at Line[1] .. Line[7]; Line4 is not in the design
     QLabel* Label4;
     QLabel* Label5;
-    std::array<QLabel*, 5> Label1{};
-    std::array<QLabel*, 5> Label2{};
-    std::array<QLabel*, 5> Label3{};
+    std::array<QLabel*, 5> Label1 {};
+    std::array<QLabel*, 5> Label2 {};
+    std::array<QLabel*, 5> Label3 {};
     QPushButton* Command2;
     QPushButton* Command1;
 
@@ -47,4 +47,4 @@ private:
     JumpApp& m_app;
 };
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

@@ -15,10 +15,10 @@ const QString kNoName = QStringLiteral("名前なし");
 void reportUnsaved(Toolkit& toolkit, int number)
 {
     toolkit.messageBox(QStringLiteral("ハイスコアを保存できませんでした。(%1)").arg(number), Buttons::Ok,
-                       Icon::Critical, QStringLiteral("エラー"));
+        Icon::Critical, QStringLiteral("エラー"));
 }
 
-}  // namespace
+} // namespace
 
 void HighScoreTable::Open(Toolkit& toolkit, const GameSettings& settings, HighScoreView& view)
 {
@@ -35,7 +35,7 @@ void HighScoreTable::Open(Toolkit& toolkit, const GameSettings& settings, HighSc
         }
     } catch (const FileFailure& fault) {
         toolkit.messageBox(QStringLiteral("予期せぬエラーの発生") + QString::number(fault.number), Buttons::Ok,
-                           Icon::Critical, QStringLiteral("エラー"));
+            Icon::Critical, QStringLiteral("エラー"));
         toolkit.endNow();
     }
     ShowTable(0, view);
@@ -68,7 +68,7 @@ bool HighScoreTable::writeFile(Toolkit& toolkit, const QString& fileName)
         RecordWriter writer;
         writer.create(fileName);
         for (int r = 0; r < TableRows; ++r)
-            writer.writeRecord({storableName(Names[r]), Scores[r]});
+            writer.writeRecord({ storableName(Names[r]), Scores[r] });
         writer.close();
         return true;
     } catch (const FileFailure& fault) {
@@ -99,8 +99,8 @@ void HighScoreTable::CheckHighScore(Toolkit& toolkit, qint32 score, HighScoreVie
 
 QString HighScoreTable::AskName(Toolkit& toolkit)
 {
-    return storableName(toolkit.inputBox(QStringLiteral("ハイスコアです！！名前を入力して下さい。"),
-                                         QStringLiteral("ハイスコア")));
+    return storableName(
+        toolkit.inputBox(QStringLiteral("ハイスコアです！！名前を入力して下さい。"), QStringLiteral("ハイスコア")));
 }
 
 void HighScoreTable::ShiftDown(qint16 n)
@@ -141,4 +141,4 @@ QString HighScoreTable::storableName(const QString& name)
     return kept;
 }
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

@@ -31,7 +31,7 @@ public:
     static constexpr int TableRows = 5;
 
     std::array<QString, TableRows + 1> Names;
-    std::array<qint32, TableRows + 1> Scores{};
+    std::array<qint32, TableRows + 1> Scores {};
 
     // The opening: reads the file (creating a missing one), shows the table, enters the score.
     // Any other failure of the file shows its number and ends the program at once.
@@ -52,4 +52,4 @@ private:
     bool writeFile(Toolkit& toolkit, const QString& fileName);
 };
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

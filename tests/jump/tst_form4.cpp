@@ -21,13 +21,12 @@ const QString kPrompt = QStringLiteral("ハイスコアです！！名前を入�
 const QString kPromptTitle = QStringLiteral("ハイスコア");
 const QString kFile = QStringLiteral("ﾗﾝｸ1.txt");
 
-const QByteArray kTable = test::shiftJis(QStringLiteral(
-    "\"一郎\",900\r\n\"二郎\",700\r\n\"三郎\",500\r\n\"四郎\",300\r\n\"五郎\",100\r\n"));
-const QByteArray kTableWith600 = test::shiftJis(QStringLiteral(
-    "\"一郎\",900\r\n\"二郎\",700\r\n\"花子\",600\r\n\"三郎\",500\r\n\"四郎\",300\r\n"));
+const QByteArray kTable = test::shiftJis(
+    QStringLiteral("\"一郎\",900\r\n\"二郎\",700\r\n\"三郎\",500\r\n\"四郎\",300\r\n\"五郎\",100\r\n"));
+const QByteArray kTableWith600 = test::shiftJis(
+    QStringLiteral("\"一郎\",900\r\n\"二郎\",700\r\n\"花子\",600\r\n\"三郎\",500\r\n\"四郎\",300\r\n"));
 
-template <class T>
-T* control(QWidget* window, const char* name)
+template <class T> T* control(QWidget* window, const char* name)
 {
     T* found = window->findChild<T*>(QString::fromLatin1(name));
     if (!found)
@@ -40,7 +39,7 @@ bool isRed(const QLabel* label)
     return label->palette().color(QPalette::WindowText) == QColor(255, 0, 0);
 }
 
-}  // namespace
+} // namespace
 
 class TestForm4 : public QObject {
     Q_OBJECT
@@ -71,17 +70,17 @@ void TestForm4::opensWithNewRowMarked()
     test::writeBytes(kFile, kTable);
     ScriptedToolkit toolkit;
     JumpApp app(toolkit);
-    app.Module1 = {QStringLiteral("Unit2"), 1, 600};
+    app.Module1 = { QStringLiteral("Unit2"), 1, 600 };
     bool shownDuringPrompt = true;
-    toolkit.expectInput(kPrompt, kPromptTitle, QStringLiteral("花子"),
-                        [&] { shownDuringPrompt = app.highScores.get()->isVisible(); });
+    toolkit.expectInput(
+        kPrompt, kPromptTitle, QStringLiteral("花子"), [&] { shownDuringPrompt = app.highScores.get()->isVisible(); });
 
     app.program.handle([&] { app.highScores.show(); });
 
     Form4* form = app.highScores.get();
     QVERIFY(form);
     QVERIFY(form->isVisible());
-    QVERIFY(!shownDuringPrompt);   // the name is asked before the window shows
+    QVERIFY(!shownDuringPrompt); // the name is asked before the window shows
     QCOMPARE(form->windowTitle(), QStringLiteral("Unit2"));
     QCOMPARE(form->size(), QSize(twips(4035), twips(3570)));
     QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("名前"));
@@ -89,10 +88,10 @@ void TestForm4::opensWithNewRowMarked()
     QCOMPARE(control<QPushButton>(form, "Command2")->text(), QStringLiteral("もう一度(&R)"));
     QCOMPARE(control<QPushButton>(form, "Command1")->text(), QStringLiteral("終わる(&E)"));
 
-    const QStringList names{QStringLiteral("一郎"), QStringLiteral("二郎"), QStringLiteral("花子"),
-                            QStringLiteral("三郎"), QStringLiteral("四郎")};
-    const QStringList scores{QStringLiteral("900"), QStringLiteral("700"), QStringLiteral("600"),
-                             QStringLiteral("500"), QStringLiteral("300")};
+    const QStringList names { QStringLiteral("一郎"), QStringLiteral("二郎"), QStringLiteral("花子"),
+        QStringLiteral("三郎"), QStringLiteral("四郎") };
+    const QStringList scores { QStringLiteral("900"), QStringLiteral("700"), QStringLiteral("600"),
+        QStringLiteral("500"), QStringLiteral("300") };
     for (int r = 0; r < 5; ++r) {
         const QByteArray suffix = '_' + QByteArray::number(r);
         auto* rank = control<QLabel>(form, QByteArray("Label1" + suffix).constData());
@@ -131,7 +130,7 @@ void TestForm4::everyWayOutSaves()
     ScriptedToolkit toolkit;
     toolkit.expectInput(kPrompt, kPromptTitle, QStringLiteral("花子"));
     JumpApp app(toolkit);
-    app.Module1 = {QStringLiteral("Unit2"), 1, 600};
+    app.Module1 = { QStringLiteral("Unit2"), 1, 600 };
     app.program.handle([&] { app.highScores.show(); });
     QVERIFY(app.highScores.get());
 
@@ -155,14 +154,14 @@ void TestForm4::everyWayOutSaves()
 
 void TestForm4::brokenFileEndsProgramUnsaved()
 {
-    const QByteArray four = test::shiftJis(QStringLiteral(
-        "\"一郎\",900\r\n\"二郎\",700\r\n\"三郎\",500\r\n\"四郎\",300\r\n"));
+    const QByteArray four
+        = test::shiftJis(QStringLiteral("\"一郎\",900\r\n\"二郎\",700\r\n\"三郎\",500\r\n\"四郎\",300\r\n"));
     test::writeBytes(kFile, four);
     ScriptedToolkit toolkit;
-    toolkit.expectMessage(QStringLiteral("予期せぬエラーの発生62"), QStringLiteral("エラー"), Buttons::Ok,
-                          Icon::Critical, Answer::Ok);
+    toolkit.expectMessage(
+        QStringLiteral("予期せぬエラーの発生62"), QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
     JumpApp app(toolkit);
-    app.Module1 = {QStringLiteral("Unit2"), 1, 5000};
+    app.Module1 = { QStringLiteral("Unit2"), 1, 5000 };
 
     app.program.handle([&] { app.highScores.show(); });
 

@@ -24,8 +24,8 @@ const QString kProblemList = QStringLiteral("問題.txt");
 
 void writeWordList(const QString& set)
 {
-    test::writeShiftJis(set + QStringLiteral(".csv"),
-                        QStringLiteral("zero,零\r\napple,りんご\r\nbook,本\r\ncat,猫\r\ndog,犬\r\n"));
+    test::writeShiftJis(
+        set + QStringLiteral(".csv"), QStringLiteral("zero,零\r\napple,りんご\r\nbook,本\r\ncat,猫\r\ndog,犬\r\n"));
 }
 
 // Random numbers that never repeat the same draw twice in a row, for the game window's questions.
@@ -49,7 +49,7 @@ void doubleClick(QListWidget* list, QPoint at)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
-}  // namespace
+} // namespace
 
 class TestGameFlow : public QObject {
     Q_OBJECT
@@ -60,7 +60,7 @@ private Q_SLOTS:
         FileFaults::reset();
         m_dir = std::make_unique<test::WorkDir>();
         test::writeShiftJis(kProblemList, QStringLiteral("Unit1\r\nUnit2\r\nUnit3\r\n"));
-        for (const char* set : {"Unit1", "Unit2", "Unit3"})
+        for (const char* set : { "Unit1", "Unit2", "Unit3" })
             writeWordList(QString::fromLatin1(set));
         m_toolkit = std::make_unique<ScriptedToolkit>();
         m_toolkit->randomFallback = steppingRandom();
@@ -117,7 +117,7 @@ void TestGameFlow::splashHandsOverToSelection()
     form2* selection = m_app->selection.get();
     QVERIFY(selection);
     QVERIFY(!selection->isVisible());
-    QCOMPARE(selection->List1->count(), 3);   // read while the splash stands
+    QCOMPARE(selection->List1->count(), 3); // read while the splash stands
     QCOMPARE(selection->List1->item(2)->text(), QStringLiteral("Unit3"));
 
     m_app->program.handle([&] { splash->Timer1Tick(); });
@@ -134,7 +134,7 @@ void TestGameFlow::splashHandsOverToSelection()
 
 void TestGameFlow::unusableProblemList_data()
 {
-    QTest::addColumn<QByteArray>("contents");   // empty: no file at all
+    QTest::addColumn<QByteArray>("contents"); // empty: no file at all
     QTest::addColumn<int>("readFault");
     QTest::addColumn<QString>("message");
 
@@ -261,7 +261,7 @@ void TestGameFlow::unsafeSetNameIsNotStarted()
 
     test::writeShiftJis(kProblemList, QStringLiteral("Unit1\r\n\"") + name + QStringLiteral("\"\r\n"));
     m_toolkit->expectMessage(QStringLiteral("問題名「%1」はファイル名に使えないため、この問題は選べません。").arg(name),
-                             QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
+        QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
     form2* selection = startAndHandOver();
     QVERIFY(selection);
     QCOMPARE(selection->List1->item(1)->text(), name);
@@ -279,7 +279,7 @@ void TestGameFlow::refusedSetKeepsSelectionOpen()
 {
     QFile::remove(QStringLiteral("Unit2.csv"));
     m_toolkit->expectMessage(QStringLiteral("問題ファイル「Unit2.csv」が見つかりません。"), QStringLiteral("エラー"),
-                             Buttons::Ok, Icon::Critical, Answer::Ok);
+        Buttons::Ok, Icon::Critical, Answer::Ok);
     form2* selection = startAndHandOver();
     QVERIFY(selection);
 

@@ -44,14 +44,14 @@ QByteArray tableBytes(const QStringList& names, const QList<qint32>& scores)
 
 QByteArray defaultBytes()
 {
-    return tableBytes(QStringList(5, kNoName), {0, 0, 0, 0, 0});
+    return tableBytes(QStringList(5, kNoName), { 0, 0, 0, 0, 0 });
 }
 
-const QStringList kFiveNames{QStringLiteral("一郎"), QStringLiteral("二郎"), QStringLiteral("三郎"),
-                             QStringLiteral("四郎"), QStringLiteral("五郎")};
-const QList<qint32> kFiveScores{900, 700, 500, 300, 100};
+const QStringList kFiveNames { QStringLiteral("一郎"), QStringLiteral("二郎"), QStringLiteral("三郎"),
+    QStringLiteral("四郎"), QStringLiteral("五郎") };
+const QList<qint32> kFiveScores { 900, 700, 500, 300, 100 };
 
-}  // namespace
+} // namespace
 
 class TestHighScores : public QObject {
     Q_OBJECT
@@ -97,33 +97,32 @@ void TestHighScores::entersScore_data()
 
     const QString hanako = QStringLiteral("花子");
     QTest::newRow("first game takes rank 1")
-        << false << 100 << true << hanako << QStringList{hanako, kNoName, kNoName, kNoName, kNoName}
-        << QList<qint32>{100, 0, 0, 0, 0} << 0;
+        << false << 100 << true << hanako << QStringList { hanako, kNoName, kNoName, kNoName, kNoName }
+        << QList<qint32> { 100, 0, 0, 0, 0 } << 0;
     QTest::newRow("600 goes third, 100 leaves")
         << true << 600 << true << hanako
-        << QStringList{kFiveNames[0], kFiveNames[1], hanako, kFiveNames[2], kFiveNames[3]}
-        << QList<qint32>{900, 700, 600, 500, 300} << 2;
+        << QStringList { kFiveNames[0], kFiveNames[1], hanako, kFiveNames[2], kFiveNames[3] }
+        << QList<qint32> { 900, 700, 600, 500, 300 } << 2;
     QTest::newRow("equal score goes below the equal row")
         << true << 500 << true << hanako
-        << QStringList{kFiveNames[0], kFiveNames[1], kFiveNames[2], hanako, kFiveNames[3]}
-        << QList<qint32>{900, 700, 500, 500, 300} << 3;
+        << QStringList { kFiveNames[0], kFiveNames[1], kFiveNames[2], hanako, kFiveNames[3] }
+        << QList<qint32> { 900, 700, 500, 500, 300 } << 3;
     QTest::newRow("one row lower takes the last rank")
         << true << 101 << true << hanako
-        << QStringList{kFiveNames[0], kFiveNames[1], kFiveNames[2], kFiveNames[3], hanako}
-        << QList<qint32>{900, 700, 500, 300, 101} << 4;
-    QTest::newRow("best of all")
-        << true << 5000 << true << hanako
-        << QStringList{hanako, kFiveNames[0], kFiveNames[1], kFiveNames[2], kFiveNames[3]}
-        << QList<qint32>{5000, 900, 700, 500, 300} << 0;
+        << QStringList { kFiveNames[0], kFiveNames[1], kFiveNames[2], kFiveNames[3], hanako }
+        << QList<qint32> { 900, 700, 500, 300, 101 } << 4;
+    QTest::newRow("best of all") << true << 5000 << true << hanako
+                                 << QStringList { hanako, kFiveNames[0], kFiveNames[1], kFiveNames[2], kFiveNames[3] }
+                                 << QList<qint32> { 5000, 900, 700, 500, 300 } << 0;
     QTest::newRow("equal to the last row is no entry")
         << true << 100 << false << QString() << kFiveNames << kFiveScores << -1;
     QTest::newRow("lower than all") << true << 50 << false << QString() << kFiveNames << kFiveScores << -1;
     QTest::newRow("score 0 on a new file never asks")
-        << false << 0 << false << QString() << QStringList(5, kNoName) << QList<qint32>{0, 0, 0, 0, 0} << -1;
+        << false << 0 << false << QString() << QStringList(5, kNoName) << QList<qint32> { 0, 0, 0, 0, 0 } << -1;
     QTest::newRow("cancelled name is entered empty")
         << true << 800 << true << QString()
-        << QStringList{kFiveNames[0], QString(), kFiveNames[1], kFiveNames[2], kFiveNames[3]}
-        << QList<qint32>{900, 800, 700, 500, 300} << 1;
+        << QStringList { kFiveNames[0], QString(), kFiveNames[1], kFiveNames[2], kFiveNames[3] }
+        << QList<qint32> { 900, 800, 700, 500, 300 } << 1;
 }
 
 void TestHighScores::entersScore()
@@ -141,7 +140,7 @@ void TestHighScores::entersScore()
     ScriptedToolkit toolkit;
     if (asks)
         toolkit.expectInput(kPrompt, kPromptTitle, typed);
-    GameSettings settings{QStringLiteral("Unit1"), 0, score};
+    GameSettings settings { QStringLiteral("Unit1"), 0, score };
     HighScoreTable table;
     RecordingView view;
 
@@ -154,7 +153,7 @@ void TestHighScores::entersScore()
     for (qint32 s : scores)
         shownScores << QString::number(s);
     QCOMPARE(view.scores, shownScores);
-    QCOMPARE(view.marked, marked < 0 ? QList<int>{} : QList<int>{marked});
+    QCOMPARE(view.marked, marked < 0 ? QList<int> {} : QList<int> { marked });
 
     // Saved even when nothing changed.
     test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), QByteArray("stale"));
@@ -170,7 +169,7 @@ void TestHighScores::firstGameCreatesFileAndSavesBytes()
     QByteArray onOpening;
     // While the name is asked the file already holds the five default records.
     toolkit.expectInput(kPrompt, kPromptTitle, QString(), [&] { onOpening = test::readBytes(created); });
-    GameSettings settings{QStringLiteral("Unit3"), 2, 250};
+    GameSettings settings { QStringLiteral("Unit3"), 2, 250 };
     HighScoreTable table;
     RecordingView view;
 
@@ -178,12 +177,14 @@ void TestHighScores::firstGameCreatesFileAndSavesBytes()
     QCOMPARE(onOpening, defaultBytes());
 
     table.Save(toolkit, settings);
-    const QByteArray expected = test::shiftJis(QStringLiteral("\"\",250\r\n")) + test::shiftJis(
-        QStringLiteral("\"名前なし\",0\r\n\"名前なし\",0\r\n\"名前なし\",0\r\n\"名前なし\",0\r\n"));
+    const QByteArray expected = test::shiftJis(QStringLiteral("\"\",250\r\n"))
+        + test::shiftJis(QStringLiteral("\"名前なし\",0\r\n\"名前なし\",0\r\n\"名前なし\",0\r\n\"名前なし\",0\r\n"));
     QCOMPARE(test::readBytes(created), expected);
     // The name reaches the file system as the half-width katakana prefix and the set index.
-    QCOMPARE(QDir().entryList(QDir::Files), QStringList{created});
-    QCOMPARE(created.toUtf8(), QByteArray("\xef\xbe\x97\xef\xbe\x9d\xef\xbd\xb8" "2.txt"));
+    QCOMPARE(QDir().entryList(QDir::Files), QStringList { created });
+    QCOMPARE(created.toUtf8(),
+        QByteArray("\xef\xbe\x97\xef\xbe\x9d\xef\xbd\xb8"
+                   "2.txt"));
     QCOMPARE(toolkit.pendingDialogs(), 0);
 }
 
@@ -196,7 +197,7 @@ void TestHighScores::failureWhileReadingEndsProgram_data()
     const QByteArray four = tableBytes(kFiveNames.mid(0, 4), kFiveScores.mid(0, 4));
     QTest::newRow("four records") << four << 0 << 62;
     QTest::newRow("score past 32 bits")
-        << tableBytes(kFiveNames, {900, 700, 500, 300, 100}).replace("100", "99999999999") << 0 << 6;
+        << tableBytes(kFiveNames, { 900, 700, 500, 300, 100 }).replace("100", "99999999999") << 0 << 6;
     QTest::newRow("disk fault while reading") << tableBytes(kFiveNames, kFiveScores) << 3 << 71;
 }
 
@@ -211,8 +212,8 @@ void TestHighScores::failureWhileReadingEndsProgram()
         FileFaults::failAt(FileOp::Read, faultAtRead, number);
     ScriptedToolkit toolkit;
     toolkit.expectMessage(QStringLiteral("予期せぬエラーの発生") + QString::number(number), QStringLiteral("エラー"),
-                          Buttons::Ok, Icon::Critical, Answer::Ok);
-    GameSettings settings{QStringLiteral("Unit1"), 0, 100000};
+        Buttons::Ok, Icon::Critical, Answer::Ok);
+    GameSettings settings { QStringLiteral("Unit1"), 0, 100000 };
     HighScoreTable table;
     RecordingView view;
 
@@ -228,9 +229,9 @@ void TestHighScores::readsOnlyFiveRecords()
 {
     QStringList seven = kFiveNames;
     seven << QStringLiteral("六郎") << QStringLiteral("七郎");
-    test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), tableBytes(seven, {900, 700, 500, 300, 100, 90, 80}));
+    test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), tableBytes(seven, { 900, 700, 500, 300, 100, 90, 80 }));
     ScriptedToolkit toolkit;
-    GameSettings settings{QStringLiteral("Unit1"), 0, 0};
+    GameSettings settings { QStringLiteral("Unit1"), 0, 0 };
     HighScoreTable table;
     RecordingView view;
 
@@ -262,7 +263,7 @@ void TestHighScores::storableName()
 
     ScriptedToolkit toolkit;
     toolkit.expectInput(kPrompt, kPromptTitle, typed);
-    GameSettings settings{QStringLiteral("Unit1"), 0, 10};
+    GameSettings settings { QStringLiteral("Unit1"), 0, 10 };
     HighScoreTable table;
     RecordingView view;
 
@@ -271,17 +272,17 @@ void TestHighScores::storableName()
     table.Save(toolkit, settings);
 
     QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")),
-             tableBytes({stored, kNoName, kNoName, kNoName, kNoName}, {10, 0, 0, 0, 0}));
+        tableBytes({ stored, kNoName, kNoName, kNoName, kNoName }, { 10, 0, 0, 0, 0 }));
     QCOMPARE(toolkit.pendingDialogs(), 0);
 }
 
 void TestHighScores::strayQuoteFromFileStillSaves()
 {
     // A hand-edited file: an unquoted name holding a quote reads as it stands.
-    test::writeShiftJis(QStringLiteral("ﾗﾝｸ0.txt"),
-                        QStringLiteral("ab\"c,9\r\n\"b\",8\r\n\"c\",7\r\n\"d\",6\r\n\"e\",5\r\n"));
+    test::writeShiftJis(
+        QStringLiteral("ﾗﾝｸ0.txt"), QStringLiteral("ab\"c,9\r\n\"b\",8\r\n\"c\",7\r\n\"d\",6\r\n\"e\",5\r\n"));
     ScriptedToolkit toolkit;
-    GameSettings settings{QStringLiteral("Unit1"), 0, 0};
+    GameSettings settings { QStringLiteral("Unit1"), 0, 0 };
     HighScoreTable table;
     RecordingView view;
 
@@ -289,7 +290,7 @@ void TestHighScores::strayQuoteFromFileStillSaves()
     table.Save(toolkit, settings);
 
     QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")),
-             QByteArray("\"abc\",9\r\n\"b\",8\r\n\"c\",7\r\n\"d\",6\r\n\"e\",5\r\n"));
+        QByteArray("\"abc\",9\r\n\"b\",8\r\n\"c\",7\r\n\"d\",6\r\n\"e\",5\r\n"));
     QCOMPARE(toolkit.pendingDialogs(), 0);
 }
 
@@ -314,8 +315,8 @@ void TestHighScores::unwritableFileKeepsOldTable()
     ScriptedToolkit toolkit;
     toolkit.expectInput(kPrompt, kPromptTitle, QStringLiteral("花子"));
     toolkit.expectMessage(QStringLiteral("ハイスコアを保存できませんでした。(%1)").arg(number),
-                          QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
-    GameSettings settings{QStringLiteral("Unit1"), 0, 1000};
+        QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
+    GameSettings settings { QStringLiteral("Unit1"), 0, 1000 };
     HighScoreTable table;
     RecordingView view;
 
@@ -329,24 +330,24 @@ void TestHighScores::unwritableFileKeepsOldTable()
 
 void TestHighScores::uncreatableFileStillEntersScore()
 {
-    FileFaults::failAt(FileOp::Open, 2, 70);   // the first open is the reading that finds no file
+    FileFaults::failAt(FileOp::Open, 2, 70); // the first open is the reading that finds no file
     ScriptedToolkit toolkit;
     toolkit.expectMessage(QStringLiteral("ハイスコアを保存できませんでした。(70)"), QStringLiteral("エラー"),
-                          Buttons::Ok, Icon::Critical, Answer::Ok);
+        Buttons::Ok, Icon::Critical, Answer::Ok);
     toolkit.expectInput(kPrompt, kPromptTitle, QStringLiteral("花子"));
-    GameSettings settings{QStringLiteral("Unit1"), 0, 300};
+    GameSettings settings { QStringLiteral("Unit1"), 0, 300 };
     HighScoreTable table;
     RecordingView view;
 
     table.Open(toolkit, settings, view);
     QVERIFY(!toolkit.endedAtOnce);
     QVERIFY(!test::fileExists(QStringLiteral("ﾗﾝｸ0.txt")));
-    QCOMPARE(view.marked, QList<int>{0});
+    QCOMPARE(view.marked, QList<int> { 0 });
 
     // The closing tries again, and then nothing of the game is lost.
     table.Save(toolkit, settings);
     QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")),
-             tableBytes({QStringLiteral("花子"), kNoName, kNoName, kNoName, kNoName}, {300, 0, 0, 0, 0}));
+        tableBytes({ QStringLiteral("花子"), kNoName, kNoName, kNoName, kNoName }, { 300, 0, 0, 0, 0 }));
     QCOMPARE(toolkit.pendingDialogs(), 0);
 }
 
