@@ -7,6 +7,7 @@
 
 namespace kuru::drill {
 
+// One topic of a help file: its title, its index keywords and its paragraphs.
 struct HelpTopic {
     QString title;
     QStringList keywords;

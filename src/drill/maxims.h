@@ -14,6 +14,7 @@ namespace kuru::drill {
 
 inline constexpr const char* kMaximFile = "格言.txt";
 
+// The result window's table of maxims and the index of the one drawn.
 class Maxims {
 public:
     static constexpr int kCapacity = 101;
