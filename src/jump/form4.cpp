@@ -53,8 +53,8 @@ Form4::Form4(JumpApp& app)
     Line[1] = ruleLine(this, 1);
     placeTwips(Line[1], 0, 480, 3960, 15);
     for (int i = 5; i <= 8; ++i) {
-        Line[i - 1] = ruleLine(this, i);
-        placeTwips(Line[i - 1], 0, 960 + 480 * (i - 5), 3960, 15);
+        Line[i] = ruleLine(this, i);
+        placeTwips(Line[i], 0, 960 + 480 * (i - 5), 3960, 15);
     }
     Line[3] = ruleLine(this, 3);
     placeTwips(Line[3], 600, 0, 15, 2880);

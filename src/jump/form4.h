@@ -26,7 +26,7 @@ public:
     void unload() override;
 
     QFrame* Shape1;
-    std::array<QFrame*, 8> Line {}; // Line1 .. Line8 at Line[1] .. Line[7]; Line4 is not in the design
+    std::array<QFrame*, 9> Line {}; // Line[n] is Linen; the design has no Line4
     QLabel* Label4;
     QLabel* Label5;
     std::array<QLabel*, 5> Label1 {};

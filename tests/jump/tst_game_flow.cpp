@@ -9,6 +9,7 @@
 #include "test_files.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -197,6 +198,14 @@ void TestGameFlow::firstClickEnablesCommand1()
     QVERIFY(m_app->game.get()->isVisible());
     QVERIFY(!m_app->selection.loaded());
     QVERIFY(!m_app->program.ended());
+
+    // That set keeps its high scores in the file of its position.
+    m_app->program.handle([this] {
+        m_app->highScores.show();
+        m_app->game.close();
+    });
+    QTest::mouseClick(m_app->highScores.get()->Command1, Qt::LeftButton);
+    QCOMPARE(QDir().entryList({ QStringLiteral("ﾗﾝｸ*") }), QStringList { QStringLiteral("ﾗﾝｸ2.txt") });
     QCOMPARE(m_toolkit->pendingDialogs(), 0);
 }
 
