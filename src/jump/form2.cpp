@@ -102,6 +102,7 @@ void form2::Command1Click()
         return;
     }
     const QString name = List1->item(index)->text();
+    // The name becomes the word list's file name: one that leads out of the working folder is refused.
     if (!isSafeSetName(name)) {
         m_app.toolkit.beep();
         m_app.toolkit.messageBox(
