@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -46,6 +47,7 @@ form2::form2(JumpApp& app)
         List1, &QListWidget::itemSelectionChanged, this, [this] { m_app.program.handle([this] { List1Click(); }); });
     // Double-clicks anywhere in the list count, also on its empty part.
     List1->viewport()->installEventFilter(this);
+    List1->installEventFilter(this);
 
     Command1 = new QPushButton(QStringLiteral("選択終了(&E)"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -131,6 +133,15 @@ bool form2::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == List1->viewport() && event->type() == QEvent::MouseButtonDblClick)
         m_app.program.handle([this] { Command1Click(); });
+    // With nothing selected yet, the first arrow key selects the first entry rather than the
+    // one after the list's unseen current row.
+    if (watched == List1 && event->type() == QEvent::KeyPress && selectedIndex() < 0 && List1->count() > 0) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            List1->setCurrentRow(0);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

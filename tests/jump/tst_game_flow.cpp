@@ -214,10 +214,11 @@ void TestGameFlow::keyboardSelectionCountsAsClick()
     form2* selection = startAndHandOver();
     QVERIFY(selection);
     selection->List1->setFocus();
+    selection->List1->setCurrentRow(1, QItemSelectionModel::NoUpdate); // as a focus change leaves it
 
     QTest::keyClick(selection->List1, Qt::Key_Down);
 
-    QCOMPARE(selection->List1->selectedItems().size(), 1);
+    QCOMPARE(selection->List1->selectedItems(), QList<QListWidgetItem*> { selection->List1->item(0) });
     QVERIFY(selection->Command1->isEnabled());
     QCOMPARE(selection->focusWidget(), selection->Command1);
     QVERIFY(!m_app->game.loaded());
