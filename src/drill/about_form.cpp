@@ -22,17 +22,18 @@ const QString& programTitle()
     return title;
 }
 
-}  // namespace
+} // namespace
 
 バージョン情報::バージョン情報(DrillApp& app)
-    : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_app(app)
+    : QDialog(nullptr,
+        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
+    , m_app(app)
 {
     setObjectName(QStringLiteral("バージョン情報"));
     setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
-    setModal(false);   // a tool window: beside the drill, not in the task bar
+    setModal(false); // a tool window: beside the drill, not in the task bar
     fixClientSizeTwips(this, 3735, 2325);
 
     picIcon = new QLabel(this);
@@ -56,8 +57,7 @@ const QString& programTitle()
     setBackColour(Line1[0], Qt::white);
     placeTwips(Line1[0], 0, 1200, 5549, 30);
 
-    lblDisclaimer = new QLabel(QStringLiteral("英単語を覚えるための\nフリーソフトです。\n© 2026 kurumina"),
-                               this);
+    lblDisclaimer = new QLabel(QStringLiteral("英単語を覚えるための\nフリーソフトです。\n© 2026 kurumina"), this);
     lblDisclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
     lblDisclaimer->setWordWrap(true);
     placeTwips(lblDisclaimer, 120, 1320, 1935, 825);
@@ -76,7 +76,7 @@ const QString& programTitle()
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { requestClose(); }); });
     connect(cmdSysInfo, &QPushButton::clicked, this,
-            [this] { m_app.program.handle([this] { StartSysInfo(*m_app.registry, m_app.toolkit); }); });
+        [this] { m_app.program.handle([this] { StartSysInfo(*m_app.registry, m_app.toolkit); }); });
     centreOnScreen(this);
 }
 
@@ -98,4 +98,4 @@ void バージョン情報::closeEvent(QCloseEvent* event)
     m_app.program.handle([this] { requestClose(); });
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

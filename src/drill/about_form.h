@@ -35,4 +35,4 @@ private:
     QPushButton* cmdSysInfo;
 };
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

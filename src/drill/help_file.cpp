@@ -21,7 +21,7 @@ bool directive(const QString& line, const QString& name, QString* rest)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool HelpFile::load(const QString& fileName)
 {
@@ -51,7 +51,7 @@ bool HelpFile::parse(const QStringList& lines)
         const QString& line = lines.at(i);
         QString rest;
         if (directive(line, QStringLiteral(".topic"), &rest)) {
-            m_topics.append(HelpTopic{rest, {}, {}});
+            m_topics.append(HelpTopic { rest, {}, {} });
             keywordsAllowed = true;
             paragraphOpen = false;
             continue;
@@ -89,7 +89,7 @@ QList<QPair<QString, QList<int>>> HelpFile::keywordIndex() const
                 index[word].append(t);
     QList<QPair<QString, QList<int>>> out;
     for (auto it = index.cbegin(); it != index.cend(); ++it)
-        out.append({it.key(), it.value()});
+        out.append({ it.key(), it.value() });
     return out;
 }
 
@@ -112,4 +112,4 @@ QList<int> HelpFile::search(const QString& query) const
     return found;
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

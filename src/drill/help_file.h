@@ -11,7 +11,7 @@ namespace kuru::drill {
 struct HelpTopic {
     QString title;
     QStringList keywords;
-    QStringList paragraphs;   // lines of one paragraph are joined with "\n"
+    QStringList paragraphs; // lines of one paragraph are joined with "\n"
 };
 
 // A parsed help file. Lines: ".title <title>" first, ".topic <title>" starts a topic, ".keywords a, b"
@@ -36,4 +36,4 @@ private:
     QList<HelpTopic> m_topics;
 };
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

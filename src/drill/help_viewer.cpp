@@ -33,7 +33,7 @@ QListWidgetItem* topicItem(const QString& text, int topic)
     return item;
 }
 
-}  // namespace
+} // namespace
 
 bool openHelpViewer(const QString& file, int command)
 {
@@ -55,7 +55,8 @@ HelpViewer* currentHelpViewer()
     return viewerInstance().data();
 }
 
-HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window)
+HelpViewer::HelpViewer()
+    : QWidget(nullptr, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -170,8 +171,8 @@ void HelpViewer::fillIndex(const QString& filter)
         // A keyword of several topics lists each, so one click always leads to one topic.
         for (int topic : topics) {
             const QString text = topics.size() == 1
-                                     ? keyword
-                                     : QStringLiteral("%1 － %2").arg(keyword, m_help.topics().at(topic).title);
+                ? keyword
+                : QStringLiteral("%1 － %2").arg(keyword, m_help.topics().at(topic).title);
             m_keywords->addItem(topicItem(text, topic));
         }
     }
@@ -191,4 +192,4 @@ void HelpViewer::runSearch()
     }
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -47,4 +47,4 @@ private:
     QTextBrowser* m_text;
 };
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

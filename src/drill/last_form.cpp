@@ -15,10 +15,13 @@ namespace {
 
 constexpr int kBorderPixels = 3;
 
-}  // namespace
+} // namespace
 
 ShapeControl::ShapeControl(Kind kind, const QColor& border, const QColor& fill, QWidget* parent)
-    : QWidget(parent), m_kind(kind), m_border(border), m_fill(fill)
+    : QWidget(parent)
+    , m_kind(kind)
+    , m_border(border)
+    , m_fill(fill)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -59,9 +62,10 @@ QColor achievementColour(int achievement)
 }
 
 ラストフォーム::ラストフォーム(DrillApp& app)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_app(app)
+    : QWidget(nullptr,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_app(app)
 {
     setObjectName(QStringLiteral("ラストフォーム"));
     setWindowTitle(QStringLiteral("クルミナさん Ver 1.40 （クルミナさんから一言）"));
@@ -134,8 +138,8 @@ QColor achievementColour(int achievement)
     placeTwips(Command1, 4320, 2520, 1335, 495);
     Command1->setFocus();
 
-    connect(Command1, &QPushButton::clicked, this,
-            [this] { m_app.program.handle([this] { m_app.toolkit.endNow(); }); });
+    connect(
+        Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { m_app.toolkit.endNow(); }); });
     centreOnScreen(this);
 }
 
@@ -170,4 +174,4 @@ void ラストフォーム::closeEvent(QCloseEvent* event)
     m_app.program.handle([this] { requestClose(); });
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -25,7 +25,7 @@ protected:
 private:
     Kind m_kind;
     QColor m_border;
-    QColor m_fill;   // invalid: no fill
+    QColor m_fill; // invalid: no fill
 };
 
 // The text colour of the achievement rate for each band of the rate.
@@ -59,4 +59,4 @@ private:
     QPushButton* Command1;
 };
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

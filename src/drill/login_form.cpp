@@ -32,12 +32,13 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-}  // namespace
+} // namespace
 
 ログイン::ログイン(DrillApp& app)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_app(app)
+    : QWidget(nullptr,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_app(app)
 {
     setObjectName(QStringLiteral("ログイン"));
     setWindowTitle(windowTitleText());
@@ -87,10 +88,9 @@ void ログイン::load()
         // is rather than replaced by an empty one when the window closes.
         if (failure.number != failure::FileNotFound) {
             m_listReadFailed = true;
-            m_app.toolkit.messageBox(
-                QStringLiteral("ユーザー一覧（ログイン.txt）を読み込めませんでした。(%1)\n"
-                               "この一覧への変更は保存されません。")
-                    .arg(failure.number),
+            m_app.toolkit.messageBox(QStringLiteral("ユーザー一覧（ログイン.txt）を読み込めませんでした。(%1)\n"
+                                                    "この一覧への変更は保存されません。")
+                                         .arg(failure.number),
                 Buttons::Ok, Icon::Critical, windowTitleText());
         }
         names.clear();
@@ -114,15 +114,15 @@ void ログイン::unload()
         writeUserList(names);
     } catch (const FileFailure& failure) {
         m_app.toolkit.messageBox(
-            QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(%1)").arg(failure.number),
-            Buttons::Ok, Icon::Critical, windowTitleText());
+            QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(%1)").arg(failure.number), Buttons::Ok,
+            Icon::Critical, windowTitleText());
     }
 }
 
 void ログイン::AddUser()
 {
-    const QString name = m_app.toolkit.inputBox(QStringLiteral("Wellcome !! Please enter Your name"),
-                                                QStringLiteral("New entrance"));
+    const QString name
+        = m_app.toolkit.inputBox(QStringLiteral("Wellcome !! Please enter Your name"), QStringLiteral("New entrance"));
     if (name.isEmpty())
         return;
     if (!isSafeUserName(name)) {
@@ -144,8 +144,8 @@ void ログイン::DeleteUser()
         m_app.toolkit.beep();
         return;
     }
-    if (m_app.toolkit.messageBox(QStringLiteral("本当に削除していいですか？"), Buttons::YesNo, Icon::None,
-                                 QStringLiteral("Name Delete"))
+    if (m_app.toolkit.messageBox(
+            QStringLiteral("本当に削除していいですか？"), Buttons::YesNo, Icon::None, QStringLiteral("Name Delete"))
         != Answer::Yes)
         return;
     delete List1->takeItem(index);
@@ -211,4 +211,4 @@ void ログイン::closeEvent(QCloseEvent* event)
     m_app.program.handle([this] { requestClose(); });
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

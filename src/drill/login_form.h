@@ -41,4 +41,4 @@ private:
     bool m_focusByMouse = false;
 };
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -33,4 +33,4 @@ QString Maxims::draw(Toolkit& toolkit)
     return Maxims[MaximIndex];
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -31,4 +31,4 @@ public:
     std::array<QString, kCapacity> Maxims;
 };
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -24,12 +24,13 @@ const QString& windowTitleText()
     return title;
 }
 
-}  // namespace
+} // namespace
 
 問題の選択::問題の選択(DrillApp& app)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_app(app)
+    : QWidget(nullptr,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_app(app)
 {
     setObjectName(QStringLiteral("問題の選択"));
     setWindowTitle(windowTitleText());
@@ -75,11 +76,9 @@ const QString& windowTitleText()
 
     connect(Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { SelectSet(); }); });
     // A selection moved with the keys counts as a click, as does a click on the entry already chosen.
-    connect(List1, &QListWidget::itemSelectionChanged, this,
-            [this] { m_app.program.handle([this] { ListClick(); }); });
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] { m_app.program.handle([this] { ListClick(); }); });
     connect(List1, &QListWidget::itemClicked, this, [this] { m_app.program.handle([this] { ListClick(); }); });
-    connect(List1, &QListWidget::itemDoubleClicked, this,
-            [this] { m_app.program.handle([this] { SelectSet(); }); });
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { m_app.program.handle([this] { SelectSet(); }); });
     centreOnScreen(this);
 }
 
@@ -93,12 +92,12 @@ void 問題の選択::load()
         sets = readNameList(fileName);
         if (sets.isEmpty())
             m_app.toolkit.messageBox(QStringLiteral("問題ファイル「問題.txt」に問題がありません。"), Buttons::Ok,
-                                     Icon::Critical, windowTitleText());
+                Icon::Critical, windowTitleText());
     } catch (const FileFailure& failure) {
         sets.clear();
         const QString text = failure.number == failure::FileNotFound
-                                 ? QStringLiteral("問題ファイル「問題.txt」が見つかりません。")
-                                 : QStringLiteral("問題ファイル「問題.txt」を読み込めませんでした。(%1)").arg(failure.number);
+            ? QStringLiteral("問題ファイル「問題.txt」が見つかりません。")
+            : QStringLiteral("問題ファイル「問題.txt」を読み込めませんでした。(%1)").arg(failure.number);
         m_app.toolkit.messageBox(text, Buttons::Ok, Icon::Critical, windowTitleText());
     }
     {
@@ -150,4 +149,4 @@ void 問題の選択::closeEvent(QCloseEvent* event)
     m_app.program.handle([this] { requestClose(); });
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

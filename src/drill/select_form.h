@@ -37,4 +37,4 @@ private:
     QRadioButton* Option2;
 };
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -28,10 +28,9 @@ const QString& sysInfoTitle()
     return title;
 }
 
-}  // namespace
+} // namespace
 
-bool GetKeyValue(Registry& registry, quint32 root, const QString& keyPath, const QString& valueName,
-                 QString& value)
+bool GetKeyValue(Registry& registry, quint32 root, const QString& keyPath, const QString& valueName, QString& value)
 {
     Registry::Key key = 0;
     bool opened = false;
@@ -78,18 +77,18 @@ void StartSysInfo(Registry& registry, Toolkit& toolkit)
     const quint32 root = Registry::HKEY_LOCAL_MACHINE;
     QString path;
     bool started = false;
-    if (GetKeyValue(registry, root, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
-                    QStringLiteral("PATH"), path)) {
+    if (GetKeyValue(registry, root, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"), QStringLiteral("PATH"),
+            path)) {
         started = toolkit.startProgram(path);
     } else if (GetKeyValue(registry, root, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
-                           QStringLiteral("MSINFO"), path)) {
+                   QStringLiteral("MSINFO"), path)) {
         const QString tool = path + QStringLiteral("\\MSINFO32.EXE");
         if (toolkit.fileExists(tool))
             started = toolkit.startProgram(tool);
     }
     if (!started)
-        toolkit.messageBox(QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません"), Buttons::Ok, Icon::None,
-                           sysInfoTitle());
+        toolkit.messageBox(
+            QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません"), Buttons::Ok, Icon::None, sysInfoTitle());
 }
 
 long SystemRegistry::openKey(quint32 root, const QByteArray& path, quint32, Key* key)
@@ -101,8 +100,7 @@ long SystemRegistry::openKey(quint32 root, const QByteArray& path, quint32, Key*
     return 0;
 }
 
-long SystemRegistry::queryValue(Key key, const QByteArray& valueName, quint32* type, QByteArray& data,
-                                quint32* size)
+long SystemRegistry::queryValue(Key key, const QByteArray& valueName, quint32* type, QByteArray& data, quint32* size)
 {
     if (key != kToolKey || valueName != QByteArrayLiteral("PATH"))
         return ERROR_FILE_NOT_FOUND;
@@ -126,10 +124,13 @@ long SystemRegistry::closeKey(Key)
 QString SystemRegistry::findTool()
 {
     // The usual system information programs of the Linux desktops, most informative first.
-    static const QStringList candidates{
-        QStringLiteral("hardinfo2"),     QStringLiteral("hardinfo"),
-        QStringLiteral("kinfocenter"),   QStringLiteral("gnome-system-monitor"),
-        QStringLiteral("mate-system-monitor"), QStringLiteral("xfce4-taskmanager"),
+    static const QStringList candidates {
+        QStringLiteral("hardinfo2"),
+        QStringLiteral("hardinfo"),
+        QStringLiteral("kinfocenter"),
+        QStringLiteral("gnome-system-monitor"),
+        QStringLiteral("mate-system-monitor"),
+        QStringLiteral("xfce4-taskmanager"),
     };
     for (const QString& name : candidates) {
         const QString found = QStandardPaths::findExecutable(name);
@@ -139,4 +140,4 @@ QString SystemRegistry::findTool()
     return QString();
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

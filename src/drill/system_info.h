@@ -25,14 +25,12 @@ public:
     virtual ~Registry() = default;
     virtual long openKey(quint32 root, const QByteArray& path, quint32 mask, Key* key) = 0;
     // Copies the value's bytes into data (no more than *size bytes) and sets *size to their count.
-    virtual long queryValue(Key key, const QByteArray& valueName, quint32* type, QByteArray& data,
-                            quint32* size) = 0;
+    virtual long queryValue(Key key, const QByteArray& valueName, quint32* type, QByteArray& data, quint32* size) = 0;
     virtual long closeKey(Key key) = 0;
 };
 
 // Reads one registry value as text into value; false (and value emptied) when it cannot.
-bool GetKeyValue(Registry& registry, quint32 root, const QString& keyPath, const QString& valueName,
-                 QString& value);
+bool GetKeyValue(Registry& registry, quint32 root, const QString& keyPath, const QString& valueName, QString& value);
 
 // Starts the system information tool, or tells the user that it is unavailable.
 void StartSysInfo(Registry& registry, Toolkit& toolkit);
@@ -42,12 +40,11 @@ void StartSysInfo(Registry& registry, Toolkit& toolkit);
 class SystemRegistry : public Registry {
 public:
     long openKey(quint32 root, const QByteArray& path, quint32 mask, Key* key) override;
-    long queryValue(Key key, const QByteArray& valueName, quint32* type, QByteArray& data,
-                    quint32* size) override;
+    long queryValue(Key key, const QByteArray& valueName, quint32* type, QByteArray& data, quint32* size) override;
     long closeKey(Key key) override;
 
     // The tool's full path, empty when none is installed.
     static QString findTool();
 };
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -31,10 +31,11 @@ void fitTitle(QLabel* label, QFrame* frame)
     label->setFont(font);
 }
 
-}  // namespace
+} // namespace
 
 タイトルフォーム::タイトルフォーム(DrillApp& app)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), m_app(app)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+    , m_app(app)
 {
     setObjectName(QStringLiteral("タイトルフォーム"));
     setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
@@ -68,8 +69,7 @@ void fitTitle(QLabel* label, QFrame* frame)
     Label4->setFont(gothic(14.25, true));
     placeTwips(Label4, 2040, 1440, 1215, 255);
 
-    Label3 = new QLabel(QStringLiteral("(C) 2026 the kurumina project\nA free vocabulary drill"),
-                        Frame1);
+    Label3 = new QLabel(QStringLiteral("(C) 2026 the kurumina project\nA free vocabulary drill"), Frame1);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setAttribute(Qt::WA_TranslucentBackground);
@@ -108,4 +108,4 @@ void タイトルフォーム::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -36,4 +36,4 @@ private:
     QTimer* Timer1;
 };
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -16,13 +16,12 @@ bool leavesFolderOrBreaksName(const QString& name)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool isSafeUserName(const QString& name)
 {
     // A double quote cannot stand inside a quoted field, so the name would not come back whole.
-    return !name.trimmed().isEmpty() && !leavesFolderOrBreaksName(name) && !name.contains(u'"')
-           && fitsShiftJis(name);
+    return !name.trimmed().isEmpty() && !leavesFolderOrBreaksName(name) && !name.contains(u'"') && fitsShiftJis(name);
 }
 
 bool isSafeSetName(const QString& name)
@@ -46,8 +45,8 @@ void writeUserList(const QStringList& names)
     RecordWriter writer;
     writer.create(QString::fromUtf8(kUserListFile));
     for (const QString& name : names)
-        writer.writeRecord({name});
+        writer.writeRecord({ name });
     writer.close();
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -18,4 +18,4 @@ QStringList readNameList(const QString& fileName);
 // Replaces the user list with one quoted record per name. Throws FileFailure.
 void writeUserList(const QStringList& names);
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -36,7 +36,7 @@ public:
     };
     void put(const QString& path, const QString& name, quint32 type, const QByteArray& bytes, qint64 size = -1)
     {
-        m_keys[path.toLatin1()][name.toLatin1()] = Value{type, bytes, quint32(size < 0 ? bytes.size() : size)};
+        m_keys[path.toLatin1()][name.toLatin1()] = Value { type, bytes, quint32(size < 0 ? bytes.size() : size) };
     }
     void putText(const QString& path, const QString& name, const QString& text)
     {
@@ -81,7 +81,7 @@ private:
     QList<QByteArray> m_open;
 };
 
-}  // namespace
+} // namespace
 
 class TestAbout : public QObject {
     Q_OBJECT
@@ -129,25 +129,25 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QString>("passedIn");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("text with its NUL") << 1u << QByteArray("C:\\x.exe\0", 9) << qint64(9) << QString()
-                                           << QStringLiteral("C:\\x.exe");
-        QTest::newRow("text without a NUL") << 1u << QByteArray("C:\\x.exe") << qint64(8) << QStringLiteral("old")
-                                            << QStringLiteral("C:\\x.exe");
-        QTest::newRow("text, size short of the data") << 1u << QByteArray("abcdef\0", 7) << qint64(3) << QString()
-                                                      << QStringLiteral("abc");
-        QTest::newRow("text, NUL inside the size") << 1u << QByteArray("ab\0cd", 5) << qint64(3) << QString()
-                                                   << QStringLiteral("ab");
+        QTest::newRow("text with its NUL")
+            << 1u << QByteArray("C:\\x.exe\0", 9) << qint64(9) << QString() << QStringLiteral("C:\\x.exe");
+        QTest::newRow("text without a NUL")
+            << 1u << QByteArray("C:\\x.exe") << qint64(8) << QStringLiteral("old") << QStringLiteral("C:\\x.exe");
+        QTest::newRow("text, size short of the data")
+            << 1u << QByteArray("abcdef\0", 7) << qint64(3) << QString() << QStringLiteral("abc");
+        QTest::newRow("text, NUL inside the size")
+            << 1u << QByteArray("ab\0cd", 5) << qint64(3) << QString() << QStringLiteral("ab");
         QTest::newRow("Shift_JIS text") << 1u << QByteArray("\x83\x4E\x83\x8B\x83\x7E\x83\x69\0", 9) << qint64(9)
                                         << QString() << QStringLiteral("クルミナ");
         QTest::newRow("empty size") << 1u << QByteArray() << qint64(0) << QStringLiteral("old") << QString();
-        QTest::newRow("number ending in NUL loses it") << 4u << QByteArray("\x02\x01\x00\x00", 4) << qint64(4)
-                                                       << QString() << QStringLiteral("&h012");
-        QTest::newRow("number, every byte kept") << 4u << QByteArray("\x78\x56\x34\x12", 4) << qint64(4)
-                                                 << QString() << QStringLiteral("&h12345678");
-        QTest::newRow("number after the passed-in text") << 4u << QByteArray("\x0A\xFF", 2) << qint64(2)
-                                                         << QStringLiteral("7") << QStringLiteral("&h7FFA");
-        QTest::newRow("other type keeps the passed-in text") << 3u << QByteArray("\x01\x02", 2) << qint64(2)
-                                                             << QStringLiteral("old") << QStringLiteral("old");
+        QTest::newRow("number ending in NUL loses it")
+            << 4u << QByteArray("\x02\x01\x00\x00", 4) << qint64(4) << QString() << QStringLiteral("&h012");
+        QTest::newRow("number, every byte kept")
+            << 4u << QByteArray("\x78\x56\x34\x12", 4) << qint64(4) << QString() << QStringLiteral("&h12345678");
+        QTest::newRow("number after the passed-in text")
+            << 4u << QByteArray("\x0A\xFF", 2) << qint64(2) << QStringLiteral("7") << QStringLiteral("&h7FFA");
+        QTest::newRow("other type keeps the passed-in text")
+            << 3u << QByteArray("\x01\x02", 2) << qint64(2) << QStringLiteral("old") << QStringLiteral("old");
     }
     void getKeyValueReadsTextAndNumbers()
     {
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QString value = passedIn;
         QVERIFY(GetKeyValue(*m_registry, Registry::HKEY_LOCAL_MACHINE, kMsinfoKey, QStringLiteral("PATH"), value));
         QCOMPARE(value, expected);
-        QCOMPARE(m_registry->masks, QList<quint32>{0x2003F});
+        QCOMPARE(m_registry->masks, QList<quint32> { 0x2003F });
         QCOMPARE(m_registry->closed, 1);
     }
 
@@ -188,19 +188,19 @@ private Q_SLOTS:
 
     void sysInfoStartsTheToolOrSaysItIsUnavailable_data()
     {
-        QTest::addColumn<QString>("msinfoPath");    // empty: no such key
-        QTest::addColumn<QString>("location");      // empty: no such key
+        QTest::addColumn<QString>("msinfoPath"); // empty: no such key
+        QTest::addColumn<QString>("location"); // empty: no such key
         QTest::addColumn<bool>("fileThere");
         QTest::addColumn<bool>("starts");
-        QTest::addColumn<QString>("started");       // empty: the message instead
-        QTest::newRow("first key") << QStringLiteral("/usr/bin/hardinfo") << QStringLiteral("C:\\Tools") << true
-                                   << true << QStringLiteral("/usr/bin/hardinfo");
-        QTest::newRow("first key, start fails") << QStringLiteral("/usr/bin/hardinfo") << QString() << false << false
-                                                << QString();
-        QTest::newRow("second key with the file") << QString() << QStringLiteral("C:\\Tools") << true << true
-                                                  << QStringLiteral("C:\\Tools\\MSINFO32.EXE");
-        QTest::newRow("second key without the file") << QString() << QStringLiteral("C:\\Tools") << false << true
-                                                     << QString();
+        QTest::addColumn<QString>("started"); // empty: the message instead
+        QTest::newRow("first key") << QStringLiteral("/usr/bin/hardinfo") << QStringLiteral("C:\\Tools") << true << true
+                                   << QStringLiteral("/usr/bin/hardinfo");
+        QTest::newRow("first key, start fails")
+            << QStringLiteral("/usr/bin/hardinfo") << QString() << false << false << QString();
+        QTest::newRow("second key with the file")
+            << QString() << QStringLiteral("C:\\Tools") << true << true << QStringLiteral("C:\\Tools\\MSINFO32.EXE");
+        QTest::newRow("second key without the file")
+            << QString() << QStringLiteral("C:\\Tools") << false << true << QString();
         QTest::newRow("neither key") << QString() << QString() << false << true << QString();
     }
     void sysInfoStartsTheToolOrSaysItIsUnavailable()
@@ -223,7 +223,7 @@ private Q_SLOTS:
         open();
         QTest::mouseClick(button("cmdSysInfo"), Qt::LeftButton);
         if (!started.isEmpty())
-            QCOMPARE(m_toolkit->startedPrograms, QStringList{started});
+            QCOMPARE(m_toolkit->startedPrograms, QStringList { started });
         else if (msinfoPath.isEmpty())
             QVERIFY(m_toolkit->startedPrograms.isEmpty());
         QVERIFY(m_app->about.loaded());
@@ -244,10 +244,10 @@ private Q_SLOTS:
         QVERIFY(!GetKeyValue(registry, Registry::HKEY_LOCAL_MACHINE, kMsinfoKey, QStringLiteral("PATH"), value));
 
         qputenv("PATH", QFile::encodeName(bin));
-        const bool found =
-            GetKeyValue(registry, Registry::HKEY_LOCAL_MACHINE, kMsinfoKey, QStringLiteral("PATH"), value);
-        const bool otherKey =
-            GetKeyValue(registry, Registry::HKEY_LOCAL_MACHINE, kLocationKey, QStringLiteral("MSINFO"), value);
+        const bool found
+            = GetKeyValue(registry, Registry::HKEY_LOCAL_MACHINE, kMsinfoKey, QStringLiteral("PATH"), value);
+        const bool otherKey
+            = GetKeyValue(registry, Registry::HKEY_LOCAL_MACHINE, kLocationKey, QStringLiteral("MSINFO"), value);
         qputenv("PATH", oldPath);
         QVERIFY(found);
         QVERIFY(!otherKey);
@@ -276,10 +276,8 @@ private Q_SLOTS:
         QCOMPARE(first, second);
         const QWidgetList windows = QApplication::topLevelWidgets();
         QCOMPARE(std::count_if(windows.begin(), windows.end(),
-                               [](QWidget* w) {
-                                   return w->objectName() == QStringLiteral("バージョン情報") && w->isVisible();
-                               }),
-                 1);
+                     [](QWidget* w) { return w->objectName() == QStringLiteral("バージョン情報") && w->isVisible(); }),
+            1);
     }
 
     void okEnterEscapeAndTheFrameClose_data()
@@ -295,10 +293,18 @@ private Q_SLOTS:
         QFETCH(int, way);
         バージョン情報* about = open();
         switch (way) {
-        case 0: QTest::mouseClick(button("cmdOK"), Qt::LeftButton); break;
-        case 1: QTest::keyClick(about, Qt::Key_Return); break;
-        case 2: QTest::keyClick(about, Qt::Key_Escape); break;
-        default: about->close(); break;
+        case 0:
+            QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
+            break;
+        case 1:
+            QTest::keyClick(about, Qt::Key_Return);
+            break;
+        case 2:
+            QTest::keyClick(about, Qt::Key_Escape);
+            break;
+        default:
+            about->close();
+            break;
         }
         QVERIFY(!m_app->about.loaded());
         QVERIFY(m_app->program.endedNaturally());

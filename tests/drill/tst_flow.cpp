@@ -30,7 +30,7 @@ namespace {
 
 const QString kUserList = QStringLiteral("ログイン.txt");
 
-}  // namespace
+} // namespace
 
 class TestFlow : public QObject {
     Q_OBJECT
@@ -40,13 +40,11 @@ private:
     std::unique_ptr<test::ScriptedToolkit> m_toolkit;
     std::unique_ptr<DrillApp> m_app;
 
-    template <class W>
-    static QWidget* child(FormSlot<W>& slot, const char* name)
+    template <class W> static QWidget* child(FormSlot<W>& slot, const char* name)
     {
         return slot.get() ? slot.get()->template findChild<QWidget*>(QString::fromUtf8(name)) : nullptr;
     }
-    template <class W>
-    static QPushButton* button(FormSlot<W>& slot, const char* name)
+    template <class W> static QPushButton* button(FormSlot<W>& slot, const char* name)
     {
         return dynamic_cast<QPushButton*>(child(slot, name));
     }
@@ -75,8 +73,7 @@ private:
     {
         QListWidget* users = listOf(m_app->login.get());
         clickRow(users, userRow);
-        QTest::mouseDClick(users->viewport(), Qt::LeftButton, {},
-                           users->visualItemRect(users->item(userRow)).center());
+        QTest::mouseDClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(users->item(userRow)).center());
         QVERIFY(m_app->selection.loaded());
         chooseSet(setRow, timeOption);
     }
@@ -91,12 +88,18 @@ private:
     QStringList loadedWindows()
     {
         QStringList out;
-        if (m_app->splash.loaded()) out << QStringLiteral("splash");
-        if (m_app->login.loaded()) out << QStringLiteral("login");
-        if (m_app->selection.loaded()) out << QStringLiteral("selection");
-        if (m_app->drill.loaded()) out << QStringLiteral("drill");
-        if (m_app->result.loaded()) out << QStringLiteral("result");
-        if (m_app->about.loaded()) out << QStringLiteral("about");
+        if (m_app->splash.loaded())
+            out << QStringLiteral("splash");
+        if (m_app->login.loaded())
+            out << QStringLiteral("login");
+        if (m_app->selection.loaded())
+            out << QStringLiteral("selection");
+        if (m_app->drill.loaded())
+            out << QStringLiteral("drill");
+        if (m_app->result.loaded())
+            out << QStringLiteral("result");
+        if (m_app->about.loaded())
+            out << QStringLiteral("about");
         return out;
     }
 
@@ -111,7 +114,7 @@ private Q_SLOTS:
         test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n\"Hanako\"\r\n"));
         test::writeShiftJis(QStringLiteral("問題.txt"), QStringLiteral("Unit1\r\nUnit2\r\n"));
         test::writeShiftJis(QStringLiteral("格言.txt"), QStringLiteral("継続は力なり\r\n急がば回れ\r\n"));
-        for (const QString& set : {QStringLiteral("Unit1"), QStringLiteral("Unit2")}) {
+        for (const QString& set : { QStringLiteral("Unit1"), QStringLiteral("Unit2") }) {
             QString words;
             for (int i = 0; i < 12; ++i)
                 words += QStringLiteral("%1word%2,meaning%2\r\n").arg(set).arg(i);
@@ -120,8 +123,8 @@ private Q_SLOTS:
         QString levels;
         for (int i = 0; i < 12; ++i)
             levels += QStringLiteral("2\r\n");
-        for (const QString& log : {QStringLiteral("Taro 0.log"), QStringLiteral("Taro 1.log"),
-                                   QStringLiteral("Hanako 0.log"), QStringLiteral("Hanako 1.log")})
+        for (const QString& log : { QStringLiteral("Taro 0.log"), QStringLiteral("Taro 1.log"),
+                 QStringLiteral("Hanako 0.log"), QStringLiteral("Hanako 1.log") })
             test::writeShiftJis(log, levels);
     }
     void cleanup()
@@ -147,13 +150,13 @@ private Q_SLOTS:
         auto* timer = splash->findChild<QTimer*>(QStringLiteral("Timer1"));
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 1200);
-        QCOMPARE(loadedWindows(), (QStringList{"splash", "login"}));
+        QCOMPARE(loadedWindows(), (QStringList { "splash", "login" }));
         QVERIFY(!m_app->login.get()->isVisible());
 
         // Changes after the read do not reach the list shown at the tick.
         test::writeShiftJis(kUserList, QStringLiteral("\"Saburo\"\r\n"));
         m_app->program.handle([&] { splash->Tick(); });
-        QCOMPARE(loadedWindows(), QStringList{"login"});
+        QCOMPARE(loadedWindows(), QStringList { "login" });
         QVERIFY(!splash->isVisible());
         QVERIFY(!timer->isActive());
         QVERIFY(m_app->login.get()->isVisible());
@@ -169,15 +172,15 @@ private Q_SLOTS:
         QCOMPARE(m_app->Module1.SetName, QStringLiteral("Unit2"));
         QCOMPARE(m_app->Module1.SetIndex, qint16(1));
         QCOMPARE(m_app->Module1.TimeOption, qint16(1));
-        QCOMPARE(loadedWindows(), QStringList{"drill"});
+        QCOMPARE(loadedWindows(), QStringList { "drill" });
 
         QFile::remove(QStringLiteral("Hanako 1.log"));
         trigger("menuend");
-        QCOMPARE(loadedWindows(), QStringList{"result"});
+        QCOMPARE(loadedWindows(), QStringList { "result" });
         QVERIFY(test::fileExists(QStringLiteral("Hanako 1.log")));
         QCOMPARE(dynamic_cast<QLabel*>(child(m_app->result, "Label4"))->text(), QStringLiteral("Unit2"));
         QCOMPARE(dynamic_cast<QLabel*>(child(m_app->result, "Label3"))->text(),
-                 QStringLiteral("達成率%1％").arg(m_app->Module1.Achievement));
+            QStringLiteral("達成率%1％").arg(m_app->Module1.Achievement));
 
         m_app->result.get()->close();
         QVERIFY(m_app->program.endedNaturally());
@@ -190,11 +193,11 @@ private Q_SLOTS:
         logInAndSelect(0, 0, "Option1(1)");
         for (int minute = 0; minute < 4; ++minute)
             m_app->program.handle([&] { m_app->drill.get()->MinuteTick(); });
-        QCOMPARE(loadedWindows(), QStringList{"drill"});
+        QCOMPARE(loadedWindows(), QStringList { "drill" });
         m_toolkit->expectMessage(QStringLiteral("制限時間です。終了します。"), QStringLiteral("制限時間"), Buttons::Ok,
-                                 Icon::Information, Answer::Ok);
+            Icon::Information, Answer::Ok);
         m_app->program.handle([&] { m_app->drill.get()->MinuteTick(); });
-        QCOMPARE(loadedWindows(), QStringList{"result"});
+        QCOMPARE(loadedWindows(), QStringList { "result" });
         QVERIFY(!m_app->program.ended());
     }
 
@@ -206,7 +209,7 @@ private Q_SLOTS:
         QFile::remove(QStringLiteral("Hanako 0.log"));
 
         trigger("menuname");
-        QCOMPARE(loadedWindows(), QStringList{"login"});
+        QCOMPARE(loadedWindows(), QStringList { "login" });
         QVERIFY(test::fileExists(QStringLiteral("Hanako 0.log")));
         QListWidget* users = listOf(m_app->login.get());
         QCOMPARE(users->count(), 3);
@@ -216,7 +219,7 @@ private Q_SLOTS:
 
         QTest::keyClick(button(m_app->login, "Command3"), Qt::Key_Return);
         QCOMPARE(m_app->Module1.UserName, QStringLiteral("Saburo"));
-        QCOMPARE(loadedWindows(), QStringList{"selection"});
+        QCOMPARE(loadedWindows(), QStringList { "selection" });
     }
 
     void changingTheSetOffersUnlimitedAgain()
@@ -226,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(m_app->Module1.TimeOption, qint16(2));
 
         trigger("menuplob");
-        QCOMPARE(loadedWindows(), QStringList{"selection"});
+        QCOMPARE(loadedWindows(), QStringList { "selection" });
         QVERIFY(dynamic_cast<QRadioButton*>(child(m_app->selection, "Option1(0)"))->isChecked());
         QVERIFY(!dynamic_cast<QRadioButton*>(child(m_app->selection, "Option2"))->isChecked());
         QVERIFY(!button(m_app->selection, "Command1")->isEnabled());
@@ -254,11 +257,11 @@ private Q_SLOTS:
         logInAndSelect(0, 0);
         trigger("menuver");
         trigger("menuver");
-        QCOMPARE(loadedWindows(), (QStringList{"drill", "about"}));
+        QCOMPARE(loadedWindows(), (QStringList { "drill", "about" }));
         QVERIFY(m_app->about.get()->isVisible());
 
         m_app->drill.get()->close();
-        QCOMPARE(loadedWindows(), QStringList{"about"});
+        QCOMPARE(loadedWindows(), QStringList { "about" });
         QVERIFY(!m_app->program.ended());
 
         QTest::mouseClick(button(m_app->about, "cmdOK"), Qt::LeftButton);
@@ -274,16 +277,16 @@ private Q_SLOTS:
         clickRow(users, 0);
         QTest::mouseDClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(users->item(0)).center());
         clickRow(listOf(m_app->selection.get()), 1);
-        m_toolkit->expectMessage(QStringLiteral("問題ファイル「Unit9.csv」が見つかりません。"), QStringLiteral("エラー"),
-                                 Buttons::Ok, Icon::Critical, Answer::Ok);
+        m_toolkit->expectMessage(QStringLiteral("問題ファイル「Unit9.csv」が見つかりません。"),
+            QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
         QTest::mouseClick(button(m_app->selection, "Command1"), Qt::LeftButton);
-        QCOMPARE(loadedWindows(), QStringList{"selection"});
+        QCOMPARE(loadedWindows(), QStringList { "selection" });
         QVERIFY(!test::fileExists(QStringLiteral("Taro 1.log")));
         QVERIFY(!m_app->program.ended());
 
         clickRow(listOf(m_app->selection.get()), 0);
         QTest::mouseClick(button(m_app->selection, "Command1"), Qt::LeftButton);
-        QCOMPARE(loadedWindows(), QStringList{"drill"});
+        QCOMPARE(loadedWindows(), QStringList { "drill" });
     }
 
     void exitEndsAtOnceWhateverIsOpen()
@@ -292,7 +295,7 @@ private Q_SLOTS:
         logInAndSelect(0, 0);
         trigger("menuver");
         trigger("menuend");
-        QCOMPARE(loadedWindows(), (QStringList{"result", "about"}));
+        QCOMPARE(loadedWindows(), (QStringList { "result", "about" }));
         QTest::mouseClick(button(m_app->result, "Command1"), Qt::LeftButton);
         QVERIFY(m_app->program.endedAtOnce());
         QVERIFY(m_toolkit->endedAtOnce);

@@ -23,22 +23,21 @@ namespace {
 
 const QString kHelpName = QStringLiteral("クルミナさん.hlp");
 
-const QString kSample = QStringLiteral(
-    ".title クルミナさん ヘルプ\r\n"
-    ".topic はじめに\r\n"
-    ".keywords 概要, クルミナさん\r\n"
-    "一行目です。\r\n"
-    "同じ段落の二行目です。\r\n"
-    "\r\n"
-    "二つ目の段落です。\r\n"
-    ".topic ログイン画面\r\n"
-    ".keywords ログイン, 新規登録, 概要\r\n"
-    "名前を選んで Login します。\r\n"
-    ".topic 終わりに\r\n"
-    "\r\n"
-    ".keywords これは本文です\r\n");
+const QString kSample = QStringLiteral(".title クルミナさん ヘルプ\r\n"
+                                       ".topic はじめに\r\n"
+                                       ".keywords 概要, クルミナさん\r\n"
+                                       "一行目です。\r\n"
+                                       "同じ段落の二行目です。\r\n"
+                                       "\r\n"
+                                       "二つ目の段落です。\r\n"
+                                       ".topic ログイン画面\r\n"
+                                       ".keywords ログイン, 新規登録, 概要\r\n"
+                                       "名前を選んで Login します。\r\n"
+                                       ".topic 終わりに\r\n"
+                                       "\r\n"
+                                       ".keywords これは本文です\r\n");
 
-}  // namespace
+} // namespace
 
 class TestHelp : public QObject {
     Q_OBJECT
@@ -76,13 +75,12 @@ private Q_SLOTS:
         QCOMPARE(help.topics().size(), 3);
         const HelpTopic& first = help.topics().at(0);
         QCOMPARE(first.title, QStringLiteral("はじめに"));
-        QCOMPARE(first.keywords, (QStringList{"概要", "クルミナさん"}));
-        QCOMPARE(first.paragraphs,
-                 (QStringList{"一行目です。\n同じ段落の二行目です。", "二つ目の段落です。"}));
-        QCOMPARE(help.topics().at(1).paragraphs, QStringList{"名前を選んで Login します。"});
+        QCOMPARE(first.keywords, (QStringList { "概要", "クルミナさん" }));
+        QCOMPARE(first.paragraphs, (QStringList { "一行目です。\n同じ段落の二行目です。", "二つ目の段落です。" }));
+        QCOMPARE(help.topics().at(1).paragraphs, QStringList { "名前を選んで Login します。" });
         // Keywords count only right after the topic line; later they are text.
         QVERIFY(help.topics().at(2).keywords.isEmpty());
-        QCOMPARE(help.topics().at(2).paragraphs, QStringList{".keywords これは本文です"});
+        QCOMPARE(help.topics().at(2).paragraphs, QStringList { ".keywords これは本文です" });
     }
 
     void notAHelpFile_data()
@@ -108,15 +106,15 @@ private Q_SLOTS:
         const HelpFile help = parsed(kSample);
         const auto index = help.keywordIndex();
         QCOMPARE(index.size(), 4);
-        const auto overview = std::find_if(index.begin(), index.end(),
-                                           [](const auto& entry) { return entry.first == QStringLiteral("概要"); });
+        const auto overview = std::find_if(
+            index.begin(), index.end(), [](const auto& entry) { return entry.first == QStringLiteral("概要"); });
         QVERIFY(overview != index.end());
-        QCOMPARE(overview->second, (QList<int>{0, 1}));
+        QCOMPARE(overview->second, (QList<int> { 0, 1 }));
 
-        QCOMPARE(help.search(QStringLiteral("段落")), QList<int>{0});
-        QCOMPARE(help.search(QStringLiteral("login")), QList<int>{1});
-        QCOMPARE(help.search(QStringLiteral("概要　名前")), QList<int>{1});
-        QCOMPARE(help.search(QStringLiteral("新規登録")), QList<int>{1});
+        QCOMPARE(help.search(QStringLiteral("段落")), QList<int> { 0 });
+        QCOMPARE(help.search(QStringLiteral("login")), QList<int> { 1 });
+        QCOMPARE(help.search(QStringLiteral("概要　名前")), QList<int> { 1 });
+        QCOMPARE(help.search(QStringLiteral("新規登録")), QList<int> { 1 });
         QVERIFY(help.search(QStringLiteral("存在しない言葉")).isEmpty());
         QVERIFY(help.search(QStringLiteral("  ")).isEmpty());
     }
@@ -154,8 +152,8 @@ private Q_SLOTS:
         QCOMPARE(viewer->shownTopic(), 0);
         QVERIFY(text->toPlainText().contains(QStringLiteral("二つ目の段落です。")));
 
-        QTest::mouseClick(contents->viewport(), Qt::LeftButton, {},
-                          contents->visualItemRect(contents->item(1)).center());
+        QTest::mouseClick(
+            contents->viewport(), Qt::LeftButton, {}, contents->visualItemRect(contents->item(1)).center());
         QCOMPARE(viewer->shownTopic(), 1);
         QVERIFY(text->toPlainText().contains(QStringLiteral("Login")));
 

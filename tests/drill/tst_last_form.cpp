@@ -21,7 +21,7 @@ namespace {
 const QString kMaximFileName = QStringLiteral("格言.txt");
 const QString kCongratulation = QStringLiteral("おめでとうございます！！　別の問題もこの調子でがんばって下さい！！");
 
-}  // namespace
+} // namespace
 
 class TestLastForm : public QObject {
     Q_OBJECT
@@ -31,7 +31,7 @@ private:
     std::unique_ptr<test::ScriptedToolkit> m_toolkit;
     std::unique_ptr<DrillApp> m_app;
 
-    ラストフォーム* open(int achievement, QList<double> randoms = {0.0})
+    ラストフォーム* open(int achievement, QList<double> randoms = { 0.0 })
     {
         m_app->Module1.SetName = QStringLiteral("中学英単語1");
         m_app->Module1.Achievement = qint16(achievement);
@@ -41,10 +41,7 @@ private:
         return form;
     }
     QLabel* label(const char* name) { return m_app->result.get()->findChild<QLabel*>(QString::fromLatin1(name)); }
-    QWidget* control(const char* name)
-    {
-        return m_app->result.get()->findChild<QWidget*>(QString::fromLatin1(name));
-    }
+    QWidget* control(const char* name) { return m_app->result.get()->findChild<QWidget*>(QString::fromLatin1(name)); }
 
 private Q_SLOTS:
     void init()
@@ -70,8 +67,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("achievement");
         QTest::addColumn<QColor>("colour");
-        const QColor white(255, 255, 255), blue(0, 0, 255), green(0, 255, 0), magenta(255, 0, 255),
-            cyan(0, 255, 255), red(255, 0, 0);
+        const QColor white(255, 255, 255), blue(0, 0, 255), green(0, 255, 0), magenta(255, 0, 255), cyan(0, 255, 255),
+            red(255, 0, 0);
         QTest::newRow("0") << 0 << white;
         QTest::newRow("50") << 50 << white;
         QTest::newRow("51") << 51 << blue;
@@ -123,10 +120,10 @@ private Q_SLOTS:
         const QString three = QStringLiteral("継続は力なり\r\n急がば回れ\r\n初心忘るべからず\r\n");
         QTest::newRow("three lines, lowest draw") << three << 0.0 << QStringLiteral("継続は力なり");
         QTest::newRow("three lines, highest draw") << three << 0.999 << QStringLiteral("急がば回れ");
-        QTest::newRow("one line, highest draw") << QStringLiteral("石の上にも三年\r\n") << 0.999
-                                                << QStringLiteral("石の上にも三年");
-        QTest::newRow("commas and quotes stay") << QStringLiteral("He said, \"Go\"\r\nlast\r\n") << 0.5
-                                                << QStringLiteral("He said, \"Go\"");
+        QTest::newRow("one line, highest draw")
+            << QStringLiteral("石の上にも三年\r\n") << 0.999 << QStringLiteral("石の上にも三年");
+        QTest::newRow("commas and quotes stay")
+            << QStringLiteral("He said, \"Go\"\r\nlast\r\n") << 0.5 << QStringLiteral("He said, \"Go\"");
         QTest::newRow("no final line end") << QStringLiteral("一\r\n二\r\n三") << 0.999 << QStringLiteral("二");
     }
     void theMaximIsDrawnOverAllLinesButTheLast()
@@ -135,7 +132,7 @@ private Q_SLOTS:
         QFETCH(double, r);
         QFETCH(QString, shown);
         test::writeShiftJis(kMaximFileName, file);
-        open(85, {r});
+        open(85, { r });
         QCOMPARE(label("Label1")->text(), shown);
     }
 
@@ -145,7 +142,7 @@ private Q_SLOTS:
         for (int i = 0; i < 150; ++i)
             file += QStringLiteral("maxim %1\r\n").arg(i);
         test::writeShiftJis(kMaximFileName, file);
-        open(40, {0.999});
+        open(40, { 0.999 });
         QCOMPARE(label("Label1")->text(), QStringLiteral("maxim 99"));
     }
 

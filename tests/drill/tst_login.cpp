@@ -25,7 +25,7 @@ const QString kUserList = QStringLiteral("ログイン.txt");
 const QString kAddPrompt = QStringLiteral("Wellcome !! Please enter Your name");
 const QString kAddTitle = QStringLiteral("New entrance");
 
-}  // namespace
+} // namespace
 
 class TestLogin : public QObject {
     Q_OBJECT
@@ -73,7 +73,7 @@ private:
     void deleteUser(test::ScriptedToolkit& toolkit, Answer answer)
     {
         toolkit.expectMessage(QStringLiteral("本当に削除していいですか？"), QStringLiteral("Name Delete"),
-                              Buttons::YesNo, Icon::None, answer);
+            Buttons::YesNo, Icon::None, answer);
         click("Command2");
     }
 
@@ -101,7 +101,7 @@ private Q_SLOTS:
         test::writeShiftJis(kUserList, QStringLiteral("\"Hanako\"\r\n\"Taro\"\r\n\"Hanako\"\r\nJiro,Saburo\r\n"));
         ログイン* login = open();
         QCOMPARE(login->windowTitle(), QStringLiteral("クルミナさん Ver 1.50"));
-        QCOMPARE(entries(), (QStringList{"Hanako", "Taro", "Hanako", "Jiro", "Saburo"}));
+        QCOMPARE(entries(), (QStringList { "Hanako", "Taro", "Hanako", "Jiro", "Saburo" }));
         QCOMPARE(selectedRow(), 0);
         QVERIFY(button("Command2")->isEnabled());
         QVERIFY(button("Command3")->isEnabled());
@@ -175,7 +175,7 @@ private Q_SLOTS:
         click("Command1");
         m_toolkit->expectInput(kAddPrompt, kAddTitle, QStringLiteral("花子"));
         click("Command1");
-        m_toolkit->expectInput(kAddPrompt, kAddTitle, QString());   // cancelled
+        m_toolkit->expectInput(kAddPrompt, kAddTitle, QString()); // cancelled
         click("Command1");
         QCOMPARE(selectedRow(), 0);
         QCOMPARE(test::readBytes(kUserList), test::shiftJis(QStringLiteral("\"ゲスト\"\r\n")));
@@ -183,7 +183,7 @@ private Q_SLOTS:
         closeByFrame();
         QVERIFY(m_app->program.endedNaturally());
         QCOMPARE(test::readBytes(kUserList),
-                 test::shiftJis(QStringLiteral("\"ゲスト\"\r\n\"  Taro, Jr. \"\r\n\"花子\"\r\n\"花子\"\r\n")));
+            test::shiftJis(QStringLiteral("\"ゲスト\"\r\n\"  Taro, Jr. \"\r\n\"花子\"\r\n\"花子\"\r\n")));
 
         DrillApp again(*m_toolkit);
         again.login.load();
@@ -210,12 +210,13 @@ private Q_SLOTS:
         test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n"));
         open();
         m_toolkit->expectInput(kAddPrompt, kAddTitle, name);
-        m_toolkit->expectMessage(QStringLiteral("この名前は登録できません。\n"
-                                                "空白だけの名前や、/ \\ \" .. などの記号、使えない文字を含む名前は登録できません。"),
-                                 kAddTitle, Buttons::Ok, Icon::Information, Answer::Ok);
+        m_toolkit->expectMessage(
+            QStringLiteral("この名前は登録できません。\n"
+                           "空白だけの名前や、/ \\ \" .. などの記号、使えない文字を含む名前は登録できません。"),
+            kAddTitle, Buttons::Ok, Icon::Information, Answer::Ok);
         click("Command1");
         QCOMPARE(m_toolkit->beeps, 1);
-        QCOMPARE(entries(), QStringList{"Taro"});
+        QCOMPARE(entries(), QStringList { "Taro" });
         closeByFrame();
         QCOMPARE(test::readBytes(kUserList), test::shiftJis(QStringLiteral("\"Taro\"\r\n")));
     }
@@ -226,11 +227,11 @@ private Q_SLOTS:
         test::writeShiftJis(QStringLiteral("Taro 0.log"), QStringLiteral("2\r\n"));
         open();
         deleteUser(*m_toolkit, Answer::No);
-        QCOMPARE(entries(), (QStringList{"Taro", "Hanako"}));
+        QCOMPARE(entries(), (QStringList { "Taro", "Hanako" }));
         QCOMPARE(selectedRow(), 0);
 
         deleteUser(*m_toolkit, Answer::Yes);
-        QCOMPARE(entries(), QStringList{"Hanako"});
+        QCOMPARE(entries(), QStringList { "Hanako" });
         QCOMPARE(selectedRow(), -1);
         QVERIFY(button("Command2")->isEnabled());
         QVERIFY(button("Command3")->isEnabled());
@@ -285,10 +286,10 @@ private Q_SLOTS:
     {
         test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n\"Hanako\"\r\n"));
         open();
-        deleteUser(*m_toolkit, Answer::Yes);   // leaves no selection
+        deleteUser(*m_toolkit, Answer::Yes); // leaves no selection
         const QPoint onHanako = list()->visualItemRect(list()->item(0)).center();
         giveListFocus(Qt::MouseFocusReason);
-        QVERIFY(button("Command3")->isEnabled());   // not judged yet
+        QVERIFY(button("Command3")->isEnabled()); // not judged yet
         QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, onHanako);
         QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, onHanako);
         QCOMPARE(selectedRow(), 0);
@@ -310,9 +311,9 @@ private Q_SLOTS:
     {
         test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n"));
         open();
-        FileFaults::failAt(FileOp::Close, 2, failure::PermissionDenied);   // the writer's close
+        FileFaults::failAt(FileOp::Close, 2, failure::PermissionDenied); // the writer's close
         m_toolkit->expectMessage(QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(70)"),
-                                 QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
+            QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
         click("Command3");
         QCOMPARE(m_app->Module1.UserName, QStringLiteral("Taro"));
         QVERIFY(m_app->selection.loaded());
@@ -326,7 +327,7 @@ private Q_SLOTS:
         FileFaults::failAt(FileOp::Open, 1, failure::DiskNotReady);
         m_toolkit->expectMessage(QStringLiteral("ユーザー一覧（ログイン.txt）を読み込めませんでした。(71)\n"
                                                 "この一覧への変更は保存されません。"),
-                                 QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
+            QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
         open();
         QCOMPARE(list()->count(), 0);
         QVERIFY(!button("Command3")->isEnabled());

@@ -34,7 +34,7 @@ void writeSet(const QString& name, int index)
     test::writeShiftJis(QStringLiteral("Taro %1.log").arg(index), levels);
 }
 
-}  // namespace
+} // namespace
 
 class TestSelect : public QObject {
     Q_OBJECT
@@ -46,14 +46,8 @@ private:
 
     問題の選択* open() { return &m_app->selection.show(); }
     QListWidget* list() { return m_app->selection.get()->findChild<QListWidget*>(QStringLiteral("List1")); }
-    QPushButton* selectButton()
-    {
-        return m_app->selection.get()->findChild<QPushButton*>(QStringLiteral("Command1"));
-    }
-    QRadioButton* option(const QString& name)
-    {
-        return m_app->selection.get()->findChild<QRadioButton*>(name);
-    }
+    QPushButton* selectButton() { return m_app->selection.get()->findChild<QPushButton*>(QStringLiteral("Command1")); }
+    QRadioButton* option(const QString& name) { return m_app->selection.get()->findChild<QRadioButton*>(name); }
     QPoint rowCentre(int row) { return list()->visualItemRect(list()->item(row)).center(); }
     void clickRow(int row) { QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowCentre(row)); }
 
@@ -175,8 +169,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<int>("openFailure");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << QByteArray() << -1
-                                 << QStringLiteral("問題ファイル「問題.txt」が見つかりません。");
+        QTest::newRow("missing") << QByteArray() << -1 << QStringLiteral("問題ファイル「問題.txt」が見つかりません。");
         QTest::newRow("empty") << QByteArray("") << 0 << QStringLiteral("問題ファイル「問題.txt」に問題がありません。");
         QTest::newRow("unreadable") << QByteArray("Unit1\r\n") << int(failure::PermissionDenied)
                                     << QStringLiteral("問題ファイル「問題.txt」を読み込めませんでした。(70)");
