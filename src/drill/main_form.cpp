@@ -37,34 +37,34 @@ namespace kuru::drill {
 
 void メインフォーム::connectControls()
 {
-    auto on = [this](QAction* action, void (メインフォーム::*operation)()) {
-        connect(action, &QAction::triggered, this, [this, operation] { run([this, operation] { (this->*operation)(); }); });
+    auto handler = [this](std::function<void()> operation) {
+        return [this, operation = std::move(operation)] { run(operation); };
     };
-    connect(Command1, &QPushButton::clicked, this, [this] { run([this] { ShowAnswer(); }); });
-    connect(Command2, &QToolButton::clicked, this, [this] { run([this] { m_cycle.AnswerYes(); }); });
-    connect(Command3, &QToolButton::clicked, this, [this] { run([this] { m_cycle.AnswerNo(); }); });
-    connect(Command4, &QPushButton::clicked, this, [this] { run([this] { EndDrill(); }); });
+    connect(Command1, &QPushButton::clicked, this, handler([this] { ShowAnswer(); }));
+    connect(Command2, &QToolButton::clicked, this, handler([this] { m_cycle.AnswerYes(); }));
+    connect(Command3, &QToolButton::clicked, this, handler([this] { m_cycle.AnswerNo(); }));
+    connect(Command4, &QPushButton::clicked, this, handler([this] { EndDrill(); }));
 
-    on(menuname, &メインフォーム::ReLogin);
-    on(menuend, &メインフォーム::EndDrill);
-    on(menucopy, &メインフォーム::CopyWord);
-    on(menucopyall, &メインフォーム::CopyRange);
-    connect(menuskip, &QAction::triggered, this, [this] { run([this] { m_cycle.SkipQuestion(); }); });
-    connect(menusuffle, &QAction::triggered, this, [this] { run([this] { m_cycle.ShuffleQuestions(); }); });
-    on(menuparso, &メインフォーム::ShowAchievement);
-    on(menuplob, &メインフォーム::ChangeSet);
-    connect(menusyokika, &QAction::triggered, this, [this] { run([this] { m_cycle.ResetAllLevels(); }); });
-    connect(menudifup, &QAction::triggered, this, [this] { run([this] { m_cycle.RaiseLevel(); }); });
-    connect(menudifdown, &QAction::triggered, this, [this] { run([this] { m_cycle.LowerLevel(); }); });
-    connect(menucaution, &QAction::triggered, this, [this] { run([this] { m_cycle.MarkCaution(); }); });
+    connect(menuname, &QAction::triggered, this, handler([this] { ReLogin(); }));
+    connect(menuend, &QAction::triggered, this, handler([this] { EndDrill(); }));
+    connect(menucopy, &QAction::triggered, this, handler([this] { CopyWord(); }));
+    connect(menucopyall, &QAction::triggered, this, handler([this] { CopyRange(); }));
+    connect(menuskip, &QAction::triggered, this, handler([this] { m_cycle.SkipQuestion(); }));
+    connect(menusuffle, &QAction::triggered, this, handler([this] { m_cycle.ShuffleQuestions(); }));
+    connect(menuparso, &QAction::triggered, this, handler([this] { ShowAchievement(); }));
+    connect(menuplob, &QAction::triggered, this, handler([this] { ChangeSet(); }));
+    connect(menusyokika, &QAction::triggered, this, handler([this] { m_cycle.ResetAllLevels(); }));
+    connect(menudifup, &QAction::triggered, this, handler([this] { m_cycle.RaiseLevel(); }));
+    connect(menudifdown, &QAction::triggered, this, handler([this] { m_cycle.LowerLevel(); }));
+    connect(menucaution, &QAction::triggered, this, handler([this] { m_cycle.MarkCaution(); }));
     // Qt flips a checkable item before it reports the click; the mode reads the mark as it was.
     connect(menumode, &QAction::triggered, this, [this](bool checked) {
         menumode->setChecked(!checked);
         run([this] { ToggleMode(); });
     });
-    on(menurange, &メインフォーム::OpenRangeDialog);
-    on(memuhelp, &メインフォーム::OpenHelp);
-    on(menuver, &メインフォーム::OpenAbout);
+    connect(menurange, &QAction::triggered, this, handler([this] { OpenRangeDialog(); }));
+    connect(memuhelp, &QAction::triggered, this, handler([this] { OpenHelp(); }));
+    connect(menuver, &QAction::triggered, this, handler([this] { OpenAbout(); }));
 
     connect(Timer1, &QTimer::timeout, this, [this] { MinuteTick(); });
 }
@@ -103,7 +103,7 @@ void メインフォーム::unload()
 void メインフォーム::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    m_app.program.handle([this] { requestClose(); });
+    run([this] { requestClose(); });
 }
 
 void メインフォーム::changeEvent(QEvent* event)

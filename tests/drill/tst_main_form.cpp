@@ -538,6 +538,20 @@ private Q_SLOTS:
         QCOMPARE(settings().LastIndex, qint16(0));
     }
 
+    void logThatCannotBeWrittenEndsTheProgram()
+    {
+        openDrill(21, QList<int>(21, 2));
+        FileFaults::failAt(FileOp::Open, FileFaults::count(FileOp::Open) + 1, failure::PermissionDenied);
+        m_toolkit->expectMessage(QStringLiteral("ファイルが書き込み禁止です。"), QStringLiteral("エラー"),
+                                 Buttons::RetryCancel, Icon::Critical, Answer::Cancel);
+        m_toolkit->expectMessage(QStringLiteral("クルミナさんを強制終了します。"), QStringLiteral("ごきげんよう"),
+                                 Buttons::Ok, Icon::Critical, Answer::Ok);
+        click(form()->Command4);
+        QVERIFY(m_toolkit->endedAtOnce);
+        QVERIFY(m_app->program.endedAtOnce());
+        QVERIFY(!m_app->result.loaded());
+    }
+
     void refusedLoadLeavesNoLog()
     {
         test::writeShiftJis(QStringLiteral("問題.txt"), QStringLiteral("Unit1\r\n"));
