@@ -24,10 +24,10 @@
 namespace kuru::drill {
 
 メインフォーム::メインフォーム(DrillApp& app)
-    : m_app(app),
-      m_data(*app.drillData),
-      m_cycle(*app.drillData, app.Module1, app.toolkit, *this),
-      m_deck(*app.drillData, app.Module1, app.toolkit, *this, m_cycle)
+    : m_app(app)
+    , m_data(*app.drillData)
+    , m_cycle(*app.drillData, app.Module1, app.toolkit, *this)
+    , m_deck(*app.drillData, app.Module1, app.toolkit, *this, m_cycle)
 {
     buildWindow();
     connectControls();
@@ -74,7 +74,11 @@ void メインフォーム::run(const std::function<void()>& handler)
     m_app.program.handle([&] {
         struct Depth {
             int& depth;
-            explicit Depth(int& d) : depth(d) { ++depth; }
+            explicit Depth(int& d)
+                : depth(d)
+            {
+                ++depth;
+            }
             ~Depth() { --depth; }
         } depth(m_handlerDepth);
         handler();
@@ -173,7 +177,7 @@ void メインフォーム::showTimeText(const QString& text)
 
 void メインフォーム::disableLevelButtons()
 {
-    for (int index : {5, 10, 12, 13})
+    for (int index : { 5, 10, 12, 13 })
         Buttons[index]->setEnabled(false);
 }
 
@@ -239,10 +243,10 @@ void メインフォーム::ShowAchievement()
     const qint16 rate = m_cycle.AchievementRate();
     if (rate < 100)
         m_app.toolkit.messageBox(QStringLiteral("あなたの達成率は") + QString::number(rate) + QStringLiteral("％"),
-                                 Buttons::Ok, Icon::Information, QStringLiteral("達成率"));
+            Buttons::Ok, Icon::Information, QStringLiteral("達成率"));
     else
         m_app.toolkit.messageBox(QStringLiteral("あなたはこの問題を全てマスターしました！"), Buttons::Ok, Icon::None,
-                                 QStringLiteral("達成率 100%!!"));
+            QStringLiteral("達成率 100%!!"));
 }
 
 void メインフォーム::setToolbarMode(bool automatic)
@@ -270,15 +274,25 @@ void メインフォーム::ToolbarDispatch(int index)
 {
     run([this, index] {
         switch (index) {
-        case 1: ReLogin(); break;
-        case 3: CopyRange(); break;
+        case 1:
+            ReLogin();
+            break;
+        case 3:
+            CopyRange();
+            break;
         case 5:
             if (menuskip->isEnabled())
                 m_cycle.SkipQuestion();
             break;
-        case 6: m_cycle.ShuffleQuestions(); break;
-        case 7: ShowAchievement(); break;
-        case 8: ChangeSet(); break;
+        case 6:
+            m_cycle.ShuffleQuestions();
+            break;
+        case 7:
+            ShowAchievement();
+            break;
+        case 8:
+            ChangeSet();
+            break;
         case 10:
             if (menucaution->isEnabled())
                 m_cycle.MarkCaution();
@@ -295,8 +309,11 @@ void メインフォーム::ToolbarDispatch(int index)
             if (menudifdown->isEnabled())
                 m_cycle.LowerLevel();
             break;
-        case 14: OpenRangeDialog(); break;
-        default: break;
+        case 14:
+            OpenRangeDialog();
+            break;
+        default:
+            break;
         }
     });
 }
@@ -314,7 +331,7 @@ void メインフォーム::OpenRangeDialog()
         struct Open {
             範囲設定*& slot;
             ~Open() { slot = nullptr; }
-        } open{m_rangeDialog};
+        } open { m_rangeDialog };
         m_rangeDialog = &dialog;
         dialog.show();
         m_app.program.runModalLoop([&finished] { return finished; });
@@ -382,10 +399,10 @@ void メインフォーム::MinuteTick()
 
 void メインフォーム::timeUp()
 {
-    m_app.toolkit.messageBox(QStringLiteral("制限時間です。終了します。"), Buttons::Ok, Icon::Information,
-                             QStringLiteral("制限時間"));
+    m_app.toolkit.messageBox(
+        QStringLiteral("制限時間です。終了します。"), Buttons::Ok, Icon::Information, QStringLiteral("制限時間"));
     requestClose();
     m_app.result.show();
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -45,8 +45,8 @@ public:
 
     // Controls, named as in the design. Toolbar buttons are Buttons[1] to Buttons[14].
     QToolBar* Toolbar1 = nullptr;
-    std::array<QAction*, 15> Buttons{};
-    std::array<QLabel*, 5> Image1{};
+    std::array<QAction*, 15> Buttons {};
+    std::array<QLabel*, 5> Image1 {};
     QPushButton* Command1 = nullptr;
     QLabel* Label1 = nullptr;
     QToolButton* Command2 = nullptr;
@@ -54,7 +54,7 @@ public:
     QLabel* Label2 = nullptr;
     QPushButton* Command4 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    std::array<QLabel*, 3> Panels{};   // Panels[1] and Panels[2]
+    std::array<QLabel*, 3> Panels {}; // Panels[1] and Panels[2]
     QProgressBar* ProgressBar1 = nullptr;
     QTimer* Timer1 = nullptr;
 
@@ -143,4 +143,4 @@ private:
     範囲設定* m_rangeDialog = nullptr;
 };
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

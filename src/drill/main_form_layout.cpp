@@ -51,8 +51,8 @@ QLabel* questionLine(QWidget* parent, const char* name)
     return label;
 }
 
-QToolButton* verdictButton(QWidget* parent, const char* name, const QString& caption, const QString& toolTip,
-                           const QString& picture)
+QToolButton* verdictButton(
+    QWidget* parent, const char* name, const QString& caption, const QString& toolTip, const QString& picture)
 {
     // A picture above its caption, as on the design's graphical buttons.
     auto* button = new QToolButton(parent);
@@ -68,13 +68,13 @@ QToolButton* verdictButton(QWidget* parent, const char* name, const QString& cap
     return button;
 }
 
-}  // namespace
+} // namespace
 
 void メインフォーム::buildWindow()
 {
     setObjectName(QStringLiteral("メインフォーム"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
     // Controls without a font of their own take the design's usual one.
     setFont(gothic(9));
@@ -135,25 +135,25 @@ void メインフォーム::buildMenus()
 void メインフォーム::buildToolbar()
 {
     struct ButtonDesign {
-        const char* toolTip;   // nullptr for a separator
+        const char* toolTip; // nullptr for a separator
         const char* picture;
     };
     static const ButtonDesign designs[15] = {
-        {nullptr, nullptr},
-        {"再ログイン", "relogin"},
-        {nullptr, nullptr},
-        {"設定範囲の全問題をコピー", "copy_all"},
-        {nullptr, nullptr},
-        {"この問題をスキップ", "skip"},
-        {"問題をシャッフル", "shuffle"},
-        {"達成率の表示", "achievement"},
-        {"問題の変更", "change_set"},
-        {nullptr, nullptr},
-        {"要注意単語に指定", "caution"},
-        {"手動難度モード", "manual_mode"},
-        {"難度を１つ上げる", "level_up"},
-        {"難度を1つ下げる", "level_down"},
-        {"出題範囲の設定", "range"},
+        { nullptr, nullptr },
+        { "再ログイン", "relogin" },
+        { nullptr, nullptr },
+        { "設定範囲の全問題をコピー", "copy_all" },
+        { nullptr, nullptr },
+        { "この問題をスキップ", "skip" },
+        { "問題をシャッフル", "shuffle" },
+        { "達成率の表示", "achievement" },
+        { "問題の変更", "change_set" },
+        { nullptr, nullptr },
+        { "要注意単語に指定", "caution" },
+        { "手動難度モード", "manual_mode" },
+        { "難度を１つ上げる", "level_up" },
+        { "難度を1つ下げる", "level_down" },
+        { "出題範囲の設定", "range" },
     };
 
     Toolbar1 = new QToolBar(centralWidget());
@@ -189,7 +189,7 @@ void メインフォーム::buildControls()
 
     m_lightOn = QIcon(QStringLiteral(":/drill/images/lamp_on.svg")).pixmap(QSize(32, 32), devicePixelRatioF());
     m_lightOff = QIcon(QStringLiteral(":/drill/images/lamp_off.svg")).pixmap(QSize(32, 32), devicePixelRatioF());
-    const int lampLefts[5] = {120, 720, 1320, 1920, 2520};
+    const int lampLefts[5] = { 120, 720, 1320, 1920, 2520 };
     for (int i = 0; i < 5; ++i) {
         auto* lamp = new QLabel(client);
         lamp->setObjectName(QStringLiteral("Image1_%1").arg(i));
@@ -207,10 +207,10 @@ void メインフォーム::buildControls()
     placeTwips(Label1, 120, 1080, 2895, 735);
 
     Command2 = verdictButton(client, "Command2", QStringLiteral("&YES!!"), QStringLiteral("答えが当たった"),
-                             QStringLiteral(":/drill/images/yes.svg"));
+        QStringLiteral(":/drill/images/yes.svg"));
     placeTwips(Command2, 3120, 1200, 615, 615);
     Command3 = verdictButton(client, "Command3", QStringLiteral("&NO..."), QStringLiteral("答えが当たらなかった"),
-                             QStringLiteral(":/drill/images/no.svg"));
+        QStringLiteral(":/drill/images/no.svg"));
     placeTwips(Command3, 3840, 1200, 615, 615);
 
     Label2 = questionLine(client, "Label2");
@@ -262,4 +262,4 @@ void メインフォーム::buildControls()
     Command1->setFocus();
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

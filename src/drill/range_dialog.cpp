@@ -25,12 +25,13 @@ QLabel* borderedLabel(QLabel* label)
     return label;
 }
 
-}  // namespace
+} // namespace
 
 範囲設定::範囲設定(DrillApp& app, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
-      m_app(app)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
+    , m_app(app)
 {
     buildControls();
     openFromSettings();
@@ -206,4 +207,4 @@ void 範囲設定::showEvent(QShowEvent* event)
         centreOnScreen(this);
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -54,4 +54,4 @@ private:
     bool m_correcting = false;
 };
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -60,7 +60,7 @@ double drawOf(int index, int rangeEnd)
     return (index - 0.5) / rangeEnd;
 }
 
-}  // namespace
+} // namespace
 
 class TestMainForm : public QObject {
     Q_OBJECT
@@ -81,7 +81,7 @@ private:
         test::writeShiftJis(QStringLiteral("Unit1.csv"), wordList(records));
         if (levels.isEmpty())
             m_toolkit->expectMessage(QStringLiteral("ファイルがありません新規作成します｡"), QStringLiteral("新規作成"),
-                                     Buttons::Ok, Icon::Information, Answer::Ok);
+                Buttons::Ok, Icon::Information, Answer::Ok);
         else
             test::writeBytes(kLog, levelBytes(levels));
         settings().UserName = QStringLiteral("Taro");
@@ -124,10 +124,10 @@ private:
         QCOMPARE(f->menucopy->isEnabled(), answer);
         QCOMPARE(f->Buttons[5]->isEnabled(), answer);
         QCOMPARE(f->Buttons[10]->isEnabled(), answer);
-        for (QAction* always : {f->menuname, f->menuend, f->menucopyall, f->menuparso, f->menuplob, f->menusyokika,
-                                f->menumode, f->memuhelp, f->menuver})
+        for (QAction* always : { f->menuname, f->menuend, f->menucopyall, f->menuparso, f->menuplob, f->menusyokika,
+                 f->menumode, f->memuhelp, f->menuver })
             QVERIFY2(always->isEnabled(), qPrintable(always->objectName()));
-        for (int index : {1, 3, 6, 7, 8, 11, 14})
+        for (int index : { 1, 3, 6, 7, 8, 11, 14 })
             QVERIFY2(f->Buttons[index]->isEnabled(), qPrintable(QString::number(index)));
         QCOMPARE(f->Label2->text(), answer ? data().Meanings[data().CurrentIndex] : QStringLiteral("????"));
         QCOMPARE(f->Label1->text(), data().Words[data().CurrentIndex]);
@@ -156,7 +156,7 @@ private:
             else if (shown == unlit)
                 unlitSeen = true;
             else
-                return -1;   // a lamp lit right of an unlit one, or no lamp picture at all
+                return -1; // a lamp lit right of an unlit one, or no lamp picture at all
         }
         return count;
     }
@@ -186,7 +186,7 @@ private Q_SLOTS:
 
     void opensOnTheFirstQuestion()
     {
-        m_toolkit->queueRandom({drawOf(3, 20)});
+        m_toolkit->queueRandom({ drawOf(3, 20) });
         メインフォーム* f = openDrill(21);
         QVERIFY(f && f->isVisible());
         QVERIFY(!f->loadRefused());
@@ -206,13 +206,13 @@ private Q_SLOTS:
 
     void answerStateAndBack()
     {
-        m_toolkit->queueRandom({drawOf(3, 20), drawOf(5, 20), drawOf(5, 20)});
+        m_toolkit->queueRandom({ drawOf(3, 20), drawOf(5, 20), drawOf(5, 20) });
         openDrill(21);
         click(form()->Command1);
         checkState(true);
         QCOMPARE(form()->Label2->text(), QStringLiteral("りんご"));
 
-        click(form()->Command2);   // YES lowers apple's level and settles it
+        click(form()->Command2); // YES lowers apple's level and settles it
         checkState(false);
         QCOMPARE(data().CurrentIndex, qint16(5));
         QCOMPARE(data().Levels[3], qint16(1));
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(form()->focusWidget(), form()->Command1);
         QTest::keyClick(form()->focusWidget(), Qt::Key_Space);
         QCOMPARE(form()->focusWidget(), form()->Command2);
-        click(form()->Command3);   // NO raises it and leaves it waiting: it may come at once
+        click(form()->Command3); // NO raises it and leaves it waiting: it may come at once
         QCOMPARE(form()->focusWidget(), form()->Command1);
         checkState(false);
         QCOMPARE(data().CurrentIndex, qint16(5));
@@ -244,7 +244,7 @@ private Q_SLOTS:
     void toolbarButtonsFollowTheirMenuItems()
     {
         QFETCH(int, index);
-        m_toolkit->queueRandom({drawOf(3, 20)});
+        m_toolkit->queueRandom({ drawOf(3, 20) });
         openDrill(21);
         form()->ToolbarDispatch(index);
         QCOMPARE(data().CurrentIndex, qint16(3));
@@ -256,16 +256,16 @@ private Q_SLOTS:
 
     void toolbarCommandsInTheAnswerState()
     {
-        m_toolkit->queueRandom({drawOf(3, 20), drawOf(4, 20), drawOf(6, 20), drawOf(7, 20)});
+        m_toolkit->queueRandom({ drawOf(3, 20), drawOf(4, 20), drawOf(6, 20), drawOf(7, 20) });
         openDrill(21);
         click(form()->Command1);
-        clickToolbar(5);   // skip
+        clickToolbar(5); // skip
         QCOMPARE(counter(), QStringLiteral(" 1/ 20"));
         QCOMPARE(data().Levels[3], qint16(2));
         QCOMPARE(data().CurrentIndex, qint16(4));
 
         click(form()->Command1);
-        clickToolbar(10);   // caution: level 5, still waiting, not counted
+        clickToolbar(10); // caution: level 5, still waiting, not counted
         QCOMPARE(data().Levels[4], qint16(5));
         QVERIFY(data().Pending[4]);
         QCOMPARE(counter(), QStringLiteral(" 1/ 20"));
@@ -282,7 +282,7 @@ private Q_SLOTS:
 
     void rangeButtonInTheAnswerStateRestartsThePass()
     {
-        m_toolkit->queueRandom({drawOf(3, 20), drawOf(4, 20), drawOf(8, 20)});
+        m_toolkit->queueRandom({ drawOf(3, 20), drawOf(4, 20), drawOf(8, 20) });
         openDrill(21);
         click(form()->Command1);
         click(form()->Command2);
@@ -290,7 +290,7 @@ private Q_SLOTS:
         QVERIFY(!form()->menurange->isEnabled());
         whileRangeDialogOpen([](範囲設定& dialog) {
             dialog.Text1->setText(QStringLiteral("7"));
-            dialog.close();   // the close box stores nothing
+            dialog.close(); // the close box stores nothing
         });
         clickToolbar(14);
         QCOMPARE(settings().RangeEnd, qint16(20));
@@ -304,7 +304,7 @@ private Q_SLOTS:
     {
         // Of 0..10, five words are below level 3: index 0 (never asked) among them.
         QList<int> levels(21, 3);
-        for (int i : {0, 2, 4, 6, 9})
+        for (int i : { 0, 2, 4, 6, 9 })
             levels[i] = i % 2 ? 1 : 2;
         openDrill(21, levels);
         whileRangeDialogOpen([](範囲設定& dialog) {
@@ -331,7 +331,7 @@ private Q_SLOTS:
     void toggleModeTwice()
     {
         QFETCH(bool, byToolbar);
-        m_toolkit->queueRandom({drawOf(3, 20), drawOf(4, 20)});
+        m_toolkit->queueRandom({ drawOf(3, 20), drawOf(4, 20) });
         openDrill(21);
         auto toggle = [&] {
             if (byToolbar)
@@ -367,14 +367,13 @@ private Q_SLOTS:
         QTest::newRow("whole range") << false
                                      << QStringLiteral(" 1   w0      意味0\r\n 2   w1      意味1\r\n"
                                                        " 3   w2      意味2\r\n 4   apple      りんご\r\n");
-        QTest::newRow("level filter") << true
-                                      << QStringLiteral(" 1   w1      意味1\r\n 2   apple      りんご\r\n");
+        QTest::newRow("level filter") << true << QStringLiteral(" 1   w1      意味1\r\n 2   apple      りんご\r\n");
     }
     void copyRange()
     {
         QFETCH(bool, filterOn);
         QFETCH(QString, expected);
-        openDrill(21, {2, 4, 1, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2});
+        openDrill(21, { 2, 4, 1, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2 });
         settings().RangeEnd = 3;
         settings().FilterOn = filterOn;
         settings().LevelThreshold = 3;
@@ -388,7 +387,7 @@ private Q_SLOTS:
 
     void copyWord()
     {
-        m_toolkit->queueRandom({drawOf(3, 20)});
+        m_toolkit->queueRandom({ drawOf(3, 20) });
         openDrill(21);
         QVERIFY(!form()->menucopy->isEnabled());
         click(form()->Command1);
@@ -400,7 +399,7 @@ private Q_SLOTS:
 
     void showAchievement_data()
     {
-        QTest::addColumn<int>("knownWords");   // of 1..100, plus record 0 when above 100
+        QTest::addColumn<int>("knownWords"); // of 1..100, plus record 0 when above 100
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("icon");
@@ -433,7 +432,7 @@ private Q_SLOTS:
 
     void studyTimeRunsOut()
     {
-        m_toolkit->queueRandom({drawOf(3, 20)});
+        m_toolkit->queueRandom({ drawOf(3, 20) });
         openDrill(21, {}, 1);
         QCOMPARE(timeText(), QStringLiteral("あと5分"));
         QVERIFY(form()->Timer1->isActive());
@@ -447,7 +446,7 @@ private Q_SLOTS:
         }
         QString shownMeanwhile;
         m_toolkit->expectMessage(QStringLiteral("制限時間です。終了します。"), QStringLiteral("制限時間"), Buttons::Ok,
-                                 Icon::Information, Answer::Ok, [&] { shownMeanwhile = timeText(); });
+            Icon::Information, Answer::Ok, [&] { shownMeanwhile = timeText(); });
         QVERIFY(QMetaObject::invokeMethod(form()->Timer1, "timeout"));
         QCOMPARE(shownMeanwhile, QStringLiteral("あと0分"));
         QVERIFY(!m_app->drill.loaded());
@@ -463,7 +462,7 @@ private Q_SLOTS:
         openDrill(21, {}, 1);
         data().MinutesLeft = 1;
         m_toolkit->expectMessage(QStringLiteral("制限時間です。終了します。"), QStringLiteral("制限時間"), Buttons::Ok,
-                                 Icon::Information, Answer::Ok);
+            Icon::Information, Answer::Ok);
         whileRangeDialogOpen([this](範囲設定& dialog) {
             dialog.Text1->setText(QStringLiteral("7"));
             form()->MinuteTick();
@@ -480,12 +479,12 @@ private Q_SLOTS:
         openDrill(21, {}, 1);
         data().MinutesLeft = 1;
         m_toolkit->expectMessage(QStringLiteral("あなたの達成率は0％"), QStringLiteral("達成率"), Buttons::Ok,
-                                 Icon::Information, Answer::Ok, [this] {
-                                     form()->MinuteTick();
-                                     QVERIFY(m_app->drill.loaded());
-                                 });
+            Icon::Information, Answer::Ok, [this] {
+                form()->MinuteTick();
+                QVERIFY(m_app->drill.loaded());
+            });
         m_toolkit->expectMessage(QStringLiteral("制限時間です。終了します。"), QStringLiteral("制限時間"), Buttons::Ok,
-                                 Icon::Information, Answer::Ok);
+            Icon::Information, Answer::Ok);
         form()->menuparso->trigger();
         QVERIFY(!m_app->drill.loaded());
         QVERIFY(m_app->result.loaded());
@@ -495,23 +494,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("next");
-        QTest::newRow("quit button") << "Command4" << "result";
-        QTest::newRow("quit menu in the answer state") << "menuend" << "result";
-        QTest::newRow("re-login button") << "Buttons_1" << "login";
-        QTest::newRow("re-login menu") << "menuname" << "login";
-        QTest::newRow("change of set button") << "Buttons_8" << "selection";
-        QTest::newRow("change of set menu") << "menuplob" << "selection";
-        QTest::newRow("close box") << "close" << "";
+        QTest::newRow("quit button") << "Command4"
+                                     << "result";
+        QTest::newRow("quit menu in the answer state") << "menuend"
+                                                       << "result";
+        QTest::newRow("re-login button") << "Buttons_1"
+                                         << "login";
+        QTest::newRow("re-login menu") << "menuname"
+                                       << "login";
+        QTest::newRow("change of set button") << "Buttons_8"
+                                              << "selection";
+        QTest::newRow("change of set menu") << "menuplob"
+                                            << "selection";
+        QTest::newRow("close box") << "close"
+                                   << "";
     }
     void leavingTheDrill()
     {
         QFETCH(QString, how);
         QFETCH(QString, next);
         test::writeShiftJis(QStringLiteral("問題.txt"), QStringLiteral("Unit1\r\n"));
-        m_toolkit->queueRandom({drawOf(3, 20)});
+        m_toolkit->queueRandom({ drawOf(3, 20) });
         openDrill(21);
         click(form()->Command1);
-        click(form()->Command2);   // apple goes to level 1
+        click(form()->Command2); // apple goes to level 1
 
         if (how == u"Command4") {
             click(form()->Command4);
@@ -543,9 +549,9 @@ private Q_SLOTS:
         openDrill(21, QList<int>(21, 2));
         FileFaults::failAt(FileOp::Open, FileFaults::count(FileOp::Open) + 1, failure::PermissionDenied);
         m_toolkit->expectMessage(QStringLiteral("ファイルが書き込み禁止です。"), QStringLiteral("エラー"),
-                                 Buttons::RetryCancel, Icon::Critical, Answer::Cancel);
+            Buttons::RetryCancel, Icon::Critical, Answer::Cancel);
         m_toolkit->expectMessage(QStringLiteral("クルミナさんを強制終了します。"), QStringLiteral("ごきげんよう"),
-                                 Buttons::Ok, Icon::Critical, Answer::Ok);
+            Buttons::Ok, Icon::Critical, Answer::Ok);
         click(form()->Command4);
         QVERIFY(m_toolkit->endedAtOnce);
         QVERIFY(m_app->program.endedAtOnce());
@@ -557,8 +563,8 @@ private Q_SLOTS:
         test::writeShiftJis(QStringLiteral("問題.txt"), QStringLiteral("Unit1\r\n"));
         settings().UserName = QStringLiteral("Taro");
         settings().SetName = QStringLiteral("Unit9");
-        m_toolkit->expectMessage(QStringLiteral("問題ファイル「Unit9.csv」が見つかりません。"), QStringLiteral("エラー"),
-                                 Buttons::Ok, Icon::Critical, Answer::Ok);
+        m_toolkit->expectMessage(QStringLiteral("問題ファイル「Unit9.csv」が見つかりません。"),
+            QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
         m_app->program.handle([this] {
             m_app->selection.load();
             m_app->drill.show();
@@ -573,7 +579,7 @@ private Q_SLOTS:
     void helpAndAbout()
     {
         openDrill(21);
-        m_toolkit->helpResult = false;   // a viewer that fails says nothing
+        m_toolkit->helpResult = false; // a viewer that fails says nothing
         form()->memuhelp->trigger();
         QCOMPARE(m_toolkit->helpRequests.size(), 1);
         QCOMPARE(m_toolkit->helpRequests.first(), qMakePair(QStringLiteral("クルミナさん.hlp"), 11));

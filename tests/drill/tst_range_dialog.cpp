@@ -27,7 +27,7 @@ struct HostWindow : QWidget, Form {
     QWidget* widget() override { return this; }
 };
 
-}  // namespace
+} // namespace
 
 class TestRangeDialog : public QObject {
     Q_OBJECT
@@ -126,25 +126,36 @@ private Q_SLOTS:
 
     void rangeEndIsCorrectedOnTheSpot_data()
     {
-        QTest::addColumn<bool>("typed");        // typed key by key, or put in whole (a paste)
+        QTest::addColumn<bool>("typed"); // typed key by key, or put in whole (a paste)
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("spin");
         QTest::addColumn<int>("beeps");
         QTest::addColumn<int>("stored");
 
-        QTest::newRow("cleared") << true << "" << "1" << 1 << 1 << 1;
-        QTest::newRow("zero") << true << "0" << "1" << 1 << 1 << 1;
-        QTest::newRow("negative pasted") << false << "-3" << "1" << 1 << 1 << 1;
-        QTest::newRow("letters pasted") << false << "abc" << "1" << 1 << 1 << 1;
-        QTest::newRow("above the last index") << true << "25" << "20" << 20 << 1 << 20;
-        QTest::newRow("far above") << false << "40000" << "20" << 20 << 1 << 20;
-        QTest::newRow("within") << true << "7" << "7" << 7 << 0 << 7;
-        QTest::newRow("last index itself") << true << "20" << "20" << 20 << 0 << 20;
-        QTest::newRow("number then letters") << true << "12a" << "12a" << 12 << 0 << 12;
+        QTest::newRow("cleared") << true << ""
+                                 << "1" << 1 << 1 << 1;
+        QTest::newRow("zero") << true << "0"
+                              << "1" << 1 << 1 << 1;
+        QTest::newRow("negative pasted") << false << "-3"
+                                         << "1" << 1 << 1 << 1;
+        QTest::newRow("letters pasted") << false << "abc"
+                                        << "1" << 1 << 1 << 1;
+        QTest::newRow("above the last index") << true << "25"
+                                              << "20" << 20 << 1 << 20;
+        QTest::newRow("far above") << false << "40000"
+                                   << "20" << 20 << 1 << 20;
+        QTest::newRow("within") << true << "7"
+                                << "7" << 7 << 0 << 7;
+        QTest::newRow("last index itself") << true << "20"
+                                           << "20" << 20 << 0 << 20;
+        QTest::newRow("number then letters") << true << "12a"
+                                             << "12a" << 12 << 0 << 12;
         // The spin moves to 4 and writes its value back into the field.
-        QTest::newRow("half up to even") << true << "3.5" << "4" << 4 << 0 << 4;
-        QTest::newRow("half down to even") << true << "2.5" << "2.5" << 2 << 0 << 2;
+        QTest::newRow("half up to even") << true << "3.5"
+                                         << "4" << 4 << 0 << 4;
+        QTest::newRow("half down to even") << true << "2.5"
+                                           << "2.5" << 2 << 0 << 2;
     }
     void rangeEndIsCorrectedOnTheSpot()
     {
@@ -218,7 +229,8 @@ private Q_SLOTS:
         option.singleStep = bar->singleStep();
         option.pageStep = bar->pageStep();
         option.subControls = QStyle::SC_All;
-        const QRect down = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar);
+        const QRect down
+            = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar);
         const QRect up = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine, bar);
         QVERIFY(down.isValid() && up.isValid());
         QVERIFY2(down.center().y() > up.center().y(), "the raising arrow is not the lower one");
@@ -244,13 +256,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("beeps");
         QTest::addColumn<int>("stored");
 
-        QTest::newRow("cleared") << "" << "2" << 1 << 2;
-        QTest::newRow("one") << "1" << "2" << 1 << 2;
-        QTest::newRow("six") << "6" << "5" << 1 << 5;
-        QTest::newRow("nine") << "9" << "5" << 1 << 5;
-        QTest::newRow("four") << "4" << "4" << 0 << 4;
-        QTest::newRow("fraction stays") << "2.5" << "2.5" << 0 << 2;
-        QTest::newRow("fraction rounds up to even") << "3.5" << "3.5" << 0 << 4;
+        QTest::newRow("cleared") << ""
+                                 << "2" << 1 << 2;
+        QTest::newRow("one") << "1"
+                             << "2" << 1 << 2;
+        QTest::newRow("six") << "6"
+                             << "5" << 1 << 5;
+        QTest::newRow("nine") << "9"
+                              << "5" << 1 << 5;
+        QTest::newRow("four") << "4"
+                              << "4" << 0 << 4;
+        QTest::newRow("fraction stays") << "2.5"
+                                        << "2.5" << 0 << 2;
+        QTest::newRow("fraction rounds up to even") << "3.5"
+                                                    << "3.5" << 0 << 4;
     }
     void thresholdIsCorrectedOnTheSpot()
     {
