@@ -1,5 +1,6 @@
 #include "word_deck.h"
 
+#include "backups.h"
 #include "question_cycle.h"
 #include "records.h"
 #include "text.h"
@@ -125,6 +126,7 @@ void WordDeck::readProgressLog()
 void WordDeck::createProgressLog()
 {
     try {
+        Backups::keep(progressLogName());
         RecordWriter writer;
         writer.create(progressLogName());
         for (int i = 0; i <= m_settings.LastIndex; ++i) {
@@ -146,6 +148,9 @@ void WordDeck::unload()
 {
     if (!m_data.DeckLoaded)
         return;
+    // Months of levels live in this file: the version being replaced is kept first. Whether that
+    // copy could be made does not matter to the save.
+    Backups::keep(progressLogName());
     RecordWriter log;
     runStep([&] { log.create(progressLogName()); });
     for (int i = 0; i <= m_settings.LastIndex; ++i)

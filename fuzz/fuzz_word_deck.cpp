@@ -1,0 +1,92 @@
+// Fuzzes the drill window's load over any word list and progress log, then its unload: every
+// dialog is answered (Cancel where Retry is offered) and the end at once comes back as
+// ProgramEnded. Input: two bytes giving the word list's length, the word list, then the log.
+// Checks that nothing crashes or hangs, and that a load that went through saves a whole log.
+#include "answering_toolkit.h"
+#include "fake_drill_view.h"
+#include "question_cycle.h"
+#include "records.h"
+#include "word_deck.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace kuru;
+using namespace kuru::drill;
+
+namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void put(const QString& name, const QByteArray& bytes)
+{
+    QFile out(name);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static QTemporaryDir dir;
+    if (!dir.isValid() || !QDir::setCurrent(dir.path()))
+        std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const std::size_t rest = size - 2;
+    const std::size_t listSize = std::min<std::size_t>((std::size_t(data[0]) << 8 | data[1]), rest);
+    const char* bytes = reinterpret_cast<const char*>(data + 2);
+    put(QStringLiteral("Unit1.csv"), QByteArray(bytes, qsizetype(listSize)));
+    const QString logName = QStringLiteral("u 0.log");
+    QFile::remove(logName);
+    if (rest > listSize)
+        put(logName, QByteArray(bytes + listSize, qsizetype(rest - listSize)));
+
+    DrillData deckData;
+    DrillSettings settings;
+    settings.UserName = QStringLiteral("u");
+    settings.SetName = QStringLiteral("Unit1");
+    settings.SetIndex = 0;
+    settings.TimeOption = 1;
+    test::AnsweringToolkit toolkit;
+    test::FakeDrillView view;
+    QuestionCycle cycle(deckData, settings, toolkit, view);
+    WordDeck deck(deckData, settings, toolkit, view, cycle);
+
+    bool loaded = false;
+    try {
+        loaded = deck.load();
+    } catch (const ProgramEnded&) {
+        return 0;
+    }
+    if (!loaded)
+        return 0;
+    require(settings.LastIndex >= 1 && settings.LastIndex < DrillData::DeckSize);
+    require(deckData.CurrentIndex >= 1 && deckData.CurrentIndex <= settings.LastIndex);
+    const int records = settings.LastIndex + 1;
+    try {
+        deck.unload();
+    } catch (const ProgramEnded&) {
+        std::abort(); // a loaded deck always saves in a healthy folder
+    }
+    QFile log(logName);
+    require(log.open(QIODevice::ReadOnly));
+    require(log.readAll().count("\r\n") == records);
+    return 0;
+}

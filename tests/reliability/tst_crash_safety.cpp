@@ -1,0 +1,199 @@
+// Files that outlive a crash: a child process saves a progress log, the user list or a
+// high-score file over and over through the programs' own save code and is killed with SIGKILL
+// at random moments; every file afterwards holds exactly one complete version.
+//
+// The same executable is the child: started with "--save-loop <kind>", it saves two versions of
+// one file in turn for ever, writing one byte to stdout after each completed save.
+#include "../drill/fake_drill_view.h"
+#include "answering_toolkit.h"
+#include "backups.h"
+#include "game_settings.h"
+#include "high_scores.h"
+#include "question_cycle.h"
+#include "records.h"
+#include "test_files.h"
+#include "user_names.h"
+#include "word_deck.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <memory>
+
+using namespace kuru;
+
+namespace {
+
+const QStringList kKinds = { QStringLiteral("log"), QStringLiteral("users"), QStringLiteral("scores") };
+
+// The drill window's deck and its unload, as the drill program keeps them.
+struct DeckRig {
+    DeckRig()
+    {
+        settings.UserName = QStringLiteral("太郎");
+        settings.SetName = QStringLiteral("中学英単語1");
+        settings.SetIndex = 2;
+    }
+    drill::DrillData data;
+    drill::DrillSettings settings;
+    test::AnsweringToolkit toolkit;
+    test::FakeDrillView view;
+    drill::QuestionCycle cycle { data, settings, toolkit, view };
+    drill::WordDeck deck { data, settings, toolkit, view, cycle };
+};
+
+struct Saver {
+    explicit Saver(const QString& fileKind)
+        : kind(fileKind)
+    {
+    }
+
+    QString kind;
+    std::unique_ptr<DeckRig> deck = std::make_unique<DeckRig>();
+    jump::HighScoreTable table;
+    jump::GameSettings game;
+
+    QString fileName() const
+    {
+        if (kind == u"log")
+            return deck->deck.progressLogName();
+        if (kind == u"users")
+            return QString::fromUtf8(drill::kUserListFile);
+        return jump::highScoreFileName(game.SetIndex);
+    }
+
+    // Two versions of different lengths, so a file mixed from both cannot pass for either.
+    void save(int version)
+    {
+        if (kind == u"log") {
+            DeckRig& rig = *deck;
+            rig.data.DeckLoaded = true;
+            rig.settings.LastIndex = version == 0 ? 300 : 500;
+            for (int i = 0; i <= rig.settings.LastIndex; ++i)
+                rig.data.Levels[i] = qint16((i + version) % 5 + 1);
+            rig.deck.unload();
+        } else if (kind == u"users") {
+            QStringList names;
+            for (int i = 0; i < (version == 0 ? 40 : 70); ++i)
+                names << (version == 0 ? QStringLiteral("利用者%1") : QStringLiteral("ユーザー %1, さん")).arg(i);
+            drill::writeUserList(names);
+        } else {
+            for (int r = 0; r < jump::HighScoreTable::TableRows; ++r) {
+                table.Names[r] = version == 0 ? QStringLiteral("一郎%1").arg(r)
+                                              : QStringLiteral("ハイスコア名人 %1 号").arg(r);
+                table.Scores[r] = version == 0 ? 900 - 200 * r : 123456 - 1000 * r;
+            }
+            test::AnsweringToolkit toolkit;
+            table.Save(toolkit, game);
+        }
+    }
+};
+
+[[noreturn]] void saveLoop(const QString& kind)
+{
+    Saver saver(kind);
+    for (int version = 1;; version ^= 1) {
+        saver.save(version);
+        if (::write(STDOUT_FILENO, ".", 1) != 1)
+            ::_exit(3); // the parent is gone
+    }
+}
+
+int soakKills()
+{
+    // The full soak is for a developer's run; CI runs a bounded sample of the same test.
+    return qEnvironmentVariable("KURUMINA_SOAK") == u"full" ? 300 : 25;
+}
+
+} // namespace
+
+class TestCrashSafety : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { FileFaults::reset(); }
+    void everyKillLeavesOneWholeVersion_data();
+    void everyKillLeavesOneWholeVersion();
+};
+
+void TestCrashSafety::everyKillLeavesOneWholeVersion_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : kKinds)
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+void TestCrashSafety::everyKillLeavesOneWholeVersion()
+{
+    QFETCH(QString, kind);
+    test::WorkDir dir;
+    Saver saver(kind);
+    const QString name = saver.fileName();
+
+    // The two versions as the save code writes them, and how long one save takes here.
+    saver.save(1);
+    const QByteArray second = test::readBytes(name);
+    QElapsedTimer timer;
+    timer.start();
+    const int timedSaves = 20;
+    for (int i = 0; i < timedSaves; ++i)
+        saver.save(0);
+    const qint64 saveNs = qMax<qint64>(timer.nsecsElapsed() / timedSaves, 1000);
+    const QByteArray first = test::readBytes(name);
+    QVERIFY(!first.isEmpty() && !second.isEmpty() && first != second);
+    const QList<QByteArray> versions = { first, second };
+
+    const int kills = soakKills();
+    int endedOnSecond = 0;
+    QRandomGenerator random(20261212u + quint32(kind.size()));
+    for (int k = 0; k < kills; ++k) {
+        QProcess child;
+        child.setWorkingDirectory(dir.path());
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--save-loop"), kind });
+        QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
+        QVERIFY2(child.waitForReadyRead(30000), "the child never completed a save");
+        // The kill lands anywhere in the next few saves: the wait is spun over a random share of
+        // three save times rather than slept, so every phase of a save gets hit.
+        const qint64 spin = qint64(random.bounded(3.0 * double(saveNs)));
+        QElapsedTimer spun;
+        spun.start();
+        while (spun.nsecsElapsed() < spin) { }
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        const QByteArray left = test::readBytes(name);
+        QVERIFY2(versions.contains(left),
+            qPrintable(QStringLiteral("kill %1: %2 holds %3 bytes of neither version").arg(k).arg(name).arg(left.size())));
+        endedOnSecond += left == second ? 1 : 0;
+        for (int generation = 1; generation <= Backups::Generations; ++generation) {
+            const QString copy = Backups::copyName(name, generation);
+            if (test::fileExists(copy))
+                QVERIFY2(versions.contains(test::readBytes(copy)),
+                    qPrintable(QStringLiteral("kill %1: %2 is damaged").arg(k).arg(copy)));
+        }
+    }
+    // Both versions were left behind at some kills, so the kills did land while files were replaced.
+    QVERIFY(endedOnSecond > 0 && endedOnSecond < kills);
+    const int files = int(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size());
+    qInfo("%s: %d kills survived, %d left the second version, %d files in the folder", qPrintable(kind), kills,
+        endedOnSecond, files);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--save-loop") == 0)
+        saveLoop(QString::fromUtf8(argv[2]));
+    QCoreApplication app(argc, argv);
+    TestCrashSafety test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_crash_safety.moc"
