@@ -101,18 +101,9 @@ void Program::handle(const std::function<void()>& handler)
 {
     if (ended())
         return;
-    // The depth must come back down whatever leaves the handler, or the natural end never comes.
-    struct Depth {
-        int& depth;
-        explicit Depth(int& d)
-            : depth(d)
-        {
-            ++depth;
-        }
-        ~Depth() { --depth; }
-    };
     {
-        Depth depth(m_depth);
+        // The depth must come back down whatever leaves the handler, or the natural end never comes.
+        DepthGuard depth(m_depth);
         try {
             handler();
         } catch (const ProgramEnded&) {

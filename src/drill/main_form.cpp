@@ -72,15 +72,7 @@ void メインフォーム::connectControls()
 void メインフォーム::run(const std::function<void()>& handler)
 {
     m_app.program.handle([&] {
-        struct Depth {
-            int& depth;
-            explicit Depth(int& d)
-                : depth(d)
-            {
-                ++depth;
-            }
-            ~Depth() { --depth; }
-        } depth(m_handlerDepth);
+        DepthGuard depth(m_handlerDepth);
         handler();
         if (m_handlerDepth == 1 && m_timeUpWaiting) {
             m_timeUpWaiting = false;
