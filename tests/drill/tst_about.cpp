@@ -1,10 +1,9 @@
 // The about window and the way to the system information tool: GetKeyValue against a table
 // registry, StartSysInfo's three outcomes, the registry stand-in, and the window's keys.
 #include "about_form.h"
-#include "drill_app.h"
-#include "scripted_toolkit.h"
+#include "drill_harness.h"
 #include "system_info.h"
-#include "test_files.h"
+#include "window_driving.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,43 +82,30 @@ private:
 
 } // namespace
 
-class TestAbout : public QObject {
+class TestAbout : public QObject, protected test::DrillCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::WorkDir> m_dir;
-    std::unique_ptr<test::ScriptedToolkit> m_toolkit;
-    std::unique_ptr<DrillApp> m_app;
     TableRegistry* m_registry = nullptr;
 
-    バージョン情報* open()
-    {
-        バージョン情報* about = nullptr;
-        m_app->program.handle([&] { about = &m_app->about.show(); });
-        return about;
-    }
+    バージョン情報* open() { return showHandled(m_app->about); }
     QPushButton* button(const char* name)
     {
-        return m_app->about.get()->findChild<QPushButton*>(QString::fromLatin1(name));
+        return test::childOf<QPushButton>(m_app->about.get(), QString::fromLatin1(name));
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<test::WorkDir>();
-        m_toolkit = std::make_unique<test::ScriptedToolkit>();
-        m_app = std::make_unique<DrillApp>(*m_toolkit);
+        openCase();
         auto registry = std::make_unique<TableRegistry>();
         m_registry = registry.get();
         m_app->registry = std::move(registry);
     }
     void cleanup()
     {
-        QCOMPARE(m_toolkit->pendingDialogs(), 0);
-        QVERIFY2(m_toolkit->failure.isEmpty(), qPrintable(m_toolkit->failure));
-        m_app.reset();
-        m_toolkit.reset();
-        m_dir.reset();
+        verifyDialogsPlayed();
+        closeCase();
     }
 
     void getKeyValueReadsTextAndNumbers_data()

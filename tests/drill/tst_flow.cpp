@@ -1,15 +1,14 @@
 // The road through the drill program's windows: start-up behind the splash, login, set selection,
 // drill and result, and the ways back and out, driven through the real windows.
 #include "about_form.h"
-#include "drill_app.h"
+#include "drill_harness.h"
 #include "last_form.h"
 #include "login_form.h"
 #include "main_form.h"
 #include "records.h"
-#include "scripted_toolkit.h"
 #include "select_form.h"
-#include "test_files.h"
 #include "title_form.h"
+#include "window_driving.h"
 
 #include <QAction>
 #include <QFile>
@@ -21,8 +20,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
-
 using namespace kuru;
 using namespace kuru::drill;
 
@@ -32,27 +29,19 @@ const QString kUserList = QStringLiteral("ログイン.txt");
 
 } // namespace
 
-class TestFlow : public QObject {
+class TestFlow : public QObject, protected test::DrillCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::WorkDir> m_dir;
-    std::unique_ptr<test::ScriptedToolkit> m_toolkit;
-    std::unique_ptr<DrillApp> m_app;
-
     template <class W> static QWidget* child(FormSlot<W>& slot, const char* name)
     {
-        return slot.get() ? slot.get()->template findChild<QWidget*>(QString::fromUtf8(name)) : nullptr;
+        return test::childOf(slot.get(), QString::fromUtf8(name));
     }
     template <class W> static QPushButton* button(FormSlot<W>& slot, const char* name)
     {
         return dynamic_cast<QPushButton*>(child(slot, name));
     }
     QListWidget* listOf(QWidget* window) { return window->findChild<QListWidget*>(QStringLiteral("List1")); }
-    void clickRow(QListWidget* list, int row)
-    {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-    }
     void trigger(const char* action)
     {
         QVERIFY2(m_app->drill.get(), "the drill window is not open");
@@ -71,16 +60,14 @@ private:
     // given row with the given study time, and open the drill.
     void logInAndSelect(int userRow, int setRow, const char* timeOption = "Option1(0)")
     {
-        QListWidget* users = listOf(m_app->login.get());
-        clickRow(users, userRow);
-        QTest::mouseDClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(users->item(userRow)).center());
+        test::doubleClickRow(listOf(m_app->login.get()), userRow);
         QVERIFY(m_app->selection.loaded());
         chooseSet(setRow, timeOption);
     }
     void chooseSet(int setRow, const char* timeOption)
     {
         QTest::mouseClick(dynamic_cast<QRadioButton*>(child(m_app->selection, timeOption)), Qt::LeftButton);
-        clickRow(listOf(m_app->selection.get()), setRow);
+        test::clickRow(listOf(m_app->selection.get()), setRow);
         QTest::mouseClick(button(m_app->selection, "Command1"), Qt::LeftButton);
         QVERIFY(m_app->drill.loaded());
         QVERIFY(!m_app->selection.loaded());
@@ -106,11 +93,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        FileFaults::reset();
-        m_dir = std::make_unique<test::WorkDir>();
-        m_toolkit = std::make_unique<test::ScriptedToolkit>();
+        openCase();
         m_toolkit->randomFallback = [] { return 0.0; };
-        m_app = std::make_unique<DrillApp>(*m_toolkit);
         test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n\"Hanako\"\r\n"));
         test::writeShiftJis(QStringLiteral("問題.txt"), QStringLiteral("Unit1\r\nUnit2\r\n"));
         test::writeShiftJis(QStringLiteral("格言.txt"), QStringLiteral("継続は力なり\r\n急がば回れ\r\n"));
@@ -120,21 +104,14 @@ private Q_SLOTS:
                 words += QStringLiteral("%1word%2,meaning%2\r\n").arg(set).arg(i);
             test::writeShiftJis(set + QStringLiteral(".csv"), words);
         }
-        QString levels;
-        for (int i = 0; i < 12; ++i)
-            levels += QStringLiteral("2\r\n");
         for (const QString& log : { QStringLiteral("Taro 0.log"), QStringLiteral("Taro 1.log"),
                  QStringLiteral("Hanako 0.log"), QStringLiteral("Hanako 1.log") })
-            test::writeShiftJis(log, levels);
+            test::writeBytes(log, test::levelLog(QList<int>(12, 2)));
     }
     void cleanup()
     {
-        QCOMPARE(m_toolkit->pendingDialogs(), 0);
-        QVERIFY2(m_toolkit->failure.isEmpty(), qPrintable(m_toolkit->failure));
-        m_app.reset();
-        m_toolkit.reset();
-        m_dir.reset();
-        FileFaults::reset();
+        verifyDialogsPlayed();
+        closeCase();
     }
 
     void theUserListIsReadBehindTheSplashAndShownAtTheTick()
@@ -194,8 +171,7 @@ private Q_SLOTS:
         for (int minute = 0; minute < 4; ++minute)
             m_app->program.handle([&] { m_app->drill.get()->MinuteTick(); });
         QCOMPARE(loadedWindows(), QStringList { "drill" });
-        m_toolkit->expectMessage(QStringLiteral("制限時間です。終了します。"), QStringLiteral("制限時間"), Buttons::Ok,
-            Icon::Information, Answer::Ok);
+        test::expectTimeUp(*m_toolkit);
         m_app->program.handle([&] { m_app->drill.get()->MinuteTick(); });
         QCOMPARE(loadedWindows(), QStringList { "result" });
         QVERIFY(!m_app->program.ended());
@@ -273,10 +249,8 @@ private Q_SLOTS:
         test::writeShiftJis(QStringLiteral("問題.txt"), QStringLiteral("Unit1\r\nUnit9\r\n"));
         QFile::remove(QStringLiteral("Taro 1.log"));
         startUp();
-        QListWidget* users = listOf(m_app->login.get());
-        clickRow(users, 0);
-        QTest::mouseDClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(users->item(0)).center());
-        clickRow(listOf(m_app->selection.get()), 1);
+        test::doubleClickRow(listOf(m_app->login.get()), 0);
+        test::clickRow(listOf(m_app->selection.get()), 1);
         m_toolkit->expectMessage(QStringLiteral("問題ファイル「Unit9.csv」が見つかりません。"),
             QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
         QTest::mouseClick(button(m_app->selection, "Command1"), Qt::LeftButton);
@@ -284,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(!test::fileExists(QStringLiteral("Taro 1.log")));
         QVERIFY(!m_app->program.ended());
 
-        clickRow(listOf(m_app->selection.get()), 0);
+        test::clickRow(listOf(m_app->selection.get()), 0);
         QTest::mouseClick(button(m_app->selection, "Command1"), Qt::LeftButton);
         QCOMPARE(loadedWindows(), QStringList { "drill" });
     }

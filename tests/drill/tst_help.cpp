@@ -43,7 +43,7 @@ class TestHelp : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::WorkDir> m_dir;
+    std::unique_ptr<test::FreshWorkDir> m_dir;
 
     static HelpFile parsed(const QString& text)
     {
@@ -55,17 +55,12 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        FileFaults::reset();
-        m_dir = std::make_unique<test::WorkDir>();
-    }
+    void init() { m_dir = std::make_unique<test::FreshWorkDir>(); }
     void cleanup()
     {
         if (HelpViewer* viewer = currentHelpViewer())
             delete viewer;
         m_dir.reset();
-        FileFaults::reset();
     }
 
     void parsesTopicsKeywordsAndParagraphs()

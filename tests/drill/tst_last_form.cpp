@@ -1,17 +1,14 @@
 // The result window: the rate's colour bands, the maxim drawn over all lines but the last, the
 // 100 % congratulation and stamp, and EXIT ending at once.
 #include "about_form.h"
-#include "drill_app.h"
+#include "drill_harness.h"
 #include "last_form.h"
 #include "records.h"
-#include "scripted_toolkit.h"
-#include "test_files.h"
+#include "window_driving.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-
-#include <memory>
 
 using namespace kuru;
 using namespace kuru::drill;
@@ -23,44 +20,31 @@ const QString kCongratulation = QStringLiteral("おめでとうございます�
 
 } // namespace
 
-class TestLastForm : public QObject {
+class TestLastForm : public QObject, protected test::DrillCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::WorkDir> m_dir;
-    std::unique_ptr<test::ScriptedToolkit> m_toolkit;
-    std::unique_ptr<DrillApp> m_app;
-
     ラストフォーム* open(int achievement, QList<double> randoms = { 0.0 })
     {
         m_app->Module1.SetName = QStringLiteral("中学英単語1");
         m_app->Module1.Achievement = qint16(achievement);
         m_toolkit->queueRandom(randoms);
-        ラストフォーム* form = nullptr;
-        m_app->program.handle([&] { form = &m_app->result.show(); });
-        return form;
+        return showHandled(m_app->result);
     }
-    QLabel* label(const char* name) { return m_app->result.get()->findChild<QLabel*>(QString::fromLatin1(name)); }
-    QWidget* control(const char* name) { return m_app->result.get()->findChild<QWidget*>(QString::fromLatin1(name)); }
+    QLabel* label(const char* name) { return test::childOf<QLabel>(m_app->result.get(), QString::fromLatin1(name)); }
+    QWidget* control(const char* name) { return test::childOf(m_app->result.get(), QString::fromLatin1(name)); }
 
 private Q_SLOTS:
     void init()
     {
-        FileFaults::reset();
-        m_dir = std::make_unique<test::WorkDir>();
-        m_toolkit = std::make_unique<test::ScriptedToolkit>();
-        m_app = std::make_unique<DrillApp>(*m_toolkit);
+        openCase();
         test::writeShiftJis(kMaximFileName, QStringLiteral("継続は力なり\r\n急がば回れ\r\n初心忘るべからず\r\n"));
     }
     void cleanup()
     {
-        QCOMPARE(m_toolkit->pendingDialogs(), 0);
+        verifyDialogsPlayed();
         QCOMPARE(m_toolkit->pendingRandoms(), 0);
-        QVERIFY2(m_toolkit->failure.isEmpty(), qPrintable(m_toolkit->failure));
-        m_app.reset();
-        m_toolkit.reset();
-        m_dir.reset();
-        FileFaults::reset();
+        closeCase();
     }
 
     void rateColourFollowsItsBand_data()

@@ -1,20 +1,17 @@
 // The login window: the user list read at every load and written at every close, registering,
 // deleting and logging in, and the focus rule of the list.
-#include "drill_app.h"
+#include "drill_harness.h"
 #include "login_form.h"
 #include "records.h"
-#include "scripted_toolkit.h"
 #include "select_form.h"
-#include "test_files.h"
 #include "title_form.h"
+#include "window_driving.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-
-#include <memory>
 
 using namespace kuru;
 using namespace kuru::drill;
@@ -27,42 +24,23 @@ const QString kAddTitle = QStringLiteral("New entrance");
 
 } // namespace
 
-class TestLogin : public QObject {
+class TestLogin : public QObject, protected test::DrillCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::WorkDir> m_dir;
-    std::unique_ptr<test::ScriptedToolkit> m_toolkit;
-    std::unique_ptr<DrillApp> m_app;
-
-    ログイン* open()
-    {
-        ログイン* login = &m_app->login.show();
-        return login;
-    }
-    QListWidget* list() { return m_app->login.get()->findChild<QListWidget*>(QStringLiteral("List1")); }
+    ログイン* open() { return &m_app->login.show(); }
+    QListWidget* list() { return test::childOf<QListWidget>(m_app->login.get(), QStringLiteral("List1")); }
     QPushButton* button(const char* name)
     {
-        return m_app->login.get()->findChild<QPushButton*>(QString::fromLatin1(name));
+        return test::childOf<QPushButton>(m_app->login.get(), QString::fromLatin1(name));
     }
-    QStringList entries()
-    {
-        QStringList out;
-        for (int i = 0; i < list()->count(); ++i)
-            out << list()->item(i)->text();
-        return out;
-    }
+    QStringList entries() { return test::rowTexts(list()); }
     int selectedRow()
     {
         const auto selected = list()->selectedItems();
         return selected.isEmpty() ? -1 : list()->row(selected.first());
     }
-    void doubleClick(int row)
-    {
-        const QPoint at = list()->visualItemRect(list()->item(row)).center();
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
-    }
+    void doubleClick(int row) { test::doubleClickRow(list(), row); }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     void closeByFrame() { m_app->login.get()->close(); }
     void giveListFocus(Qt::FocusReason reason)
@@ -80,20 +58,13 @@ private:
 private Q_SLOTS:
     void init()
     {
-        FileFaults::reset();
-        m_dir = std::make_unique<test::WorkDir>();
-        m_toolkit = std::make_unique<test::ScriptedToolkit>();
-        m_app = std::make_unique<DrillApp>(*m_toolkit);
+        openCase();
         test::writeShiftJis(QStringLiteral("問題.txt"), QStringLiteral("Unit1\r\nUnit2\r\n"));
     }
     void cleanup()
     {
-        QCOMPARE(m_toolkit->pendingDialogs(), 0);
-        QVERIFY2(m_toolkit->failure.isEmpty(), qPrintable(m_toolkit->failure));
-        m_app.reset();
-        m_toolkit.reset();
-        m_dir.reset();
-        FileFaults::reset();
+        verifyDialogsPlayed();
+        closeCase();
     }
 
     void loadListsUsersInFileOrderWithTheFirstSelected()
@@ -287,7 +258,7 @@ private Q_SLOTS:
         test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n\"Hanako\"\r\n"));
         open();
         deleteUser(*m_toolkit, Answer::Yes); // leaves no selection
-        const QPoint onHanako = list()->visualItemRect(list()->item(0)).center();
+        const QPoint onHanako = test::rowCentre(list(), 0);
         giveListFocus(Qt::MouseFocusReason);
         QVERIFY(button("Command3")->isEnabled()); // not judged yet
         QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, onHanako);

@@ -2,16 +2,14 @@
 // the levelling mode, the copy commands, the achievement message, the range dialog, the study time
 // and the ways out of the drill.
 #include "about_form.h"
-#include "drill_app.h"
 #include "drill_data.h"
+#include "drill_harness.h"
 #include "last_form.h"
 #include "login_form.h"
 #include "main_form.h"
 #include "range_dialog.h"
 #include "records.h"
-#include "scripted_toolkit.h"
 #include "select_form.h"
-#include "test_files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +27,6 @@
 #include <QToolButton>
 
 #include <cmath>
-#include <memory>
 
 using namespace kuru;
 using namespace kuru::drill;
@@ -46,14 +43,6 @@ QString wordList(int records)
     return text;
 }
 
-QByteArray levelBytes(const QList<int>& levels)
-{
-    QByteArray bytes;
-    for (int level : levels)
-        bytes += QByteArray::number(level) + "\r\n";
-    return bytes;
-}
-
 // The draw that shows index `index` out of 1..rangeEnd.
 double drawOf(int index, int rangeEnd)
 {
@@ -62,13 +51,10 @@ double drawOf(int index, int rangeEnd)
 
 } // namespace
 
-class TestMainForm : public QObject {
+class TestMainForm : public QObject, protected test::DrillCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::WorkDir> m_dir;
-    std::unique_ptr<test::ScriptedToolkit> m_toolkit;
-    std::unique_ptr<DrillApp> m_app;
     double m_step = 0;
 
     DrillData& data() { return *m_app->drillData; }
@@ -80,10 +66,9 @@ private:
     {
         test::writeShiftJis(QStringLiteral("Unit1.csv"), wordList(records));
         if (levels.isEmpty())
-            m_toolkit->expectMessage(QStringLiteral("ファイルがありません新規作成します｡"), QStringLiteral("新規作成"),
-                Buttons::Ok, Icon::Information, Answer::Ok);
+            test::expectNewLogNotice(*m_toolkit);
         else
-            test::writeBytes(kLog, levelBytes(levels));
+            test::writeBytes(kLog, test::levelLog(levels));
         settings().UserName = QStringLiteral("Taro");
         settings().SetName = QStringLiteral("Unit1");
         settings().SetIndex = 0;
@@ -164,24 +149,18 @@ private:
 private Q_SLOTS:
     void init()
     {
-        FileFaults::reset();
-        m_dir = std::make_unique<test::WorkDir>();
-        m_toolkit = std::make_unique<test::ScriptedToolkit>();
+        openCase();
         // A spread of draws that reaches every word of any range in time.
         m_step = 0;
         m_toolkit->randomFallback = [this] {
             m_step += 1;
             return std::fmod(m_step * 0.6180339887498949, 1.0);
         };
-        m_app = std::make_unique<DrillApp>(*m_toolkit);
     }
     void cleanup()
     {
-        QCOMPARE(m_toolkit->pendingDialogs(), 0);
-        QVERIFY2(m_toolkit->failure.isEmpty(), qPrintable(m_toolkit->failure));
-        m_app.reset();
-        m_toolkit.reset();
-        m_dir.reset();
+        verifyDialogsPlayed();
+        closeCase();
     }
 
     void opensOnTheFirstQuestion()
@@ -201,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(litLamps(), 2);
         QCOMPARE(f->ProgressBar1->value(), 0);
         QCOMPARE(f->ProgressBar1->toolTip(), QStringLiteral("達成率0%"));
-        QCOMPARE(test::readBytes(kLog), levelBytes(QList<int>(21, 2)));
+        QCOMPARE(test::readBytes(kLog), test::levelLog(QList<int>(21, 2)));
     }
 
     void answerStateAndBack()
@@ -445,15 +424,14 @@ private Q_SLOTS:
             QCOMPARE(timeText(), QStringLiteral("あと%1分").arg(minutes));
         }
         QString shownMeanwhile;
-        m_toolkit->expectMessage(QStringLiteral("制限時間です。終了します。"), QStringLiteral("制限時間"), Buttons::Ok,
-            Icon::Information, Answer::Ok, [&] { shownMeanwhile = timeText(); });
+        test::expectTimeUp(*m_toolkit, [&] { shownMeanwhile = timeText(); });
         QVERIFY(QMetaObject::invokeMethod(form()->Timer1, "timeout"));
         QCOMPARE(shownMeanwhile, QStringLiteral("あと0分"));
         QVERIFY(!m_app->drill.loaded());
         QVERIFY(m_app->result.loaded());
         QList<int> saved(21, 2);
         saved[3] = 1;
-        QCOMPARE(test::readBytes(kLog), levelBytes(saved));
+        QCOMPARE(test::readBytes(kLog), test::levelLog(saved));
         QVERIFY(!m_app->program.ended());
     }
 
@@ -461,8 +439,7 @@ private Q_SLOTS:
     {
         openDrill(21, {}, 1);
         data().MinutesLeft = 1;
-        m_toolkit->expectMessage(QStringLiteral("制限時間です。終了します。"), QStringLiteral("制限時間"), Buttons::Ok,
-            Icon::Information, Answer::Ok);
+        test::expectTimeUp(*m_toolkit);
         whileRangeDialogOpen([this](範囲設定& dialog) {
             dialog.Text1->setText(QStringLiteral("7"));
             form()->MinuteTick();
@@ -483,8 +460,7 @@ private Q_SLOTS:
                 form()->MinuteTick();
                 QVERIFY(m_app->drill.loaded());
             });
-        m_toolkit->expectMessage(QStringLiteral("制限時間です。終了します。"), QStringLiteral("制限時間"), Buttons::Ok,
-            Icon::Information, Answer::Ok);
+        test::expectTimeUp(*m_toolkit);
         form()->menuparso->trigger();
         QVERIFY(!m_app->drill.loaded());
         QVERIFY(m_app->result.loaded());
@@ -539,7 +515,7 @@ private Q_SLOTS:
         QCOMPARE(m_app->program.endedNaturally(), next.isEmpty());
         QList<int> saved(21, 2);
         saved[3] = 1;
-        QCOMPARE(test::readBytes(kLog), levelBytes(saved));
+        QCOMPARE(test::readBytes(kLog), test::levelLog(saved));
         QCOMPARE(settings().Achievement, qint16(5));
         QCOMPARE(settings().LastIndex, qint16(0));
     }
@@ -550,8 +526,7 @@ private Q_SLOTS:
         FileFaults::failAt(FileOp::Open, FileFaults::count(FileOp::Open) + 1, failure::PermissionDenied);
         m_toolkit->expectMessage(QStringLiteral("ファイルが書き込み禁止です。"), QStringLiteral("エラー"),
             Buttons::RetryCancel, Icon::Critical, Answer::Cancel);
-        m_toolkit->expectMessage(QStringLiteral("クルミナさんを強制終了します。"), QStringLiteral("ごきげんよう"),
-            Buttons::Ok, Icon::Critical, Answer::Ok);
+        test::expectForcedEnd(*m_toolkit);
         click(form()->Command4);
         QVERIFY(m_toolkit->endedAtOnce);
         QVERIFY(m_app->program.endedAtOnce());

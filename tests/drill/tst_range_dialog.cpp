@@ -1,9 +1,7 @@
 // The range dialog: opening from the shared record, the on-the-spot corrections with their beeps,
 // the spin, and what confirming or closing stores.
-#include "drill_app.h"
+#include "drill_harness.h"
 #include "range_dialog.h"
-#include "scripted_toolkit.h"
-#include "test_files.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -29,13 +27,10 @@ struct HostWindow : QWidget, Form {
 
 } // namespace
 
-class TestRangeDialog : public QObject {
+class TestRangeDialog : public QObject, protected test::DrillCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::WorkDir> m_dir;
-    std::unique_ptr<test::ScriptedToolkit> m_toolkit;
-    std::unique_ptr<DrillApp> m_app;
     std::unique_ptr<FormSlot<HostWindow>> m_host;
 
     // A running drill of set "Unit1" with 21 records: RangeEnd 20, threshold 3.
@@ -59,9 +54,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<test::WorkDir>();
-        m_toolkit = std::make_unique<test::ScriptedToolkit>();
-        m_app = std::make_unique<DrillApp>(*m_toolkit);
+        openCase();
         m_host = std::make_unique<FormSlot<HostWindow>>(m_app->program, [] { return std::make_unique<HostWindow>(); });
         m_host->load();
         settings().SetName = QStringLiteral("Unit1");
@@ -72,13 +65,10 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QCOMPARE(m_toolkit->pendingDialogs(), 0);
-        QVERIFY2(m_toolkit->failure.isEmpty(), qPrintable(m_toolkit->failure));
+        verifyDialogsPlayed();
         QVERIFY(!m_app->program.ended());
         m_host.reset();
-        m_app.reset();
-        m_toolkit.reset();
-        m_dir.reset();
+        closeCase();
     }
 
     void opensFromTheSharedRecord_data()

@@ -1,18 +1,15 @@
 // The set selection window: the list of "問題.txt", the study time, the click rule and what a
 // selection stores before the drill window opens.
-#include "drill_app.h"
+#include "drill_harness.h"
 #include "main_form.h"
 #include "records.h"
-#include "scripted_toolkit.h"
 #include "select_form.h"
-#include "test_files.h"
+#include "window_driving.h"
 
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-
-#include <memory>
 
 using namespace kuru;
 using namespace kuru::drill;
@@ -25,40 +22,33 @@ const QString kProblems = QStringLiteral("問題.txt");
 void writeSet(const QString& name, int index)
 {
     QString words;
-    QString levels;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 12; ++i)
         words += QStringLiteral("word%1,meaning%1\r\n").arg(i);
-        levels += QStringLiteral("2\r\n");
-    }
     test::writeShiftJis(name + QStringLiteral(".csv"), words);
-    test::writeShiftJis(QStringLiteral("Taro %1.log").arg(index), levels);
+    test::writeBytes(QStringLiteral("Taro %1.log").arg(index), test::levelLog(QList<int>(12, 2)));
 }
 
 } // namespace
 
-class TestSelect : public QObject {
+class TestSelect : public QObject, protected test::DrillCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::WorkDir> m_dir;
-    std::unique_ptr<test::ScriptedToolkit> m_toolkit;
-    std::unique_ptr<DrillApp> m_app;
-
     問題の選択* open() { return &m_app->selection.show(); }
-    QListWidget* list() { return m_app->selection.get()->findChild<QListWidget*>(QStringLiteral("List1")); }
-    QPushButton* selectButton() { return m_app->selection.get()->findChild<QPushButton*>(QStringLiteral("Command1")); }
-    QRadioButton* option(const QString& name) { return m_app->selection.get()->findChild<QRadioButton*>(name); }
-    QPoint rowCentre(int row) { return list()->visualItemRect(list()->item(row)).center(); }
-    void clickRow(int row) { QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowCentre(row)); }
+    QListWidget* list() { return test::childOf<QListWidget>(m_app->selection.get(), QStringLiteral("List1")); }
+    QPushButton* selectButton()
+    {
+        return test::childOf<QPushButton>(m_app->selection.get(), QStringLiteral("Command1"));
+    }
+    QRadioButton* option(const QString& name) { return test::childOf<QRadioButton>(m_app->selection.get(), name); }
+    QPoint rowCentre(int row) { return test::rowCentre(list(), row); }
+    void clickRow(int row) { test::clickRow(list(), row); }
 
 private Q_SLOTS:
     void init()
     {
-        FileFaults::reset();
-        m_dir = std::make_unique<test::WorkDir>();
-        m_toolkit = std::make_unique<test::ScriptedToolkit>();
+        openCase();
         m_toolkit->randomFallback = [] { return 0.0; };
-        m_app = std::make_unique<DrillApp>(*m_toolkit);
         m_app->Module1.UserName = QStringLiteral("Taro");
         test::writeShiftJis(kProblems, QStringLiteral("Unit1\r\n\"Unit2\",Unit3\r\nUnit4\r\n"));
         for (int i = 0; i < 4; ++i)
@@ -66,12 +56,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QCOMPARE(m_toolkit->pendingDialogs(), 0);
-        QVERIFY2(m_toolkit->failure.isEmpty(), qPrintable(m_toolkit->failure));
-        m_app.reset();
-        m_toolkit.reset();
-        m_dir.reset();
-        FileFaults::reset();
+        verifyDialogsPlayed();
+        closeCase();
     }
 
     void loadListsTheSetsWithNothingChosen()

@@ -1,5 +1,6 @@
 // The word deck's files: loading the word list and the progress log, saving the log, the failure
 // dialogs with Retry and Cancel, the forced end, and the loads that are refused.
+#include "drill_harness.h"
 #include "fake_drill_view.h"
 #include "question_cycle.h"
 #include "records.h"
@@ -40,14 +41,6 @@ QString manyWords(int count)
     return text;
 }
 
-QByteArray levelBytes(const QList<int>& levels)
-{
-    QByteArray bytes;
-    for (int level : levels)
-        bytes += QByteArray::number(level) + "\r\n";
-    return bytes;
-}
-
 const QList<int> kTwelveLevels = {2, 1, 3, 4, 5, 1, 2, 2, 3, 1, 1, 5};
 
 // Runs a call that may end the program; true when it did.
@@ -71,11 +64,6 @@ struct Rig {
         tk.randomFallback = [] { return 0.0; };   // every draw takes word 1
     }
 
-    void expectForceQuit()
-    {
-        tk.expectMessage(QStringLiteral("クルミナさんを強制終了します。"), QStringLiteral("ごきげんよう"), Buttons::Ok,
-                         Icon::Critical, Answer::Ok);
-    }
     void expectFailure(int number, Answer answer)
     {
         if (number == failure::PermissionDenied || number == failure::DiskNotReady) {
@@ -83,17 +71,12 @@ struct Rig {
                                                                      : QStringLiteral("ディスクがありません");
             tk.expectMessage(text, QStringLiteral("エラー"), Buttons::RetryCancel, Icon::Critical, answer);
             if (answer == Answer::Cancel)
-                expectForceQuit();
+                test::expectForcedEnd(tk);
         } else {
             tk.expectMessage(QStringLiteral("予期せぬエラーが発生！！%1").arg(number), QStringLiteral("エラー"),
                              Buttons::Ok, Icon::Critical, Answer::Ok);
-            expectForceQuit();
+            test::expectForcedEnd(tk);
         }
-    }
-    void expectCreation()
-    {
-        tk.expectMessage(QStringLiteral("ファイルがありません新規作成します｡"), QStringLiteral("新規作成"), Buttons::Ok,
-                         Icon::Information, Answer::Ok);
     }
 
     DrillData data;
@@ -139,7 +122,7 @@ void TestWordDeck::loadFillsDeckAndShowsFirstQuestion()
 {
     WorkDir dir;
     test::writeShiftJis(kList, twelveWords());
-    test::writeBytes(kLog, levelBytes(kTwelveLevels));
+    test::writeBytes(kLog, test::levelLog(kTwelveLevels));
     Rig rig;
     rig.settings.LevelThreshold = 4;
     rig.settings.FilterOn = true;
@@ -174,7 +157,7 @@ void TestWordDeck::loadFillsDeckAndShowsFirstQuestion()
                           QStringLiteral("achievement 36 達成率36%"), QStringLiteral("lines run|????"),
                           QStringLiteral("lamps 1")}));
     QCOMPARE(rig.tk.pendingDialogs(), 0);
-    QCOMPARE(test::readBytes(kLog), levelBytes(kTwelveLevels));
+    QCOMPARE(test::readBytes(kLog), test::levelLog(kTwelveLevels));
 }
 
 void TestWordDeck::firstDrillCreatesLog()
@@ -183,7 +166,7 @@ void TestWordDeck::firstDrillCreatesLog()
     test::writeShiftJis(kList, twelveWords());
     Rig rig;
     rig.data.Levels.fill(4);
-    rig.expectCreation();
+    test::expectNewLogNotice(rig.tk);
 
     QVERIFY(rig.deck.load());
 
@@ -201,7 +184,7 @@ void TestWordDeck::longerLogIsCutToTheList()
     test::writeShiftJis(kList, twelveWords());
     QList<int> twenty = kTwelveLevels;
     twenty << 1 << 1 << 1 << 1 << 1 << 1 << 1 << 1;
-    test::writeBytes(kLog, levelBytes(twenty));
+    test::writeBytes(kLog, test::levelLog(twenty));
     Rig rig;
     QVERIFY(rig.deck.load());
     QCOMPARE(rig.data.Levels[11], qint16(5));
@@ -216,7 +199,7 @@ void TestWordDeck::longerLogIsCutToTheList()
     QList<int> saved = kTwelveLevels;
     saved[0] = 1;
     saved[4] = 3;
-    QCOMPARE(test::readBytes(kLog), levelBytes(saved));
+    QCOMPARE(test::readBytes(kLog), test::levelLog(saved));
     QCOMPARE(rig.settings.Achievement, qint16(45));   // five of 0..11 at level 1, over 11
     QCOMPARE(rig.settings.LastIndex, qint16(0));
     QCOMPARE(rig.data.CurrentIndex, qint16(0));
@@ -234,7 +217,7 @@ void TestWordDeck::shorterLogEndsProgram()
 {
     WorkDir dir;
     test::writeShiftJis(kList, twelveWords());
-    const QByteArray tenValues = levelBytes(kTwelveLevels.mid(0, 10));
+    const QByteArray tenValues = test::levelLog(kTwelveLevels.mid(0, 10));
     test::writeBytes(kLog, tenValues);
     Rig rig;
     rig.expectFailure(failure::ReadPastEnd, Answer::Ok);
@@ -281,7 +264,7 @@ void TestWordDeck::fileFailures()
 
     WorkDir dir;
     test::writeShiftJis(kList, twelveWords());
-    test::writeBytes(kLog, levelBytes(kTwelveLevels));
+    test::writeBytes(kLog, test::levelLog(kTwelveLevels));
     Rig rig;
     QList<int> changed = kTwelveLevels;
     if (inUnload) {
@@ -307,7 +290,7 @@ void TestWordDeck::fileFailures()
     QCOMPARE(rig.tk.endedAtOnce, ends);
     QCOMPARE(rig.tk.pendingDialogs(), 0);
     // The failed step alone is done again: every level once, in order, nothing lost.
-    QCOMPARE(test::readBytes(kLog), levelBytes(inUnload && !ends ? changed : kTwelveLevels));
+    QCOMPARE(test::readBytes(kLog), test::levelLog(inUnload && !ends ? changed : kTwelveLevels));
     if (!inUnload && !ends) {
         QCOMPARE(rig.data.Meanings[1], QStringLiteral("走る, 運営する"));
         QCOMPARE(rig.data.Words[11], QStringLiteral("word11"));
@@ -339,7 +322,7 @@ void TestWordDeck::timeOption()
 
     WorkDir dir;
     test::writeShiftJis(kList, twelveWords());
-    test::writeBytes(kLog, levelBytes(kTwelveLevels));
+    test::writeBytes(kLog, test::levelLog(kTwelveLevels));
     Rig rig;
     rig.settings.TimeOption = qint16(option);
     rig.data.MinutesLeft = 7;
@@ -381,7 +364,7 @@ void TestWordDeck::refusedLoad()
     WorkDir dir;
     if (list != u"-")
         test::writeShiftJis(kList, list);
-    const QByteArray oldLog = levelBytes({3, 3});
+    const QByteArray oldLog = test::levelLog({3, 3});
     test::writeBytes(kLog, oldLog);
     Rig rig;
     rig.settings.SetName = setName;
@@ -413,7 +396,7 @@ void TestWordDeck::wordListSize()
     test::writeShiftJis(kList, manyWords(records));
     Rig rig;
     if (records <= DrillData::DeckSize)
-        rig.expectCreation();
+        test::expectNewLogNotice(rig.tk);
     else
         rig.expectFailure(failure::SubscriptRange, Answer::Ok);
 
@@ -451,9 +434,9 @@ void TestWordDeck::logCreationFails()
     WorkDir dir;
     test::writeShiftJis(kList, twelveWords());
     Rig rig;
-    rig.expectCreation();
+    test::expectNewLogNotice(rig.tk);
     rig.tk.expectMessage(message, QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
-    rig.expectForceQuit();
+    test::expectForcedEnd(rig.tk);
     FileFaults::failAt(FileOp::Open, open, number);
 
     QVERIFY(endsProgram([&] { rig.deck.load(); }));

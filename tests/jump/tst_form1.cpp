@@ -4,10 +4,9 @@
 #include "form1.h"
 #include "form4.h"
 #include "game_data.h"
-#include "jump_app.h"
+#include "jump_harness.h"
 #include "records.h"
-#include "scripted_toolkit.h"
-#include "test_files.h"
+#include "window_driving.h"
 #include "windows.h"
 
 #include <QLabel>
@@ -16,7 +15,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
 #include <random>
 
 using namespace kuru;
@@ -41,23 +39,17 @@ QImage shown(const QLabel* label)
 
 }  // namespace
 
-class TestForm1 : public QObject {
+class TestForm1 : public QObject, protected test::JumpCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::WorkDir> m_dir;
-    std::unique_ptr<test::ScriptedToolkit> m_toolkit;
-    std::unique_ptr<JumpApp> m_app;
     std::mt19937 m_generator{99};
 
     Form1* form() const { return m_app->game.get(); }
     template <class T = QLabel>
     T* control(const QString& name) const
     {
-        T* found = form()->findChild<T*>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
+        return test::requireChild<T>(form(), name);
     }
     int correctPos() const { return m_app->gameData->words.CorrectPos; }
 
@@ -70,19 +62,11 @@ private:
 private Q_SLOTS:
     void init()
     {
-        FileFaults::reset();
-        m_dir = std::make_unique<test::WorkDir>();
+        openCase();
         test::writeShiftJis(u"Unit.csv"_s, u"zero,零\r\napple,りんご\r\nbook,本\r\ncat,猫\r\ndog,犬\r\n"_s);
-        m_toolkit = std::make_unique<test::ScriptedToolkit>();
         m_toolkit->randomFallback = [this] { return std::generate_canonical<double, 32>(m_generator); };
-        m_app = std::make_unique<JumpApp>(*m_toolkit);
     }
-    void cleanup()
-    {
-        m_app.reset();
-        m_toolkit.reset();
-        m_dir.reset();
-    }
+    void cleanup() { closeCase(); }
 
     void opensWithTheFirstQuestionAndTheFlightRunning()
     {
@@ -205,7 +189,7 @@ private Q_SLOTS:
                 const qint32 score = m_app->Module1.Score + (field.FlyerTop + 20 <= 1560 ? 200 : 0);
                 m_toolkit->expectMessage(u"Your score is  %1  point"_s.arg(score), u"Score"_s, Buttons::Ok,
                                          Icon::None, Answer::Ok);
-                m_toolkit->expectInput(u"ハイスコアです！！名前を入力して下さい。"_s, u"ハイスコア"_s, u"Taro"_s, [&] {
+                test::expectHighScoreName(*m_toolkit, u"Taro"_s, [&] {
                     for (int i = 0; i < 5; ++i) {
                         game->flightTick();
                         game->sharkTick();

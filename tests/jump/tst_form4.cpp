@@ -1,10 +1,9 @@
 // The high-score window: what it shows, where its buttons lead, and that every closing saves.
 #include "form2.h"
 #include "form4.h"
-#include "jump_app.h"
+#include "jump_harness.h"
 #include "records.h"
-#include "scripted_toolkit.h"
-#include "test_files.h"
+#include "window_driving.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -17,8 +16,6 @@ using kuru::test::ScriptedToolkit;
 
 namespace {
 
-const QString kPrompt = QStringLiteral("ハイスコアです！！名前を入力して下さい。");
-const QString kPromptTitle = QStringLiteral("ハイスコア");
 const QString kFile = QStringLiteral("ﾗﾝｸ1.txt");
 
 const QByteArray kTable = test::shiftJis(
@@ -28,10 +25,7 @@ const QByteArray kTableWith600 = test::shiftJis(
 
 template <class T> T* control(QWidget* window, const char* name)
 {
-    T* found = window->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
+    return test::requireChild<T>(window, QString::fromLatin1(name));
 }
 
 bool isRed(const QLabel* label)
@@ -45,16 +39,8 @@ class TestForm4 : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        FileFaults::reset();
-        m_dir = std::make_unique<test::WorkDir>();
-    }
-    void cleanup()
-    {
-        m_dir.reset();
-        FileFaults::reset();
-    }
+    void init() { m_dir = std::make_unique<test::FreshWorkDir>(); }
+    void cleanup() { m_dir.reset(); }
 
     void opensWithNewRowMarked();
     void everyWayOutSaves_data();
@@ -62,7 +48,7 @@ private Q_SLOTS:
     void brokenFileEndsProgramUnsaved();
 
 private:
-    std::unique_ptr<test::WorkDir> m_dir;
+    std::unique_ptr<test::FreshWorkDir> m_dir;
 };
 
 void TestForm4::opensWithNewRowMarked()
@@ -72,8 +58,8 @@ void TestForm4::opensWithNewRowMarked()
     JumpApp app(toolkit);
     app.Module1 = { QStringLiteral("Unit2"), 1, 600 };
     bool shownDuringPrompt = true;
-    toolkit.expectInput(
-        kPrompt, kPromptTitle, QStringLiteral("花子"), [&] { shownDuringPrompt = app.highScores.get()->isVisible(); });
+    test::expectHighScoreName(
+        toolkit, QStringLiteral("花子"), [&] { shownDuringPrompt = app.highScores.get()->isVisible(); });
 
     app.program.handle([&] { app.highScores.show(); });
 
@@ -128,7 +114,7 @@ void TestForm4::everyWayOutSaves()
     test::writeBytes(kFile, kTable);
     test::writeShiftJis(QStringLiteral("問題.txt"), QStringLiteral("Unit1\r\nUnit2\r\n"));
     ScriptedToolkit toolkit;
-    toolkit.expectInput(kPrompt, kPromptTitle, QStringLiteral("花子"));
+    test::expectHighScoreName(toolkit, QStringLiteral("花子"));
     JumpApp app(toolkit);
     app.Module1 = { QStringLiteral("Unit2"), 1, 600 };
     app.program.handle([&] { app.highScores.show(); });

@@ -3,10 +3,9 @@
 #include "form2.h"
 #include "form3.h"
 #include "form4.h"
-#include "jump_app.h"
+#include "jump_harness.h"
 #include "records.h"
-#include "scripted_toolkit.h"
-#include "test_files.h"
+#include "window_driving.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,7 +16,6 @@
 
 using namespace kuru;
 using namespace kuru::jump;
-using kuru::test::ScriptedToolkit;
 
 namespace {
 
@@ -38,42 +36,21 @@ std::function<double()> steppingRandom()
     };
 }
 
-QPoint rowCentre(QListWidget* list, int row)
-{
-    return list->visualItemRect(list->item(row)).center();
-}
-
-// As the mouse does it: a click, then the double-click event.
-void doubleClick(QListWidget* list, QPoint at)
-{
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-}
-
 } // namespace
 
-class TestGameFlow : public QObject {
+class TestGameFlow : public QObject, protected test::JumpCase {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
-        FileFaults::reset();
-        m_dir = std::make_unique<test::WorkDir>();
+        openCase();
         test::writeShiftJis(kProblemList, QStringLiteral("Unit1\r\nUnit2\r\nUnit3\r\n"));
         for (const char* set : { "Unit1", "Unit2", "Unit3" })
             writeWordList(QString::fromLatin1(set));
-        m_toolkit = std::make_unique<ScriptedToolkit>();
         m_toolkit->randomFallback = steppingRandom();
-        m_app = std::make_unique<JumpApp>(*m_toolkit);
     }
-    void cleanup()
-    {
-        m_app.reset();
-        m_toolkit.reset();
-        m_dir.reset();
-        FileFaults::reset();
-    }
+    void cleanup() { closeCase(); }
 
     void splashHandsOverToSelection();
     void unusableProblemList_data();
@@ -92,10 +69,6 @@ private Q_SLOTS:
 private:
     // Start and splash tick, as the program runs them; returns the set selection window.
     form2* startAndHandOver();
-
-    std::unique_ptr<test::WorkDir> m_dir;
-    std::unique_ptr<ScriptedToolkit> m_toolkit;
-    std::unique_ptr<JumpApp> m_app;
 };
 
 form2* TestGameFlow::startAndHandOver()
@@ -183,7 +156,7 @@ void TestGameFlow::firstClickEnablesCommand1()
     QVERIFY(!m_app->game.loaded());
     QCOMPARE(m_toolkit->beeps, 0);
 
-    QTest::mouseClick(selection->List1->viewport(), Qt::LeftButton, {}, rowCentre(selection->List1, 2));
+    test::clickRow(selection->List1, 2);
     QVERIFY(selection->Command1->isEnabled());
     QCOMPARE(selection->focusWidget(), selection->Command1);
     // Now the access key presses the button (its click follows the press animation).
@@ -229,7 +202,7 @@ void TestGameFlow::doubleClickStartsAtOnce()
     form2* selection = startAndHandOver();
     QVERIFY(selection);
 
-    doubleClick(selection->List1, rowCentre(selection->List1, 1));
+    test::doubleClickRow(selection->List1, 1);
 
     QCOMPARE(m_app->Module1.SetIndex, qint16(1));
     QCOMPARE(m_app->Module1.SetName, QStringLiteral("Unit2"));
@@ -246,7 +219,7 @@ void TestGameFlow::doubleClickWithNothingSelectedOnlyBeeps()
     const QPoint belowEntries(10, selection->List1->viewport()->height() - 5);
     QVERIFY(!selection->List1->itemAt(belowEntries));
 
-    doubleClick(selection->List1, belowEntries);
+    test::doubleClickAt(selection->List1, belowEntries);
 
     QCOMPARE(m_toolkit->beeps, 1);
     QVERIFY(!m_app->game.loaded());
@@ -276,7 +249,7 @@ void TestGameFlow::unsafeSetNameIsNotStarted()
     QVERIFY(selection);
     QCOMPARE(selection->List1->item(1)->text(), name);
 
-    doubleClick(selection->List1, rowCentre(selection->List1, 1));
+    test::doubleClickRow(selection->List1, 1);
 
     QCOMPARE(m_toolkit->beeps, 1);
     QVERIFY(!m_app->game.loaded());
@@ -293,7 +266,7 @@ void TestGameFlow::refusedSetKeepsSelectionOpen()
     form2* selection = startAndHandOver();
     QVERIFY(selection);
 
-    doubleClick(selection->List1, rowCentre(selection->List1, 1));
+    test::doubleClickRow(selection->List1, 1);
 
     QVERIFY(!m_app->game.loaded());
     QCOMPARE(m_app->selection.get(), selection);
@@ -301,7 +274,7 @@ void TestGameFlow::refusedSetKeepsSelectionOpen()
     QVERIFY(!m_app->program.ended());
 
     // Another set still starts from the same window.
-    doubleClick(selection->List1, rowCentre(selection->List1, 0));
+    test::doubleClickRow(selection->List1, 0);
     QVERIFY(m_app->game.loaded());
     QVERIFY(!m_app->selection.loaded());
     QCOMPARE(m_app->Module1.SetIndex, qint16(0));
@@ -312,7 +285,7 @@ void TestGameFlow::againReadsProblemListAnew()
 {
     form2* selection = startAndHandOver();
     QVERIFY(selection);
-    doubleClick(selection->List1, rowCentre(selection->List1, 0));
+    test::doubleClickRow(selection->List1, 0);
     QVERIFY(m_app->game.loaded());
 
     // A game without points ends: the table opens, then the game window closes.
@@ -354,7 +327,7 @@ void TestGameFlow::endsWithLastWindow()
     form2* selection = startAndHandOver();
     QVERIFY(selection);
     if (fromTable) {
-        doubleClick(selection->List1, rowCentre(selection->List1, 0));
+        test::doubleClickRow(selection->List1, 0);
         m_app->program.handle([this] {
             m_app->highScores.show();
             m_app->game.close();

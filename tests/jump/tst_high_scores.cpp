@@ -1,9 +1,8 @@
 // The high-score table: reading, creating and saving its file, and the entry of a new score.
 #include "game_settings.h"
 #include "high_scores.h"
+#include "jump_harness.h"
 #include "records.h"
-#include "scripted_toolkit.h"
-#include "test_files.h"
 
 #include <QDir>
 #include <QTest>
@@ -14,8 +13,6 @@ using kuru::test::ScriptedToolkit;
 
 namespace {
 
-const QString kPrompt = QStringLiteral("ハイスコアです！！名前を入力して下さい。");
-const QString kPromptTitle = QStringLiteral("ハイスコア");
 const QString kNoName = QStringLiteral("名前なし");
 
 // Records what the window would show.
@@ -57,16 +54,8 @@ class TestHighScores : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        FileFaults::reset();
-        m_dir = std::make_unique<test::WorkDir>();
-    }
-    void cleanup()
-    {
-        m_dir.reset();
-        FileFaults::reset();
-    }
+    void init() { m_dir = std::make_unique<test::FreshWorkDir>(); }
+    void cleanup() { m_dir.reset(); }
 
     void entersScore_data();
     void entersScore();
@@ -82,7 +71,7 @@ private Q_SLOTS:
     void uncreatableFileStillEntersScore();
 
 private:
-    std::unique_ptr<test::WorkDir> m_dir;
+    std::unique_ptr<test::FreshWorkDir> m_dir;
 };
 
 void TestHighScores::entersScore_data()
@@ -139,7 +128,7 @@ void TestHighScores::entersScore()
         test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), tableBytes(kFiveNames, kFiveScores));
     ScriptedToolkit toolkit;
     if (asks)
-        toolkit.expectInput(kPrompt, kPromptTitle, typed);
+        test::expectHighScoreName(toolkit, typed);
     GameSettings settings { QStringLiteral("Unit1"), 0, score };
     HighScoreTable table;
     RecordingView view;
@@ -168,7 +157,7 @@ void TestHighScores::firstGameCreatesFileAndSavesBytes()
     const QString created = QStringLiteral("ﾗﾝｸ2.txt");
     QByteArray onOpening;
     // While the name is asked the file already holds the five default records.
-    toolkit.expectInput(kPrompt, kPromptTitle, QString(), [&] { onOpening = test::readBytes(created); });
+    test::expectHighScoreName(toolkit, QString(), [&] { onOpening = test::readBytes(created); });
     GameSettings settings { QStringLiteral("Unit3"), 2, 250 };
     HighScoreTable table;
     RecordingView view;
@@ -262,7 +251,7 @@ void TestHighScores::storableName()
     QFETCH(QString, stored);
 
     ScriptedToolkit toolkit;
-    toolkit.expectInput(kPrompt, kPromptTitle, typed);
+    test::expectHighScoreName(toolkit, typed);
     GameSettings settings { QStringLiteral("Unit1"), 0, 10 };
     HighScoreTable table;
     RecordingView view;
@@ -313,7 +302,7 @@ void TestHighScores::unwritableFileKeepsOldTable()
     test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), before);
     FileFaults::failAt(op, 2, number);
     ScriptedToolkit toolkit;
-    toolkit.expectInput(kPrompt, kPromptTitle, QStringLiteral("花子"));
+    test::expectHighScoreName(toolkit, QStringLiteral("花子"));
     toolkit.expectMessage(QStringLiteral("ハイスコアを保存できませんでした。(%1)").arg(number),
         QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
     GameSettings settings { QStringLiteral("Unit1"), 0, 1000 };
@@ -334,7 +323,7 @@ void TestHighScores::uncreatableFileStillEntersScore()
     ScriptedToolkit toolkit;
     toolkit.expectMessage(QStringLiteral("ハイスコアを保存できませんでした。(70)"), QStringLiteral("エラー"),
         Buttons::Ok, Icon::Critical, Answer::Ok);
-    toolkit.expectInput(kPrompt, kPromptTitle, QStringLiteral("花子"));
+    test::expectHighScoreName(toolkit, QStringLiteral("花子"));
     GameSettings settings { QStringLiteral("Unit1"), 0, 300 };
     HighScoreTable table;
     RecordingView view;

@@ -50,19 +50,11 @@ class TestWordTable : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::WorkDir> m_dir;
+    std::unique_ptr<test::FreshWorkDir> m_dir;
 
 private Q_SLOTS:
-    void init()
-    {
-        FileFaults::reset();
-        m_dir = std::make_unique<test::WorkDir>();
-    }
-    void cleanup()
-    {
-        m_dir.reset();
-        FileFaults::reset();
-    }
+    void init() { m_dir = std::make_unique<test::FreshWorkDir>(); }
+    void cleanup() { m_dir.reset(); }
 
     void loadsEveryRecordAsUnasked()
     {

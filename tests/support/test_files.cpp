@@ -26,6 +26,16 @@ QString WorkDir::path() const
     return m_dir->path();
 }
 
+FreshWorkDir::FreshWorkDir()
+{
+    FileFaults::reset();
+}
+
+FreshWorkDir::~FreshWorkDir()
+{
+    FileFaults::reset();
+}
+
 QByteArray shiftJis(const QString& text)
 {
     QByteArray bytes;

@@ -21,6 +21,13 @@ private:
     QString m_previous;
 };
 
+// A fresh working folder with no file fault armed, from its making to its end.
+class FreshWorkDir : public WorkDir {
+public:
+    FreshWorkDir();
+    ~FreshWorkDir();
+};
+
 // Writes text as Shift_JIS bytes; "\n" in the text stays as written, so pass "\r\n" for CR LF.
 void writeShiftJis(const QString& name, const QString& text);
 void writeBytes(const QString& name, const QByteArray& bytes);

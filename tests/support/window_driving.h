@@ -1,0 +1,37 @@
+// Driving real widgets in window tests: finding controls by their design names and using lists
+// with the mouse as a user would.
+#pragma once
+
+#include <QByteArray>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QListWidget;
+
+namespace kuru::test {
+
+// The control of that name, or null when there is no window or no such control.
+template <class T = QWidget> T* childOf(QWidget* window, const QString& name)
+{
+    return window ? window->findChild<T*>(name) : nullptr;
+}
+
+// The control of that name; its absence stops the test run, as every later line would need it.
+template <class T = QWidget> T* requireChild(QWidget* window, const QString& name)
+{
+    T* found = childOf<T>(window, name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+QPoint rowCentre(QListWidget* list, int row);
+void clickRow(QListWidget* list, int row);
+// As the mouse does it: a click, then the double-click event.
+void doubleClickAt(QListWidget* list, QPoint at);
+void doubleClickRow(QListWidget* list, int row);
+QStringList rowTexts(QListWidget* list);
+
+} // namespace kuru::test
