@@ -158,9 +158,12 @@ void TestCrashSafety::everyKillLeavesOneWholeVersion()
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--save-loop"), kind });
         QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
-        QVERIFY2(child.waitForReadyRead(30000), "the child never completed a save");
-        // The kill lands anywhere in the next few saves: the wait is spun over a random share of
-        // three save times rather than slept, so every phase of a save gets hit.
+        // One or two saves done, so either version can stand when the kill comes; the kill then
+        // lands anywhere in the next few saves: the wait is spun over a random share of three save
+        // times rather than slept, so every phase of a save gets hit.
+        const int done = 1 + int(random.bounded(2));
+        while (child.bytesAvailable() < done)
+            QVERIFY2(child.waitForReadyRead(30000), "the child stopped saving");
         const qint64 spin = qint64(random.bounded(3.0 * double(saveNs)));
         QElapsedTimer spun;
         spun.start();
@@ -182,9 +185,11 @@ void TestCrashSafety::everyKillLeavesOneWholeVersion()
     }
     // Both versions were left behind at some kills, so the kills did land while files were replaced.
     QVERIFY(endedOnSecond > 0 && endedOnSecond < kills);
-    const int files = int(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size());
-    qInfo("%s: %d kills survived, %d left the second version, %d files in the folder", qPrintable(kind), kills,
-        endedOnSecond, files);
+    // A kill between the writing aside and the rename leaves that unfinished file behind under
+    // its own name; it shows how many kills came in the middle of a save.
+    const int caughtMidSave = int(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size()) - 1;
+    qInfo("%s: %d kills survived, %d left the second version, %d left a file written aside", qPrintable(kind), kills,
+        endedOnSecond, caughtMidSave);
 }
 
 int main(int argc, char** argv)
