@@ -83,19 +83,17 @@ private Q_SLOTS:
     void badNames();
 
 private:
-    std::unique_ptr<test::WorkDir> m_dir;
+    std::unique_ptr<test::FreshWorkDir> m_dir;
 };
 
 void RecordsTest::init()
 {
-    FileFaults::reset();
-    m_dir = std::make_unique<test::WorkDir>();
+    m_dir = std::make_unique<test::FreshWorkDir>();
 }
 
 void RecordsTest::cleanup()
 {
     m_dir.reset();
-    FileFaults::reset();
 }
 
 using Record = QList<QVariant>; // QString for a text field, int for a number field

@@ -46,14 +46,13 @@ private Q_SLOTS:
     void helpFile();
 
 private:
-    std::unique_ptr<test::WorkDir> m_dir;
+    std::unique_ptr<test::FreshWorkDir> m_dir;
 };
 
 // The programs read from the working folder, so each case works on a copy of the sample files.
 void SampleDataTest::init()
 {
-    FileFaults::reset();
-    m_dir = std::make_unique<test::WorkDir>();
+    m_dir = std::make_unique<test::FreshWorkDir>();
     const QDir source(dataDir());
     for (const QString& name : source.entryList(QDir::Files))
         QVERIFY(QFile::copy(source.filePath(name), name));

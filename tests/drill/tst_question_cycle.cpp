@@ -1,7 +1,5 @@
 // The question cycle over an in-memory deck: draws, answers, levels, pass ends, filter, rate.
-#include "fake_drill_view.h"
-#include "question_cycle.h"
-#include "scripted_toolkit.h"
+#include "question_cycle_rig.h"
 
 #include <QTest>
 
@@ -9,15 +7,13 @@
 
 using namespace kuru;
 using namespace kuru::drill;
-using kuru::test::FakeDrillView;
-using kuru::test::ScriptedToolkit;
 
 namespace {
 
 enum class Op { Yes, No, Skip, Caution, Raise, Lower };
 
 // A deck of words w0..w<lastIndex>, every level 2, every word waiting, automatic mode on.
-struct Rig {
+struct Rig : test::QuestionCycleRig {
     explicit Rig(int lastIndex = 10, int rangeEnd = 10)
     {
         settings.LastIndex = qint16(lastIndex);
@@ -62,12 +58,6 @@ struct Rig {
         tk.expectMessage(QStringLiteral("もう一度やりますか？"), QStringLiteral("出題終了"), Buttons::YesNo, Icon::None,
                          answer);
     }
-
-    DrillData data;
-    DrillSettings settings;
-    ScriptedToolkit tk;
-    FakeDrillView view;
-    QuestionCycle cycle{data, settings, tk, view};
 };
 
 }  // namespace

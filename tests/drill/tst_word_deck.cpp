@@ -1,10 +1,8 @@
 // The word deck's files: loading the word list and the progress log, saving the log, the failure
 // dialogs with Retry and Cancel, the forced end, and the loads that are refused.
 #include "drill_harness.h"
-#include "fake_drill_view.h"
-#include "question_cycle.h"
+#include "question_cycle_rig.h"
 #include "records.h"
-#include "scripted_toolkit.h"
 #include "test_files.h"
 #include "word_deck.h"
 
@@ -15,8 +13,6 @@
 
 using namespace kuru;
 using namespace kuru::drill;
-using kuru::test::FakeDrillView;
-using kuru::test::ScriptedToolkit;
 using kuru::test::WorkDir;
 
 namespace {
@@ -54,7 +50,7 @@ bool endsProgram(const std::function<void()>& call)
     return false;
 }
 
-struct Rig {
+struct Rig : test::QuestionCycleRig {
     Rig()
     {
         settings.UserName = QStringLiteral("Taro");
@@ -79,11 +75,6 @@ struct Rig {
         }
     }
 
-    DrillData data;
-    DrillSettings settings;
-    ScriptedToolkit tk;
-    FakeDrillView view;
-    QuestionCycle cycle{data, settings, tk, view};
     WordDeck deck{data, settings, tk, view, cycle};
 };
 
