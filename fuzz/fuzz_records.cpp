@@ -74,7 +74,10 @@ void roundTrip(const QString& text, qint32 number)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static QTemporaryDir dir;
+    // Saves flush to the disk; in memory a run does thousands of executions a second, not hundreds.
+    static QTemporaryDir memory(QStringLiteral("/dev/shm/kurumina-fuzz-XXXXXX"));
+    static QTemporaryDir disk;
+    QTemporaryDir& dir = memory.isValid() ? memory : disk;
     if (!dir.isValid() || !QDir::setCurrent(dir.path()))
         std::abort();
     return 0;

@@ -39,7 +39,10 @@ void put(const QString& name, const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static QTemporaryDir dir;
+    // Saves flush to the disk; in memory a run does thousands of executions a second, not hundreds.
+    static QTemporaryDir memory(QStringLiteral("/dev/shm/kurumina-fuzz-XXXXXX"));
+    static QTemporaryDir disk;
+    QTemporaryDir& dir = memory.isValid() ? memory : disk;
     if (!dir.isValid() || !QDir::setCurrent(dir.path()))
         std::abort();
     return 0;
