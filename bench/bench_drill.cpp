@@ -1,0 +1,159 @@
+// The drill's hot paths: loading and saving a full word deck with its progress log, and one answer
+// on the real drill window, painted on the offscreen platform.
+#include "bench_support.h"
+#include "drill_app.h"
+#include "drill_data.h"
+#include "main_form.h"
+#include "question_cycle.h"
+#include "word_deck.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace kuru;
+using namespace kuru::drill;
+
+namespace {
+
+constexpr int kRecords = DrillData::DeckSize;
+
+// A drill view that shows nothing, so the deck benchmark measures the files and the deck alone.
+class NoView : public DrillView {
+public:
+    void setCaption(const QString&) override { }
+    void setMinuteTimer(bool) override { }
+    void showTimeText(const QString&) override { }
+    void disableLevelButtons() override { }
+    void showCounter(const QString&) override { }
+    void enterQuestionState() override { }
+    void showAchievement(qint16, const QString&) override { }
+    void showQuestionLines(const QString&, const QString&) override { }
+    void repaintQuestionLines() override { }
+    void showLamps(int) override { }
+    void endDrill() override { }
+};
+
+// Levels of a learner far into the set: most words known (1), the rest spread over 2 to 5.
+QString progressLog(int records)
+{
+    QString text;
+    for (int i = 0; i < records; ++i)
+        text += QString::number(i % 10 == 0 ? 2 + (i / 10) % 4 : 1) + QStringLiteral("\r\n");
+    return text;
+}
+
+void writeSet()
+{
+    bench::writeShiftJis(QStringLiteral("Unit1.csv"), bench::wordList(kRecords));
+    bench::writeShiftJis(QStringLiteral("Taro 0.log"), progressLog(kRecords));
+}
+
+void useSet(DrillSettings& settings)
+{
+    settings.UserName = QStringLiteral("Taro");
+    settings.SetName = QStringLiteral("Unit1");
+    settings.SetIndex = 0;
+    settings.TimeOption = 0;
+}
+
+// The drill window's load and unload as the deck does them: read 501 words and 501 levels, draw the
+// first question, then write the 501 levels back through an atomic replace.
+void BM_DeckLoadSave(benchmark::State& state)
+{
+    bench::WorkFolder folder;
+    writeSet();
+    bench::InstantToolkit toolkit;
+    DrillData data;
+    DrillSettings settings;
+    useSet(settings);
+    NoView view;
+    QuestionCycle cycle(data, settings, toolkit, view);
+    WordDeck deck(data, settings, toolkit, view, cycle);
+    {
+        bench::IterationTimes times(state);
+        for (auto _ : state) {
+            times.start();
+            const bool loaded = deck.load();
+            deck.unload();
+            times.stop();
+            if (!loaded || toolkit.dialogs != 0) {
+                state.SkipWithError(qPrintable(QStringLiteral("the deck did not load: ") + toolkit.lastDialog));
+                break;
+            }
+        }
+    }
+    state.counters["records"] = kRecords;
+}
+BENCHMARK(BM_DeckLoadSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// One YES on the drill window: the level moves, the next word is drawn from a pass in which only a
+// handful of the 501 words still wait, and the whole window is repainted.
+void BM_AnswerYes(benchmark::State& state)
+{
+    bench::WorkFolder folder;
+    writeSet();
+    bench::InstantToolkit toolkit;
+    DrillApp app(toolkit);
+    useSet(app.Module1);
+    app.program.handle([&] { app.drill.show(); });
+    メインフォーム* form = app.drill.get();
+    DrillData& data = *app.drillData;
+    if (!form || !data.DeckLoaded || toolkit.dialogs != 0) {
+        state.SkipWithError("the drill window did not open");
+        return;
+    }
+    if (!bench::waitExposed(form)) {
+        state.SkipWithError("the drill window was never exposed");
+        return;
+    }
+    bench::PaintCounter counter(form->Label1);
+
+    // Settles every word but a few, as late in a pass; tops the waiting words up when they run low.
+    const int rangeEnd = app.Module1.RangeEnd;
+    auto keepMostSettled = [&] {
+        int waiting = 0;
+        for (int i = 1; i <= rangeEnd; ++i)
+            waiting += data.Pending[i] ? 1 : 0;
+        if (waiting > 4)
+            return;
+        for (int i = 1; i <= rangeEnd; ++i)
+            data.Pending[i] = i % 25 == 0 || data.Pending[i];
+        waiting = 0;
+        for (int i = 1; i <= rangeEnd; ++i)
+            waiting += data.Pending[i] ? 1 : 0;
+        data.Answered = qint16(rangeEnd - data.Excluded - waiting - 1);
+    };
+    for (int i = 0; i <= rangeEnd; ++i)
+        data.Pending[i] = false;
+    data.Pending[data.CurrentIndex] = false;
+    keepMostSettled();
+
+    {
+        bench::IterationTimes times(state);
+        for (auto _ : state) {
+            keepMostSettled();
+            form->Command1->click(); // the answer shows; YES becomes available
+            times.start();
+            form->Command2->click();
+            form->repaint();
+            times.stop();
+        }
+    }
+    if (toolkit.dialogs != 0)
+        state.SkipWithError(qPrintable(QStringLiteral("an unexpected dialog: ") + toolkit.lastDialog));
+    else if (counter.paints == 0)
+        state.SkipWithError("the window was never painted");
+    state.counters["paints"] = counter.paints;
+}
+BENCHMARK(BM_AnswerYes)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    return bench::runBenchmarks(argc, argv);
+}

@@ -1,0 +1,150 @@
+#include "bench_support.h"
+
+#include "records.h"
+#include "windows.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kuru::bench {
+
+Answer InstantToolkit::messageBox(const QString& text, Buttons buttons, Icon, const QString&)
+{
+    ++dialogs;
+    lastDialog = text;
+    switch (buttons) {
+    case Buttons::YesNo:
+        return Answer::Yes;
+    case Buttons::RetryCancel:
+        return Answer::Cancel;
+    case Buttons::Ok:
+        break;
+    }
+    return Answer::Ok;
+}
+
+QString InstantToolkit::inputBox(const QString&, const QString&)
+{
+    ++dialogs;
+    return QStringLiteral("クルミナ");
+}
+
+double InstantToolkit::random()
+{
+    return std::uniform_real_distribution<double>(0.0, 1.0)(m_random);
+}
+
+void InstantToolkit::endNow()
+{
+    throw ProgramEnded {};
+}
+
+WorkFolder::WorkFolder()
+    : m_previous(QDir::currentPath())
+{
+    if (!m_dir.isValid() || !QDir::setCurrent(m_dir.path())) {
+        std::fprintf(stderr, "cannot make a scratch folder\n");
+        std::exit(2);
+    }
+}
+
+WorkFolder::~WorkFolder()
+{
+    QDir::setCurrent(m_previous);
+}
+
+void writeShiftJis(const QString& fileName, const QString& text)
+{
+    QByteArray bytes;
+    QFile file(fileName);
+    if (!encodeShiftJis(text, &bytes) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(fileName));
+        std::exit(2);
+    }
+}
+
+QString wordList(int records)
+{
+    QString text;
+    for (int i = 0; i < records; ++i)
+        text += QStringLiteral("word%1,意味その%1\r\n").arg(i);
+    return text;
+}
+
+IterationTimes::IterationTimes(benchmark::State& state)
+    : m_state(state)
+{
+    m_seconds.reserve(1 << 16);
+}
+
+void IterationTimes::stop()
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+    m_state.SetIterationTime(seconds);
+    m_seconds.push_back(seconds);
+}
+
+IterationTimes::~IterationTimes()
+{
+    if (m_seconds.empty())
+        return;
+    std::sort(m_seconds.begin(), m_seconds.end());
+    auto at = [this](double share) {
+        return m_seconds[std::min(m_seconds.size() - 1, size_t(share * double(m_seconds.size())))] * 1e6;
+    };
+    m_state.counters["p50_us"] = at(0.50);
+    m_state.counters["p99_us"] = at(0.99);
+    m_state.counters["max_us"] = m_seconds.back() * 1e6;
+}
+
+bool waitExposed(QWidget* window)
+{
+    for (int round = 0; round < 1000; ++round) {
+        if (window->windowHandle() && window->windowHandle()->isExposed())
+            return true;
+        QCoreApplication::processEvents();
+    }
+    return false;
+}
+
+PaintCounter::PaintCounter(QWidget* widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool PaintCounter::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::Paint)
+        ++paints;
+    return false;
+}
+
+int runBenchmarks(int argc, char* argv[])
+{
+    // The windows are built and painted for real, on the platform that needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform cannot raise a window and says so at every opening.
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!message.contains(QStringLiteral("does not support raise()")))
+            previous(type, context, message);
+    });
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace kuru::bench
