@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -79,6 +80,7 @@ const QString& windowTitleText()
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] { m_app.program.handle([this] { ListClick(); }); });
     connect(List1, &QListWidget::itemClicked, this, [this] { m_app.program.handle([this] { ListClick(); }); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { m_app.program.handle([this] { SelectSet(); }); });
+    List1->installEventFilter(this);
     centreOnScreen(this);
 }
 
@@ -105,6 +107,21 @@ void 問題の選択::load()
         List1->addItems(sets);
     }
     Command1->setEnabled(false);
+}
+
+// With nothing selected yet, the first arrow key selects the first set rather than the one after
+// the row that the list made current, unseen, when it took the focus.
+bool 問題の選択::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == List1 && event->type() == QEvent::KeyPress && List1->selectedItems().isEmpty()
+        && List1->count() > 0) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            List1->setCurrentRow(0);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void 問題の選択::ListClick()

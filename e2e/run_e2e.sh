@@ -1,0 +1,285 @@
+#!/usr/bin/env bash
+# Real-window runs of the built programs: each scenario starts kurumina or kurumina-jump under its own
+# Xvfb in a scratch working folder, drives it only with keys and close requests, and checks the files
+# it leaves byte for byte. With --shots DIR every window met on the way is also photographed.
+#
+#   run_e2e.sh --build BUILD_DIR --data DATA_DIR [--shots DIR] [--work DIR] SCENARIO...
+#
+# Scenarios: drill_pass drill_relogin drill_closebox drill_hidpi game_shark game_entry
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=e2e_lib.sh
+. "$here/e2e_lib.sh"
+
+build=""
+data=""
+work_root=""
+scenarios=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build=$(cd "$2" && pwd); shift 2 ;;
+    --data) data=$(cd "$2" && pwd); shift 2 ;;
+    --shots) mkdir -p "$2"; E2E_SHOTS=$(cd "$2" && pwd); export E2E_SHOTS; shift 2 ;;
+    --work) mkdir -p "$2"; work_root=$(cd "$2" && pwd); shift 2 ;;
+    -*) fail "unknown option $1" ;;
+    *) scenarios+=("$1"); shift ;;
+  esac
+done
+[ -n "$build" ] && [ -n "$data" ] && [ ${#scenarios[@]} -gt 0 ] || fail "usage: run_e2e.sh --build DIR --data DIR [--shots DIR] SCENARIO..."
+DRILL="$build/src/drill/kurumina"
+JUMP="$build/src/jump/kurumina-jump"
+E2E_CLOSE_REQUEST="$build/e2e/close-request"
+[ -x "$E2E_CLOSE_REQUEST" ] || fail "close-request is not built"
+[ -n "$work_root" ] || work_root="$build/e2e/work"
+
+trap e2e_cleanup EXIT
+start_display
+
+# ---------------------------------------------------------------------------------------------
+# Fixtures. Three records make a pass of two questions, so the keys are the same whatever is drawn.
+
+TITLE_LOGIN="クルミナさん Ver 1.50"
+TITLE_SELECT="問題の選択"
+TITLE_RESULT="クルミナさん Ver 1.40 （クルミナさんから一言）"
+TITLE_GAME_SELECT="飛べ!クルミナさん"
+
+# たろう's log of the second set: record 0 at 2, nine words at 1, eleven at 3, so 9 of 20 are known.
+LEVELS_45=(2 1 1 1 1 1 1 1 1 1 3 3 3 3 3 3 3 3 3 3 3)
+
+drill_fixture() {
+  write_records 問題.txt "単語テスト" "中学英単語"
+  write_records 単語テスト.csv "word,意味" "apple,りんご" "book,本"
+  write_records 中学英単語.csv "word,意味" "cat,ねこ" "dog,いぬ" "egg,たまご" "fish,さかな" "girl,女の子" \
+    "hand,手" "ink,インク" "jam,ジャム" "king,王様" "lemon,レモン" "milk,牛乳" "name,名前" "orange,オレンジ" \
+    "pen,ペン" "queen,女王" "red,赤" "sun,太陽" "tree,木" "umbrella,かさ" "violin,バイオリン"
+  write_records ログイン.txt '"たろう"' '"はなこ"'
+  write_records 格言.txt "継続は力なり"
+  cp "$data/クルミナさん.hlp" .
+  write_records "たろう 1.log" "${LEVELS_45[@]}"
+}
+
+game_fixture() {
+  write_records 問題.txt "単語テスト"
+  write_records 単語テスト.csv "word,意味" "apple,りんご" "book,本" "cat,ねこ" "dog,いぬ"
+}
+
+# Splash, then the login window with the first user selected and the login button focused.
+drill_start() {
+  start_program "$DRILL"
+  local splash
+  splash=$(find_window --class "kurumina")
+  shot "$splash" drill-splash
+  LOGIN=$(find_window "$TITLE_LOGIN")
+  shot "$LOGIN" drill-login
+}
+
+# From the set selection: the first set, or with "second" the second one, with unlimited time.
+choose_set() {
+  local which=${1:-first} select
+  select=$(find_window "$TITLE_SELECT")
+  shot "$select" drill-select
+  if [ "$which" = second ]; then
+    # The first arrow key selects the first set and moves the focus to the select button.
+    keys "$select" Down Tab Down alt+e
+  else
+    keys "$select" Down Return
+  fi
+}
+
+# Both questions of the three-word set answered YES, up to the pass-end question.
+answer_pass_yes() {
+  local drill=$1
+  keys "$drill" alt+a
+  shot "$drill" drill-answer
+  keys "$drill" alt+y alt+a alt+y
+  find_window "出題終了" >/dev/null
+}
+
+# ---------------------------------------------------------------------------------------------
+
+# Splash to a finished pass: the log is created, both words settle at 1, and the result says 100 %.
+scenario_drill_pass() {
+  drill_fixture
+  drill_start
+  keys "$LOGIN" Return
+  choose_set first
+  local box drill result
+  box=$(find_window "新規作成")
+  keys "$box" Return
+  drill=$(find_window "単語テスト")
+  shot "$drill" drill-question
+  answer_pass_yes "$drill"
+  box=$(find_window "出題終了")
+  keys "$box" n
+  result=$(find_window "$TITLE_RESULT")
+  expect_no_window "単語テスト"
+  shot "$result" drill-result-100
+  expect_records "たろう 0.log" 2 1 1
+  keys "$result" alt+e
+  expect_program_end
+  expect_records ログイン.txt '"たろう"' '"はなこ"'
+  expect_records "たろう 1.log" "${LEVELS_45[@]}"
+}
+
+# A second pass, a re-login that saves the log, a new user, the second set with the range dialog,
+# the about window and help, then the result at 45 % closed by its close box.
+scenario_drill_relogin() {
+  drill_fixture
+  drill_start
+  keys "$LOGIN" Return
+  choose_set first
+  local box drill login input select range about help result
+  box=$(find_window "新規作成")
+  keys "$box" Return
+  drill=$(find_window "単語テスト")
+  answer_pass_yes "$drill"
+  box=$(find_window "出題終了")
+  keys "$box" y
+  expect_window_gone "出題終了"
+  keys "$drill" alt+f c
+  login=$(find_window "$TITLE_LOGIN")
+  expect_no_window "単語テスト"
+  expect_records "たろう 0.log" 2 1 1
+  keys "$login" alt+n
+  input=$(find_window "New entrance")
+  type_text "$input" "じろう"
+  keys "$input" Return
+  expect_window_gone "New entrance"
+  keys "$login" alt+s
+  choose_set second
+  drill=$(find_window "中学英単語")
+  expect_records ログイン.txt '"たろう"' '"はなこ"' '"じろう"'
+  keys "$drill" alt+s r
+  range=$(find_window "出題範囲の設定")
+  shot "$range" drill-range
+  close_window "$range"
+  expect_window_gone "出題範囲の設定"
+  keys "$drill" alt+o v
+  about=$(find_window "クルミナさんのﾊﾞｰｼﾞｮﾝ情報")
+  shot "$about" drill-about
+  keys "$about" Escape
+  expect_window_gone "クルミナさんのﾊﾞｰｼﾞｮﾝ情報"
+  keys "$drill" alt+o h
+  help=$(find_window "クルミナさん ヘルプ")
+  shot "$help" drill-help
+  close_window "$help"
+  expect_window_gone "クルミナさん ヘルプ"
+  keys "$drill" alt+x
+  result=$(find_window "$TITLE_RESULT")
+  shot "$result" drill-result-45
+  close_window "$result"
+  expect_program_end
+  expect_records "たろう 1.log" "${LEVELS_45[@]}"
+  expect_records "たろう 0.log" 2 1 1
+  expect_records ログイン.txt '"たろう"' '"はなこ"' '"じろう"'
+}
+
+# Every level reset to 2, then the drill closed by its close box: the log is saved, no result window.
+scenario_drill_closebox() {
+  drill_fixture
+  drill_start
+  keys "$LOGIN" Return
+  choose_set second
+  local drill box
+  drill=$(find_window "中学英単語")
+  keys "$drill" alt+a alt+q r
+  box=$(find_window "問題の初期化")
+  keys "$box" y
+  expect_window_gone "問題の初期化"
+  close_window "$drill"
+  expect_program_end
+  expect_records "たろう 1.log" 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2
+  [ ! -e "たろう 0.log" ] || fail "a log of the first set was written"
+}
+
+# The same windows at 200 %: the login and the drill window, photographed, then closed.
+scenario_drill_hidpi() {
+  export QT_SCALE_FACTOR=2
+  drill_fixture
+  start_program "$DRILL"
+  local login select box drill
+  login=$(find_window "$TITLE_LOGIN")
+  shot "$login" drill-login-200
+  keys "$login" Return
+  select=$(find_window "$TITLE_SELECT")
+  keys "$select" Down Return
+  box=$(find_window "新規作成")
+  keys "$box" Return
+  drill=$(find_window "単語テスト")
+  keys "$drill" alt+a
+  shot "$drill" drill-answer-200
+  close_window "$drill"
+  expect_program_end
+  expect_records "たろう 0.log" 2 2 2
+  unset QT_SCALE_FACTOR
+}
+
+game_start() {
+  start_program "$JUMP"
+  local splash select
+  splash=$(find_window --class "kurumina-jump")
+  shot "$splash" game-splash
+  select=$(find_window "$TITLE_GAME_SELECT")
+    shot "$select" game-select
+  keys "$select" Down Return
+  FIELD=$(find_window "Your score   0 point")
+}
+
+# The game left alone: the flyer sinks into the water at the 29th second and the shark eats it;
+# the table is created with its five empty rows and gets no entry.
+scenario_game_shark() {
+  game_fixture
+  game_start
+  shot "$FIELD" game-field
+  local box scores
+  box=$(find_window "死亡" 45)
+  keys "$box" Return
+  scores=$(find_window "単語テスト")
+  expect_no_window "Your score   0 point"
+  expect_no_window "ハイスコア"
+  shot "$scores" game-scores
+  keys "$scores" alt+e
+  expect_program_end
+  expect_records "ﾗﾝｸ0.txt" '"名前なし",0' '"名前なし",0' '"名前なし",0' '"名前なし",0' '"名前なし",0'
+}
+
+# An entry into the table. Being eaten scores 0, so the table holds two rows below 0: the new row goes
+# between 100 and -50, and -200 leaves the table. Wrong answers sink the flyer fast, whatever is drawn.
+scenario_game_entry() {
+  game_fixture
+  write_records "ﾗﾝｸ0.txt" '"ミカ",900' '"ケン",500' '"ユウ",100' '"ナナ",-50' '"リク",-200'
+  game_start
+  local presses=0 box input scores select
+  while [ $presses -lt 60 ] && ! xdotool search --onlyvisible --name '^死亡$' >/dev/null 2>&1; do
+    keys "$FIELD" 1 2 3 1 2
+    presses=$((presses + 5))
+    sleep 0.2
+  done
+  box=$(find_window "死亡" 45)
+  keys "$box" Return
+  input=$(find_window "ハイスコア")
+  type_text "$input" "じろう"
+  keys "$input" Return
+  scores=$(find_window "単語テスト")
+  shot "$scores" game-scores-entry
+  keys "$scores" alt+r
+  select=$(find_window "$TITLE_GAME_SELECT")
+  expect_no_window "単語テスト"
+  expect_records "ﾗﾝｸ0.txt" '"ミカ",900' '"ケン",500' '"ユウ",100' '"じろう",0' '"ナナ",-50'
+  close_window "$select"
+  expect_program_end
+}
+
+for scenario in "${scenarios[@]}"; do
+  declare -F "scenario_$scenario" >/dev/null || fail "no scenario $scenario"
+  note "scenario $scenario"
+  E2E_LOG="$work_root/$scenario.log"
+  mkdir -p "$work_root"
+  : >"$E2E_LOG"
+  E2E_FAILURE_SHOT="$work_root/$scenario-failure.png"
+  rm -f "$E2E_FAILURE_SHOT"
+  enter_workdir "$work_root/$scenario"
+  started=$SECONDS
+  "scenario_$scenario"
+  note "scenario $scenario passed in $((SECONDS - started))s"
+done
