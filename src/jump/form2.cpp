@@ -51,6 +51,8 @@ form2::form2(JumpApp& app)
 
     Command1 = new QPushButton(QStringLiteral("選択終了(&E)"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
+    // The first selection moves the focus here, so Enter must press it as in a dialog.
+    Command1->setAutoDefault(true);
     placeTwips(Command1, 2280, 2400, 1335, 495);
     connect(Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { Command1Click(); }); });
 }
