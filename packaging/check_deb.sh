@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack, checks its control data and contents, unpacks it into a
+# scratch root and starts the drill through the unpacked launcher under Xvfb.
+#
+#   check_deb.sh BUILD_DIR SOURCE_DIR SCRATCH_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+scratch=$3
+. "$source/e2e/e2e_lib.sh"
+E2E_CLOSE_REQUEST="$build/e2e/close-request"
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+scratch=$(cd "$scratch" && pwd)
+E2E_LOG="$scratch/programs.log"
+E2E_FAILURE_SHOT="$scratch/failure.png"
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" >"$scratch/cpack.log" 2>&1 || {
+  cat "$scratch/cpack.log" >&2
+  fail "cpack failed"
+}
+deb=$(ls "$scratch"/package/kurumina_*.deb)
+[ -f "$deb" ] || fail "no package was built"
+note "built $(basename "$deb")"
+
+info=$(dpkg-deb -I "$deb")
+for dependency in libqt6widgets6 libqt6svg6 libqt6svgwidgets6 fonts-ipafont-gothic fonts-ipafont-mincho \
+  qt6-translations-l10n; do
+  printf '%s\n' "$info" | grep -q "^ Depends:.*\\b$dependency\\b" || fail "the package does not depend on $dependency"
+done
+printf '%s\n' "$info" | grep -q '^ Section: education$' || fail "the package has no section"
+contents=$(dpkg-deb -c "$deb")
+for file in ./usr/bin/kurumina ./usr/bin/kurumina-jump ./usr/bin/kurumina-launch \
+  ./usr/share/applications/org.kurumina.kurumina.desktop ./usr/share/applications/org.kurumina.jump.desktop \
+  ./usr/share/metainfo/org.kurumina.kurumina.metainfo.xml ./usr/share/metainfo/org.kurumina.jump.metainfo.xml \
+  ./usr/share/icons/hicolor/scalable/apps/org.kurumina.kurumina.svg ./usr/share/kurumina/data/問題.txt; do
+  printf '%s\n' "$contents" | grep -q " $file\$" || fail "the package lacks $file"
+done
+printf '%s\n' "$contents" | grep -q 'close-request' && fail "the package holds a test tool"
+note "control data and contents as expected"
+
+root="$scratch/root"
+dpkg -x "$deb" "$root" || fail "dpkg -x failed"
+trap e2e_cleanup EXIT
+start_display
+export HOME="$scratch/home"
+unset XDG_DATA_HOME
+mkdir -p "$HOME"
+cd "$scratch"
+start_program "$root/usr/bin/kurumina-launch" drill
+login=$(find_window "クルミナさん Ver 1.50")
+close_window "$login"
+expect_program_end
+cmp -s "$source/data/問題.txt" "$HOME/.local/share/kurumina/問題.txt" || fail "the unpacked launcher did not seed the folder"
+note "the unpacked launcher starts the drill"
