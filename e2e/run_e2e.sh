@@ -252,6 +252,7 @@ scenario_game_entry() {
   local presses=0 box input scores select
   while [ $presses -lt 60 ] && ! xdotool search --onlyvisible --name '^死亡$' >/dev/null 2>&1; do
     keys "$FIELD" 1 2 3 1 2
+    note "$((presses + 5)) answers: $(xdotool getwindowname "$FIELD" 2>/dev/null || true)"
     presses=$((presses + 5))
     sleep 0.2
   done

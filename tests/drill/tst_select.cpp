@@ -85,10 +85,12 @@ private Q_SLOTS:
         QFETCH(bool, byKey);
         問題の選択* window = open();
         if (byKey) {
+            // The list makes its first row current, unselected, when it takes the focus; the first
+            // arrow key still chooses that first set.
             list()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
             QTest::keyClick(list(), Qt::Key_Down);
         } else {
-            clickRow(1);
+            clickRow(0);
         }
         QCOMPARE(list()->selectedItems().size(), 1);
         QVERIFY(selectButton()->isEnabled());
@@ -96,8 +98,8 @@ private Q_SLOTS:
 
         // Enter on the focused button opens the drill with the chosen set.
         QTest::keyClick(selectButton(), Qt::Key_Return);
-        QCOMPARE(m_app->Module1.SetName, QStringLiteral("Unit2"));
-        QCOMPARE(m_app->Module1.SetIndex, qint16(1));
+        QCOMPARE(m_app->Module1.SetName, QStringLiteral("Unit1"));
+        QCOMPARE(m_app->Module1.SetIndex, qint16(0));
         QVERIFY(m_app->drill.loaded());
         QVERIFY(!m_app->selection.loaded());
     }
