@@ -102,7 +102,8 @@ bool isPlainFileName(const QString& name)
 
 bool encodeShiftJis(const QString& text, QByteArray* out)
 {
-    QStringEncoder encoder("windows-31j");
+    // Stateless, so a lone surrogate at the end is an error instead of waiting for its other half.
+    QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError())
         return false;
@@ -116,11 +117,34 @@ bool fitsShiftJis(const QString& text)
     return encodeShiftJis(text, nullptr);
 }
 
+namespace {
+
+bool isLeadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
+}
+
+// Whether the bytes end in the first half of a two-byte character, which the decoder would hold
+// back for a next call that never comes.
+bool endsInHalfCharacter(const QByteArray& bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size())
+        i += isLeadByte(static_cast<unsigned char>(bytes[i])) ? 2 : 1;
+    return i > bytes.size();
+}
+
+} // namespace
+
 QString decodeShiftJis(const QByteArray& bytes)
 {
     // Bytes that are no Shift_JIS show as U+FFFD, so a damaged file reads but looks damaged.
     QStringDecoder decoder("windows-31j");
-    QString text = decoder.decode(bytes);
+    QString text;
+    if (endsInHalfCharacter(bytes))
+        text = decoder.decode(bytes.first(bytes.size() - 1)) + QChar(QChar::ReplacementCharacter);
+    else
+        text = decoder.decode(bytes);
     text.replace(QChar(0x1a), QChar::ReplacementCharacter);
     return text;
 }

@@ -1,0 +1,306 @@
+// Files and names a learner may be handed: broken encodings, NUL bytes, huge lines and files,
+// unclosed quotes, too many records, absurd levels, empty files, and names that try to leave the
+// working folder. Every load gives its specified behaviour or a clear message, in bounded time,
+// changes no file it was given and touches nothing outside the working folder.
+#include "../drill/fake_drill_view.h"
+#include "answering_toolkit.h"
+#include "game_settings.h"
+#include "high_scores.h"
+#include "maxims.h"
+#include "question_cycle.h"
+#include "records.h"
+#include "test_files.h"
+#include "user_names.h"
+#include "word_deck.h"
+#include "word_table.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+using namespace kuru;
+
+namespace {
+
+enum class Target { Drill, Game, Scores, Users, Maxims };
+
+const QString kFourWords = QStringLiteral("head,頭\r\ndog,犬\r\ncat,猫\r\nfox,狐\r\n");
+const QString kForceQuit = QStringLiteral("ごきげんよう|クルミナさんを強制終了します。");
+
+QByteArray records(int count)
+{
+    QByteArray bytes;
+    bytes.reserve(count * 12);
+    for (int i = 0; i < count; ++i)
+        bytes += "w" + QByteArray::number(i) + ",m" + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
+// Many megabytes of records, written in pieces so the test never holds the whole file twice.
+void writeHugeList(const QString& name, qint64 bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray block = records(8192);
+    for (qint64 written = 0; written < bytes; written += block.size())
+        QCOMPARE(file.write(block), block.size());
+}
+
+struct HostileCase {
+    const char* name;
+    Target target;
+    QString setName;
+    QString userName;
+    std::function<void()> write;
+    QString expected;
+};
+
+// Words as the drill shows them: "word=meaning" for records 0 to LastIndex.
+QString deckText(const drill::DrillData& data, int last)
+{
+    QStringList words;
+    for (int i = 0; i <= last && i < 4; ++i)
+        words << data.Words[i] + u'=' + data.Meanings[i] + u'@' + QString::number(data.Levels[i]);
+    return words.join(u' ');
+}
+
+QString runDrill(const HostileCase& c, test::AnsweringToolkit& toolkit)
+{
+    drill::DrillData data;
+    drill::DrillSettings settings;
+    settings.SetName = c.setName;
+    settings.UserName = c.userName;
+    settings.SetIndex = 0;
+    test::FakeDrillView view;
+    drill::QuestionCycle cycle(data, settings, toolkit, view);
+    drill::WordDeck deck(data, settings, toolkit, view, cycle);
+    try {
+        if (!deck.load())
+            return QStringLiteral("refused: ") + toolkit.dialogs.join(QStringLiteral(" / "));
+    } catch (const ProgramEnded&) {
+        return QStringLiteral("ended: ") + toolkit.dialogs.join(QStringLiteral(" / "));
+    }
+    return QStringLiteral("loaded %1: ").arg(settings.LastIndex) + deckText(data, settings.LastIndex);
+}
+
+class SilentScoreView : public jump::HighScoreView {
+public:
+    void showRow(int row, const QString& name, const QString& score) override
+    {
+        rows << QStringLiteral("%1 %2 %3").arg(row).arg(name, score);
+    }
+    void markRow(int) override { }
+    QStringList rows;
+};
+
+QString runScores(test::AnsweringToolkit& toolkit)
+{
+    jump::HighScoreTable table;
+    jump::GameSettings settings;
+    SilentScoreView view;
+    try {
+        table.Open(toolkit, settings, view);
+    } catch (const ProgramEnded&) {
+        return QStringLiteral("ended: ") + toolkit.dialogs.join(QStringLiteral(" / "));
+    }
+    return view.rows.join(QStringLiteral(", "));
+}
+
+QString runCase(const HostileCase& c)
+{
+    test::AnsweringToolkit toolkit;
+    switch (c.target) {
+    case Target::Drill:
+        return runDrill(c, toolkit);
+    case Target::Game: {
+        auto table = std::make_unique<jump::WordTable>();
+        const QString message = table->prepare(c.setName);
+        return message.isEmpty() ? QStringLiteral("ready %1").arg(table->LastIndex) : message;
+    }
+    case Target::Scores:
+        return runScores(toolkit);
+    case Target::Users:
+        try {
+            return drill::readNameList(QString::fromUtf8(drill::kUserListFile)).join(u'|');
+        } catch (const FileFailure& failed) {
+            return QStringLiteral("failure %1").arg(failed.number);
+        }
+    case Target::Maxims: {
+        drill::Maxims maxims;
+        maxims.load();
+        return QStringLiteral("%1 lines, last index %2, first \"%3\"")
+            .arg(maxims.MaximCount + 1)
+            .arg(maxims.MaximCount)
+            .arg(maxims.MaximCount >= 0 ? maxims.Maxims[0].left(20) : QString());
+    }
+    }
+    return {};
+}
+
+const std::vector<HostileCase>& cases()
+{
+    static const std::vector<HostileCase> all = [] {
+        const QString list = QStringLiteral("Unit1.csv");
+        const QString log = QStringLiteral("太郎 0.log");
+        auto words = [list](const QByteArray& bytes) { return [list, bytes] { test::writeBytes(list, bytes); }; };
+        auto wordsAndLog = [list, log](const QByteArray& bytes, const QByteArray& levels) {
+            return [list, log, bytes, levels] {
+                test::writeBytes(list, bytes);
+                test::writeBytes(log, levels);
+            };
+        };
+        const QByteArray four = test::shiftJis(kFourWords);
+        const QString tooMany = QStringLiteral("ended: エラー|予期せぬエラーが発生！！9 / ") + kForceQuit;
+        const QString badName = QStringLiteral("refused: エラー|問題名「%1」はファイル名に使えません。");
+        const QString badUser = QStringLiteral("refused: エラー|ユーザー名「%1」はファイル名に使えません。");
+        std::vector<HostileCase> table = {
+            { "invalid Shift_JIS bytes", Target::Drill, "Unit1", "太郎",
+                wordsAndLog(QByteArray("head,\x81\r\nd\xff" "og,\x82\x20\r\ncat,\x80\xa0\r\n"), "2\r\n1\r\n3\r\n"),
+                QStringLiteral("loaded 2: head=\uFFFD@2 d\uFFFDog=\uFFFD @1 cat=\uFFFD\uFFFD@3") },
+            { "NUL bytes", Target::Drill, "Unit1", "太郎",
+                wordsAndLog(QByteArray("he\0ad,\0a\r\ndog,\x82\x0\xa2\r\ncat,c\r\n", 26), QByteArray("2\r\n\0 1\r\n3\r\n", 11)),
+                QStringLiteral("loaded 2: head=a@2 dog=い@1 cat=c@3") },
+            { "a 10 MB line", Target::Drill, "Unit1", "太郎",
+                wordsAndLog(QByteArray("head,h\r\n") + QByteArray(10 << 20, 'x') + ",long\r\ncat,c\r\n", "2\r\n1\r\n3\r\n"),
+                QStringLiteral("loaded 2: head=h@2 ") + QString(10 << 20, u'x') + QStringLiteral("=long@1 cat=c@3") },
+            { "a 100 MB word list", Target::Drill, "Unit1", "太郎", [list] { writeHugeList(list, 100 << 20); }, tooMany },
+            { "a 100 MB word list in the game", Target::Game, "Unit1", "",
+                [list] { writeHugeList(list, 100 << 20); },
+                QStringLiteral("問題ファイル「Unit1.csv」は単語が多すぎます（501行まで）。") },
+            { "an unclosed quote", Target::Drill, "Unit1", "太郎",
+                wordsAndLog(test::shiftJis(QStringLiteral("head,頭\r\n\"dog,犬\r\ncat,\"猫\r\nfox,狐\r\n")), "2\r\n1\r\n3\r\n4\r\n"),
+                // The quote runs to the line end and the record's second field is read from the
+                // next line, so the list ends one field short: read past the end, a clear stop.
+                QStringLiteral("ended: エラー|予期せぬエラーが発生！！62 / ") + kForceQuit },
+            { "502 records", Target::Drill, "Unit1", "太郎", words(records(502)), tooMany },
+            { "5,000 records", Target::Drill, "Unit1", "太郎", words(records(5000)), tooMany },
+            { "5,000 records in the game", Target::Game, "Unit1", "", words(records(5000)),
+                QStringLiteral("問題ファイル「Unit1.csv」は単語が多すぎます（501行まで）。") },
+            { "501 records", Target::Drill, "Unit1", "太郎", words(records(501)),
+                QStringLiteral("loaded 500: w0=m0@2 w1=m1@2 w2=m2@2 w3=m3@2") },
+            { "negative levels", Target::Drill, "Unit1", "太郎", wordsAndLog(four, "-3\r\n-32768\r\n0\r\n-1\r\n"),
+                QStringLiteral("loaded 3: head=頭@-3 dog=犬@-32768 cat=猫@0 fox=狐@-1") },
+            { "huge levels", Target::Drill, "Unit1", "太郎", wordsAndLog(four, "2\r\n32767\r\n99999999999999999999\r\n1\r\n"),
+                QStringLiteral("ended: エラー|予期せぬエラーが発生！！6 / ") + kForceQuit },
+            { "an empty word list", Target::Drill, "Unit1", "太郎", words(QByteArray()),
+                QStringLiteral("refused: エラー|問題ファイル「Unit1.csv」には単語が２つ以上必要です。") },
+            { "an empty progress log", Target::Drill, "Unit1", "太郎", wordsAndLog(four, QByteArray()),
+                QStringLiteral("ended: エラー|予期せぬエラーが発生！！62 / ") + kForceQuit },
+            { "an empty user list", Target::Users, "", "", [] { test::writeBytes(QStringLiteral("ログイン.txt"), ""); }, "" },
+            { "an empty high-score file", Target::Scores, "", "", [] { test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), ""); },
+                QStringLiteral("ended: エラー|予期せぬエラーの発生62") },
+            { "an empty maxim file", Target::Maxims, "", "", [] { test::writeBytes(QStringLiteral("格言.txt"), ""); },
+                QStringLiteral("0 lines, last index -1, first \"\"") },
+            { "an empty word list in the game", Target::Game, "Unit1", "", words(QByteArray()),
+                QStringLiteral("この問題では出題できません（意味の違う単語が３つ以上必要です）。") },
+            { "a hostile user list", Target::Users, "", "",
+                [] { test::writeBytes(QStringLiteral("ログイン.txt"), QByteArray("\"../../x\"\r\n\"a\x1b[2Jb\"\r\n\"\xff\xfe\"\r\n\"c\0d\"\r\n", 34)); },
+                QStringLiteral("../../x|a\x1b[2Jb|\uFFFD\uFFFD|cd") },
+            { "a high-score file of huge scores", Target::Scores, "", "",
+                [] { test::writeShiftJis(QStringLiteral("ﾗﾝｸ0.txt"), QStringLiteral("\"a\",1\r\n\"b\",2\r\n\"c\",3\r\n\"d\",4\r\n\"e\",99999999999\r\n")); },
+                QStringLiteral("ended: エラー|予期せぬエラーの発生6") },
+        };
+        for (const QString& name : { QStringLiteral("../outside"), QStringLiteral("sub/Unit1"), QStringLiteral("..\\outside"),
+                 QStringLiteral(".."), QStringLiteral("Unit\x01" "1"), QStringLiteral("Unit\n1") }) {
+            table.push_back({ "set name leaving the folder", Target::Drill, name, "太郎", words(four), badName.arg(name) });
+            table.push_back({ "set name leaving the folder in the game", Target::Game, name, "", words(four),
+                QStringLiteral("この問題名はファイル名に使えません。") });
+            table.push_back({ "user name leaving the folder", Target::Drill, "Unit1", name, words(four), badUser.arg(name) });
+        }
+        // A name code page 932 cannot hold still names a file here; the drill makes its log.
+        table.push_back({ "set name beyond code page 932", Target::Drill, QStringLiteral("Unit😀"), "太郎",
+            [] { test::writeBytes(QStringLiteral("Unit😀.csv"), test::shiftJis(kFourWords)); },
+            QStringLiteral("loaded 3: head=頭@2 dog=犬@2 cat=猫@2 fox=狐@2") });
+        table.push_back({ "user name beyond code page 932", Target::Drill, "Unit1", QStringLiteral("太郎😀"), words(four),
+            QStringLiteral("loaded 3: head=頭@2 dog=犬@2 cat=猫@2 fox=狐@2") });
+        return table;
+    }();
+    return all;
+}
+
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        files[path] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+    }
+    return files;
+}
+
+} // namespace
+
+class TestHostileFiles : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { FileFaults::reset(); }
+
+    void handedFilesAndNames_data()
+    {
+        QTest::addColumn<int>("index");
+        // Control characters of the names are spelled out, so each row stays on one output line.
+        auto printable = [](QString text) {
+            for (QChar c = QChar(0); c < QChar(0x20); c = QChar(c.unicode() + 1))
+                text.replace(c, QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0')));
+            return text;
+        };
+        for (int i = 0; i < int(cases().size()); ++i)
+            QTest::addRow("%s: %s", cases()[i].name,
+                qPrintable(printable(cases()[i].setName + u'/' + cases()[i].userName))) << i;
+    }
+
+    void handedFilesAndNames()
+    {
+        QFETCH(int, index);
+        const HostileCase& c = cases()[index];
+        // The working folder lies inside a folder of its own, so anything that leaves it shows.
+        QTemporaryDir outer;
+        QVERIFY(QDir(outer.path()).mkdir(QStringLiteral("work")));
+        const QString work = outer.path() + QStringLiteral("/work");
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work));
+        auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+
+        c.write();
+        const QMap<QString, QByteArray> before = snapshot(outer.path());
+
+        QElapsedTimer timer;
+        timer.start();
+        const QString outcome = runCase(c);
+        const qint64 elapsed = timer.elapsed();
+
+        if (outcome.size() > 300 || c.expected.size() > 300) {
+            QCOMPARE(outcome.size(), c.expected.size());
+            QVERIFY(outcome == c.expected);
+        } else {
+            QCOMPARE(outcome, c.expected);
+        }
+        // Large files take a moment, never minutes.
+        QVERIFY2(elapsed < 60000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+        // Nothing the learner was handed changed, and nothing appeared outside the working folder;
+        // the only new file allowed is a progress log made for a first drill.
+        const QMap<QString, QByteArray> after = snapshot(outer.path());
+        for (auto file = before.cbegin(); file != before.cend(); ++file)
+            QVERIFY2(after.value(file.key()) == file.value(), qPrintable(file.key() + QStringLiteral(" changed")));
+        for (auto file = after.cbegin(); file != after.cend(); ++file) {
+            if (before.contains(file.key()))
+                continue;
+            QVERIFY2(file.key().startsWith(work + u'/') && file.key().endsWith(QStringLiteral(" 0.log")),
+                qPrintable(file.key() + QStringLiteral(" appeared")));
+            QVERIFY(!file.key().mid(work.size() + 1).contains(u'/'));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHostileFiles)
+#include "tst_hostile_files.moc"
