@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Regenerates docs/screenshots: builds the two programs (in build/, or the folder given) and runs
+# every real-window scenario with screenshots on, so each picture shows a window as the runs meet it.
+#
+#   e2e/take_screenshots.sh [BUILD_DIR]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$build" --target kurumina kurumina-jump close-request
+rm -rf "$root/docs/screenshots"
+E2E_SHOTS_REQUIRED=1 "$root/e2e/run_e2e.sh" --build "$build" --data "$root/data" \
+  --shots "$root/docs/screenshots" --work "$build/e2e/screenshot-work" \
+  drill_pass drill_relogin drill_hidpi game_entry game_shark
+ls "$root/docs/screenshots"
