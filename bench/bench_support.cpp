@@ -4,15 +4,16 @@
 #include "windows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QWidget>
 #include <QWindow>
-#include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace kuru::bench {
 
@@ -79,15 +80,40 @@ QString wordList(int records)
     return text;
 }
 
+namespace {
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The value below which the given share of the sorted samples lie, in microseconds.
+double percentile(const std::vector<double>& sorted, double share)
+{
+    return sorted[std::min(sorted.size() - 1, size_t(share * double(sorted.size())))] * 1e6;
+}
+
+} // namespace
+
 IterationTimes::IterationTimes(benchmark::State& state)
     : m_state(state)
 {
     m_seconds.reserve(1 << 16);
+    m_cpuSeconds.reserve(1 << 16);
+}
+
+void IterationTimes::start()
+{
+    m_cpuStarted = threadCpuSeconds();
+    m_started = std::chrono::steady_clock::now();
 }
 
 void IterationTimes::stop()
 {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+    m_cpuSeconds.push_back(threadCpuSeconds() - m_cpuStarted);
     m_state.SetIterationTime(seconds);
     m_seconds.push_back(seconds);
 }
@@ -97,12 +123,10 @@ IterationTimes::~IterationTimes()
     if (m_seconds.empty())
         return;
     std::sort(m_seconds.begin(), m_seconds.end());
-    auto at = [this](double share) {
-        return m_seconds[std::min(m_seconds.size() - 1, size_t(share * double(m_seconds.size())))] * 1e6;
-    };
-    m_state.counters["p50_us"] = at(0.50);
-    m_state.counters["p99_us"] = at(0.99);
-    m_state.counters["max_us"] = m_seconds.back() * 1e6;
+    std::sort(m_cpuSeconds.begin(), m_cpuSeconds.end());
+    m_state.counters["p50_us"] = percentile(m_seconds, 0.50);
+    m_state.counters["p99_us"] = percentile(m_seconds, 0.99);
+    m_state.counters["cpu_p99_us"] = percentile(m_cpuSeconds, 0.99);
 }
 
 bool waitExposed(QWidget* window)

@@ -61,20 +61,24 @@ void writeShiftJis(const QString& fileName, const QString& text);
 // A word list of `records` lines "word,meaning" with Japanese meanings.
 QString wordList(int records);
 
-// Times each iteration on its own clock (so set-up between iterations stays outside) and reports
-// the median and the 99th percentile as counters in microseconds.
+// Times each iteration on its own clocks (so set-up between iterations stays outside) and reports
+// the median and the 99th percentile of the wall time, and the 99th percentile of the thread's CPU
+// time, as counters in microseconds. On a shared machine the CPU time shows what the code costs
+// when the wall time also holds waits for the disk or for other processes.
 class IterationTimes {
 public:
     explicit IterationTimes(benchmark::State& state);
     ~IterationTimes();
 
-    void start() { m_started = std::chrono::steady_clock::now(); }
+    void start();
     void stop();
 
 private:
     benchmark::State& m_state;
     std::vector<double> m_seconds;
+    std::vector<double> m_cpuSeconds;
     std::chrono::steady_clock::time_point m_started;
+    double m_cpuStarted = 0;
 };
 
 // Lets the offscreen platform expose a window that was just shown, so a repaint really paints.

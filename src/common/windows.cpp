@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -161,6 +162,47 @@ void showAndRaise(QWidget* widget)
     widget->show();
     widget->raise();
     widget->activateWindow();
+}
+
+namespace {
+
+// Waits on a window's native surface for its first expose, which comes right before its first paint.
+class FirstFrameHook : public QObject {
+public:
+    FirstFrameHook(QWindow* surface, std::function<void()> finish)
+        : QObject(surface)
+        , m_finish(std::move(finish))
+    {
+        surface->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && m_finish && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            const std::function<void()> finish = std::move(m_finish);
+            m_finish = nullptr;
+            deleteLater();
+            finish();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_finish;
+};
+
+} // namespace
+
+void beforeFirstFrame(QWidget* window, std::function<void()> finish)
+{
+    QWindow* surface = window->windowHandle();
+    if (!surface || surface->isExposed()) {
+        finish();
+        return;
+    }
+    new FirstFrameHook(surface, std::move(finish));
 }
 
 void hideForDisposal(QWidget* widget)

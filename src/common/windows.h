@@ -201,6 +201,10 @@ private:
 };
 
 void showAndRaise(QWidget* widget);
+// Runs `finish` once, just before the shown window draws its first frame. Fonts and pictures made
+// there cost nothing before the window is on screen, as with a bare Qt window, whose fonts are
+// likewise loaded only by its first paint.
+void beforeFirstFrame(QWidget* window, std::function<void()> finish);
 void hideForDisposal(QWidget* widget);
 void makeApplicationModal(QWidget* widget);
 

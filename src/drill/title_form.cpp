@@ -38,7 +38,6 @@ void fitTitle(QLabel* label, QFrame* frame)
     , m_app(app)
 {
     setObjectName(QStringLiteral("タイトルフォーム"));
-    setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
     fixClientSizeTwips(this, 3585, 2490);
 
     Frame1 = new QFrame(this);
@@ -57,11 +56,9 @@ void fitTitle(QLabel* label, QFrame* frame)
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setFont(mincho(26.25, true));
     placeTwips(Label2, 840, 840, 2295, 615);
-    fitTitle(Label2, Frame1);
 
     Image1 = new QLabel(Frame1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QIcon(QStringLiteral(":/drill/images/splash.svg")).pixmap(32, 32));
     placeTwips(Image1, 240, 840, 480, 480);
 
     Label4 = new QLabel(QStringLiteral("ver 1.50"), Frame1);
@@ -90,9 +87,19 @@ void タイトルフォーム::load()
 {
     centreOnScreen(this);
     showAndRaise(this);
+    beforeFirstFrame(this, [this] { m_app.program.handle([this] { finishContent(); }); });
     // The one place that lets pending events run, so the splash is drawn before the slow part.
     QCoreApplication::processEvents();
     m_app.login.load();
+}
+
+// The parts that need the fonts or the picture renderer: made once the window is on screen. The
+// splash has no title bar and no task-bar entry, so it carries no window icon: rendering one would
+// only delay its first frame.
+void タイトルフォーム::finishContent()
+{
+    fitTitle(Label2, Frame1);
+    Image1->setPixmap(QIcon(QStringLiteral(":/drill/images/splash.svg")).pixmap(32, 32));
 }
 
 void タイトルフォーム::Tick()

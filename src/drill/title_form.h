@@ -26,6 +26,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void finishContent();
+
     DrillApp& m_app;
     QFrame* Frame1;
     QLabel* Label1;

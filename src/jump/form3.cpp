@@ -38,7 +38,6 @@ form3::form3(JumpApp& app)
     Image1 = new QLabel(Frame1);
     Image1->setObjectName(QStringLiteral("Image1"));
     placeTwips(Image1, 240, 600, 480, 480);
-    Image1->setPixmap(QIcon(QStringLiteral(":/jump/images/icon.svg")).pixmap(Image1->size()));
 
     Label2 = new QLabel(QStringLiteral("飛べ!!クルミナさん"), Frame1);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -63,6 +62,12 @@ void form3::load()
     centreOnScreen(this);
     m_shown.start();
     showAndRaise(this);
+    // The picture's text needs the fonts: it is drawn once the window is on screen.
+    beforeFirstFrame(this, [this] {
+        m_app.program.handle([this] {
+            Image1->setPixmap(QIcon(QStringLiteral(":/jump/images/icon.svg")).pixmap(Image1->size()));
+        });
+    });
     m_app.program.letPendingEventsRun();
     m_app.selection.load();
     // The clock runs from the splash's appearance, but the hand-over waits for the problem list
