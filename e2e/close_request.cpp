@@ -45,8 +45,8 @@ int main(int argc, char** argv)
     event.type = atom(connection, "WM_PROTOCOLS");
     event.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_void_cookie_t sent = xcb_send_event_checked(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
-                                                    reinterpret_cast<const char*>(&event));
+    xcb_void_cookie_t sent = xcb_send_event_checked(
+        connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
     xcb_generic_error_t* error = xcb_request_check(connection, sent);
     const int status = error ? 1 : 0;
     if (error) {

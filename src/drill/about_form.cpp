@@ -1,5 +1,6 @@
 #include "about_form.h"
 
+#include "accessibility.h"
 #include "drill_app.h"
 #include "system_info.h"
 
@@ -77,6 +78,7 @@ const QString& programTitle()
     connect(cmdOK, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { requestClose(); }); });
     connect(cmdSysInfo, &QPushButton::clicked, this,
         [this] { m_app.program.handle([this] { StartSysInfo(*m_app.registry, m_app.toolkit); }); });
+    nameControls(this, { { "picIcon", "クルミナさんのアイコン" } });
     centreOnScreen(this);
 }
 

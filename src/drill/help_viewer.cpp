@@ -1,5 +1,6 @@
 #include "help_viewer.h"
 
+#include "accessibility.h"
 #include "windows.h"
 
 #include <QHBoxLayout>
@@ -128,6 +129,9 @@ HelpViewer::HelpViewer()
     });
     connect(searchButton, &QPushButton::clicked, this, [this] { runSearch(); });
     connect(m_searchText, &QLineEdit::returnPressed, this, [this] { runSearch(); });
+    nameControls(this,
+        { { "contents", "目次" }, { "keywordFilter", "キーワードの入力" }, { "keywords", "キーワード" },
+            { "searchText", "検索する語" }, { "results", "検索結果" }, { "topicText", "本文" } });
 }
 
 void HelpViewer::setHelp(const HelpFile& help)

@@ -1,5 +1,6 @@
 #include "last_form.h"
 
+#include "accessibility.h"
 #include "drill_app.h"
 #include "toolkit.h"
 
@@ -140,6 +141,9 @@ QColor achievementColour(int achievement)
 
     connect(
         Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { m_app.toolkit.endNow(); }); });
+    nameControls(this,
+        { { "Label1", "クルミナさんから一言" }, { "Label3", "達成率" }, { "Label4", "問題集" },
+            { "Image1", "Mr. クルミナの絵" } });
     centreOnScreen(this);
 }
 

@@ -1,5 +1,6 @@
 #include "login_form.h"
 
+#include "accessibility.h"
 #include "drill_app.h"
 #include "records.h"
 #include "select_form.h"
@@ -74,6 +75,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
                 LogIn();
         });
     });
+    nameControls(this, { { "List1", "ユーザー" } });
     centreOnScreen(this);
 }
 

@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include "about_form.h"
+#include "accessibility.h"
 #include "drill_app.h"
 #include "last_form.h"
 #include "login_form.h"
@@ -31,6 +32,10 @@ namespace kuru::drill {
 {
     buildWindow();
     connectControls();
+    nameControls(this,
+        { { "Label1", "問題" }, { "Label2", "答え" }, { "Panels_1", "進み具合" }, { "Panels_2", "残り時間" },
+            { "ProgressBar1", "達成率" }, { "Image1_0", "難度ランプ1" }, { "Image1_1", "難度ランプ2" },
+            { "Image1_2", "難度ランプ3" }, { "Image1_3", "難度ランプ4" }, { "Image1_4", "難度ランプ5" } });
 }
 
 メインフォーム::~メインフォーム() = default;

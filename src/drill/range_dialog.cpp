@@ -1,5 +1,6 @@
 #include "range_dialog.h"
 
+#include "accessibility.h"
 #include "drill_app.h"
 #include "text.h"
 #include "toolkit.h"
@@ -35,6 +36,9 @@ QLabel* borderedLabel(QLabel* label)
 {
     buildControls();
     openFromSettings();
+    nameControls(this,
+        { { "Label1", "問題集" }, { "Frame1", "出題する単語" }, { "Text2", "難度の下限" },
+            { "Text1", "出題範囲の終わり" }, { "VScroll1", "出題範囲の終わりを増減" } });
 }
 
 void 範囲設定::buildControls()

@@ -1,5 +1,6 @@
 #include "select_form.h"
 
+#include "accessibility.h"
 #include "drill_app.h"
 #include "main_form.h"
 #include "records.h"
@@ -81,6 +82,7 @@ const QString& windowTitleText()
     connect(List1, &QListWidget::itemClicked, this, [this] { m_app.program.handle([this] { ListClick(); }); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { m_app.program.handle([this] { SelectSet(); }); });
     List1->installEventFilter(this);
+    nameControls(this, { { "List1", "問題集" } });
     centreOnScreen(this);
 }
 

@@ -1,5 +1,6 @@
 #include "title_form.h"
 
+#include "accessibility.h"
 #include "drill_app.h"
 #include "login_form.h"
 
@@ -81,6 +82,7 @@ void fitTitle(QLabel* label, QFrame* frame)
     Timer1->setInterval(1200);
     connect(Timer1, &QTimer::timeout, this, [this] { m_app.program.handle([this] { Tick(); }); });
     Timer1->start();
+    nameControls(this, { { "Image1", "クルミナさんの絵" } });
 }
 
 void タイトルフォーム::load()
@@ -88,8 +90,9 @@ void タイトルフォーム::load()
     centreOnScreen(this);
     showAndRaise(this);
     beforeFirstFrame(this, [this] { m_app.program.handle([this] { finishContent(); }); });
-    // The one place that lets pending events run, so the splash is drawn before the slow part.
-    QCoreApplication::processEvents();
+    // The one place that lets pending events run, so the splash is drawn before the slow part: the
+    // round trip to the window system brings the splash's expose in, which one pass could miss.
+    QGuiApplication::sync();
     m_app.login.load();
 }
 

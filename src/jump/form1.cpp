@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "accessibility.h"
 #include "form4.h"
 #include "game_data.h"
 #include "jump_app.h"
@@ -180,6 +181,11 @@ Form1::Form1(JumpApp& app)
     Timer2->setObjectName(u"Timer2"_s);
     Timer2->setInterval(100);
     connect(Timer2, &QTimer::timeout, this, [this] { sharkTick(); });
+    nameControls(this,
+        { { "Label1", "問題の単語" }, { "Label2_0", "答え1" }, { "Label2_1", "答え2" }, { "Label2_2", "答え3" },
+            { "Image1", "クルミナさん" }, { "Image2", "泳いでくるサメ" }, { "Image3", "標識" },
+            { "Image4", "水の中のサメ" }, { "Image5_0", "答え1のランプ" }, { "Image5_1", "答え2のランプ" },
+            { "Image5_2", "答え3のランプ" } });
 }
 
 Form1::~Form1() = default;

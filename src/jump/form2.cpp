@@ -1,5 +1,6 @@
 #include "form2.h"
 
+#include "accessibility.h"
 #include "form1.h"
 #include "jump_app.h"
 #include "records.h"
@@ -55,6 +56,7 @@ form2::form2(JumpApp& app)
     Command1->setAutoDefault(true);
     placeTwips(Command1, 2280, 2400, 1335, 495);
     connect(Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { Command1Click(); }); });
+    nameControls(this, { { "List1", "問題集" } });
 }
 
 void form2::load()

@@ -1,5 +1,6 @@
 #include "form3.h"
 
+#include "accessibility.h"
 #include "form2.h"
 #include "jump_app.h"
 
@@ -55,6 +56,7 @@ form3::form3(JumpApp& app)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, [this] { m_app.program.handle([this] { Timer1Tick(); }); });
+    nameControls(this, { { "Image1", "飛べ!!クルミナさんの絵" } });
 }
 
 void form3::load()

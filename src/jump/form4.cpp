@@ -1,5 +1,6 @@
 #include "form4.h"
 
+#include "accessibility.h"
 #include "form2.h"
 #include "game_data.h"
 #include "jump_app.h"
@@ -83,6 +84,11 @@ Form4::Form4(JumpApp& app)
     Command1->setObjectName(QStringLiteral("Command1"));
     placeTwips(Command1, 2400, 3000, 1575, 495);
     connect(Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { Command1Click(); }); });
+    nameControls(this,
+        { { "Label2_0", "1位の名前" }, { "Label3_0", "1位のスコア" }, { "Label2_1", "2位の名前" },
+            { "Label3_1", "2位のスコア" }, { "Label2_2", "3位の名前" }, { "Label3_2", "3位のスコア" },
+            { "Label2_3", "4位の名前" }, { "Label3_3", "4位のスコア" }, { "Label2_4", "5位の名前" },
+            { "Label3_4", "5位のスコア" } });
 }
 
 void Form4::load()

@@ -1,0 +1,152 @@
+#include "accessibility.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVariant>
+
+namespace kuru {
+
+namespace {
+
+constexpr const char* kRoleProperty = "kuruAccessibleRole";
+
+// A label named by its role: the name says what the line is, the description what it shows now.
+class RoleLabelAccessible : public QAccessibleWidget {
+public:
+    explicit RoleLabelAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Description) {
+            const QString shown = static_cast<const QLabel*>(widget())->text();
+            if (!shown.isEmpty())
+                return shown;
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* roleLabelFactory(const QString&, QObject* object)
+{
+    auto* label = qobject_cast<QLabel*>(object);
+    if (label && label->property(kRoleProperty).toBool())
+        return new RoleLabelAccessible(label);
+    return nullptr;
+}
+
+void installRoleLabelFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(roleLabelFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+// True inside a composite control, whose parts the control itself presents.
+bool isInnerPart(const QWidget* widget)
+{
+    // Qt's own helpers, such as the overflow buttons of a toolbar or a menu bar.
+    if (widget->objectName().startsWith(u"qt_"))
+        return true;
+    for (const QWidget* parent = widget->parentWidget(); parent && !parent->isWindow();
+         parent = parent->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent)
+            || qobject_cast<const QComboBox*>(parent) || qobject_cast<const QTabBar*>(parent))
+            return true;
+    }
+    return false;
+}
+
+QString derivedName(QWidget* widget)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        const QString caption = withoutAccessKey(button->text()).trimmed();
+        return caption.isEmpty() ? button->toolTip() : caption;
+    }
+    if (auto* frame = qobject_cast<QGroupBox*>(widget))
+        return withoutAccessKey(frame->title());
+    // A label without a role is read by its current text, which Qt offers as long as no fixed
+    // name hides it.
+    if (qobject_cast<QLabel*>(widget))
+        return {};
+    return widget->toolTip();
+}
+
+} // namespace
+
+// The Japanese captions carry their access key as "(&A)", which a reader need not speak; a mark
+// inside a word ("&YES!!") is simply dropped.
+QString withoutAccessKey(const QString& caption)
+{
+    QString plain;
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar c = caption.at(i);
+        if (c == u'(' && i + 3 < caption.size() && caption.at(i + 1) == u'&' && caption.at(i + 2) != u'&'
+            && caption.at(i + 3) == u')') {
+            i += 3;
+            continue;
+        }
+        if (c == u'&') {
+            if (i + 1 < caption.size() && caption.at(i + 1) == u'&') {
+                plain += u'&';
+                ++i;
+            }
+            continue;
+        }
+        plain += c;
+    }
+    return plain;
+}
+
+bool isAccessibleControl(const QWidget* widget)
+{
+    if (widget->isWindow() || isInnerPart(widget))
+        return false;
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLabel*>(widget)
+        || qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QLineEdit*>(widget)
+        || qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QAbstractSlider*>(widget)
+        || qobject_cast<const QProgressBar*>(widget) || qobject_cast<const QGroupBox*>(widget)
+        || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QComboBox*>(widget);
+}
+
+void nameControls(QWidget* window, std::initializer_list<AccessibleRole> roles)
+{
+    installRoleLabelFactory();
+    for (const AccessibleRole& role : roles) {
+        auto* control = window->findChild<QWidget*>(QString::fromUtf8(role.first));
+        if (!control)
+            continue;
+        // Marked before it is named: naming may already make Qt create and keep its interface.
+        if (qobject_cast<QLabel*>(control))
+            control->setProperty(kRoleProperty, true);
+        control->setAccessibleName(QString::fromUtf8(role.second));
+    }
+    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        if (!widget->accessibleName().isEmpty() || !isAccessibleControl(widget))
+            continue;
+        const QString name = derivedName(widget);
+        if (!name.isEmpty())
+            widget->setAccessibleName(name);
+    }
+}
+
+} // namespace kuru
