@@ -85,8 +85,8 @@ struct Saver {
             drill::writeUserList(names);
         } else {
             for (int r = 0; r < jump::HighScoreTable::TableRows; ++r) {
-                table.Names[r] = version == 0 ? QStringLiteral("一郎%1").arg(r)
-                                              : QStringLiteral("ハイスコア名人 %1 号").arg(r);
+                table.Names[r]
+                    = version == 0 ? QStringLiteral("一郎%1").arg(r) : QStringLiteral("ハイスコア名人 %1 号").arg(r);
                 table.Scores[r] = version == 0 ? 900 - 200 * r : 123456 - 1000 * r;
             }
             test::AnsweringToolkit toolkit;
@@ -174,7 +174,8 @@ void TestCrashSafety::everyKillLeavesOneWholeVersion()
 
         const QByteArray left = test::readBytes(name);
         QVERIFY2(versions.contains(left),
-            qPrintable(QStringLiteral("kill %1: %2 holds %3 bytes of neither version").arg(k).arg(name).arg(left.size())));
+            qPrintable(
+                QStringLiteral("kill %1: %2 holds %3 bytes of neither version").arg(k).arg(name).arg(left.size())));
         endedOnSecond += left == second ? 1 : 0;
         for (int generation = 1; generation <= Backups::Generations; ++generation) {
             const QString copy = Backups::copyName(name, generation);

@@ -16,8 +16,8 @@
 #include "word_table.h"
 
 #include <QFileInfo>
-#include <QMap>
 #include <QListWidget>
+#include <QMap>
 #include <QTest>
 
 #include <array>
@@ -55,12 +55,10 @@ QByteArray scoreFile(const QList<QPair<QString, int>>& rows)
     return test::shiftJis(text);
 }
 
-const QByteArray kOldScores = scoreFile(
-    { { QStringLiteral("一郎"), 900 }, { QStringLiteral("二郎"), 700 }, { QStringLiteral("三郎"), 500 },
-        { QStringLiteral("四郎"), 300 }, { QStringLiteral("五郎"), 100 } });
-const QByteArray kNewScores = scoreFile(
-    { { QStringLiteral("一郎"), 900 }, { QStringLiteral("二郎"), 700 }, { QStringLiteral("花子"), 600 },
-        { QStringLiteral("三郎"), 500 }, { QStringLiteral("四郎"), 300 } });
+const QByteArray kOldScores = scoreFile({ { QStringLiteral("一郎"), 900 }, { QStringLiteral("二郎"), 700 },
+    { QStringLiteral("三郎"), 500 }, { QStringLiteral("四郎"), 300 }, { QStringLiteral("五郎"), 100 } });
+const QByteArray kNewScores = scoreFile({ { QStringLiteral("一郎"), 900 }, { QStringLiteral("二郎"), 700 },
+    { QStringLiteral("花子"), 600 }, { QStringLiteral("三郎"), 500 }, { QStringLiteral("四郎"), 300 } });
 const QByteArray kDefaultScores = scoreFile({ { QStringLiteral("名前なし"), 0 }, { QStringLiteral("名前なし"), 0 },
     { QStringLiteral("名前なし"), 0 }, { QStringLiteral("名前なし"), 0 }, { QStringLiteral("名前なし"), 0 } });
 const QByteArray kFirstScores = scoreFile({ { QStringLiteral("花子"), 600 }, { QStringLiteral("名前なし"), 0 },
@@ -142,7 +140,9 @@ public:
     {
         QString text = QStringLiteral("loaded %1 last %2 |").arg(m_loaded).arg(m_rig->settings.LastIndex);
         for (int i = 0; i < 4; ++i)
-            text += QStringLiteral(" %1=%2 %3").arg(m_rig->data.Words[i], m_rig->data.Meanings[i]).arg(m_rig->data.Levels[i]);
+            text += QStringLiteral(" %1=%2 %3")
+                        .arg(m_rig->data.Words[i], m_rig->data.Meanings[i])
+                        .arg(m_rig->data.Levels[i]);
         return text;
     }
     void expectClean(test::ScriptedToolkit& toolkit) override
@@ -171,8 +171,9 @@ public:
         };
         // The steps in order: the word list (load only), the log's open, its creation when
         // missing (open, writes, close), its reopen, its reads and its close; or the unload's writer.
-        const bool listStep = m_kind != Unload && ((op == FileOp::Open && nth == 1) || (op == FileOp::Read && nth <= 8)
-                                                     || (op == FileOp::Close && nth == 1));
+        const bool listStep = m_kind != Unload
+            && ((op == FileOp::Open && nth == 1) || (op == FileOp::Read && nth <= 8)
+                || (op == FileOp::Close && nth == 1));
         const bool creating = m_kind == LoadCreating
             && ((op == FileOp::Open && nth == 3) || op == FileOp::Write || (op == FileOp::Close && nth == 2));
         const bool logOpen = m_kind != Unload && op == FileOp::Open && nth == 2;
@@ -198,8 +199,8 @@ public:
         if (m_kind == LoadCreating && !beforeCreation)
             expectCreation(toolkit);
         if (creating) {
-            toolkit.expectMessage(QStringLiteral("進捗ファイル「太郎 2.log」を作成できません。(%1)").arg(number), kError,
-                Buttons::Ok, Icon::Critical, Answer::Ok);
+            toolkit.expectMessage(QStringLiteral("進捗ファイル「太郎 2.log」を作成できません。(%1)").arg(number),
+                kError, Buttons::Ok, Icon::Critical, Answer::Ok);
             expectForceQuit(toolkit);
             after.ends = true;
             after.files[kLog] = std::nullopt;
@@ -296,7 +297,8 @@ public:
         const QString text = reading ? QStringLiteral("ユーザー一覧（ログイン.txt）を読み込めませんでした。(%1)\n"
                                                       "この一覧への変更は保存されません。")
                                      : QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(%1)");
-        toolkit.expectMessage(text.arg(number), QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
+        toolkit.expectMessage(
+            text.arg(number), QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
         after.files[kUsers] = test::shiftJis(QStringLiteral("\"太郎\"\r\n\"花子\"\r\n"));
         return after;
     }
@@ -347,10 +349,12 @@ public:
         // Steps: the read (open 1); when the file is missing, its creation (open 2, writes 1-5,
         // close 1) and the read again (open 3); then the save (the last open, writes, close).
         const int saveOpen = m_existing ? 2 : 4;
-        const bool saving = (op == FileOp::Open && nth == saveOpen) || (op == FileOp::Write && nth > (m_existing ? 0 : 5))
+        const bool saving = (op == FileOp::Open && nth == saveOpen)
+            || (op == FileOp::Write && nth > (m_existing ? 0 : 5))
             || (op == FileOp::Close && nth == saveOpen - (m_existing ? 0 : 1));
         const bool creating = !m_existing
-            && ((op == FileOp::Open && nth == 2) || (op == FileOp::Write && nth <= 5) || (op == FileOp::Close && nth == 1));
+            && ((op == FileOp::Open && nth == 2) || (op == FileOp::Write && nth <= 5)
+                || (op == FileOp::Close && nth == 1));
         if (op == FileOp::Open && nth == 1 && number == failure::FileNotFound) {
             expectName(toolkit); // taken for a first game on the set
             after.files[kScores] = kFirstScores;
@@ -368,17 +372,22 @@ public:
             after.files[kScores] = m_existing ? kOldScores : kDefaultScores;
             return after;
         }
-        toolkit.expectMessage(QStringLiteral("予期せぬエラーの発生%1").arg(number), kError, Buttons::Ok, Icon::Critical, Answer::Ok);
+        toolkit.expectMessage(
+            QStringLiteral("予期せぬエラーの発生%1").arg(number), kError, Buttons::Ok, Icon::Critical, Answer::Ok);
         after.ends = true;
         if (m_existing)
             after.files[kScores] = before;
         else
-            after.files[kScores] = op == FileOp::Open && nth == 1 ? std::nullopt : std::optional<QByteArray>(kDefaultScores);
+            after.files[kScores]
+                = op == FileOp::Open && nth == 1 ? std::nullopt : std::optional<QByteArray>(kDefaultScores);
         return after;
     }
 
 private:
-    static QString unsavedText(int number) { return QStringLiteral("ハイスコアを保存できませんでした。(%1)").arg(number); }
+    static QString unsavedText(int number)
+    {
+        return QStringLiteral("ハイスコアを保存できませんでした。(%1)").arg(number);
+    }
     static void expectName(test::ScriptedToolkit& toolkit)
     {
         toolkit.expectInput(QStringLiteral("ハイスコアです！！名前を入力して下さい。"), QStringLiteral("ハイスコア"),
@@ -481,7 +490,7 @@ Counts cleanCounts(const QString& name, QString* state)
     test::ScriptedToolkit toolkit;
     auto scenario = makeScenario(name);
     scenario->expectClean(toolkit);
-    const Outcome outcome = runScenario(*scenario, toolkit, [] { });
+    const Outcome outcome = runScenario(*scenario, toolkit, [] {});
     if (state)
         *state = outcome.state;
     FileFaults::reset();
@@ -520,7 +529,7 @@ void TestFaultInjection::cleanRunsSaveTheNewVersion()
     test::ScriptedToolkit toolkit;
     auto subject = makeScenario(scenario);
     subject->expectClean(toolkit);
-    const Outcome outcome = runScenario(*subject, toolkit, [] { });
+    const Outcome outcome = runScenario(*subject, toolkit, [] {});
     QVERIFY(!outcome.ended);
     const Expectation after = subject->clean();
     for (auto file = after.files.cbegin(); file != after.files.cend(); ++file)
@@ -547,7 +556,9 @@ void TestFaultInjection::everyStepFailsInTurn_data()
                     for (Answer answer : offersRetry(number) ? QList<Answer> { Answer::Retry, Answer::Cancel }
                                                              : QList<Answer> { Answer::Ok }) {
                         QTest::addRow("%s: %s %d fails with %d, %s", qPrintable(name), opName(op), nth, number,
-                            answer == Answer::Retry ? "Retry" : answer == Answer::Cancel ? "Cancel" : "OK")
+                            answer == Answer::Retry        ? "Retry"
+                                : answer == Answer::Cancel ? "Cancel"
+                                                           : "OK")
                             << name << op << nth << number << answer;
                         ++rows;
                     }

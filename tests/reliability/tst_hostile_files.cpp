@@ -162,20 +162,25 @@ const std::vector<HostileCase>& cases()
         const QString badUser = QStringLiteral("refused: エラー|ユーザー名「%1」はファイル名に使えません。");
         std::vector<HostileCase> table = {
             { "invalid Shift_JIS bytes", Target::Drill, "Unit1", "太郎",
-                wordsAndLog(QByteArray("head,\x81\r\nd\xff" "og,\x82\x20\r\ncat,\x80\xa0\r\n"), "2\r\n1\r\n3\r\n"),
+                wordsAndLog(QByteArray("head,\x81\r\nd\xff"
+                                       "og,\x82\x20\r\ncat,\x80\xa0\r\n"),
+                    "2\r\n1\r\n3\r\n"),
                 QStringLiteral("loaded 2: head=\uFFFD@2 d\uFFFDog=\uFFFD @1 cat=\uFFFD\uFFFD@3") },
             { "NUL bytes", Target::Drill, "Unit1", "太郎",
-                wordsAndLog(QByteArray("he\0ad,\0a\r\ndog,\x82\x0\xa2\r\ncat,c\r\n", 26), QByteArray("2\r\n\0 1\r\n3\r\n", 11)),
+                wordsAndLog(
+                    QByteArray("he\0ad,\0a\r\ndog,\x82\x0\xa2\r\ncat,c\r\n", 26), QByteArray("2\r\n\0 1\r\n3\r\n", 11)),
                 QStringLiteral("loaded 2: head=a@2 dog=い@1 cat=c@3") },
             { "a 10 MB line", Target::Drill, "Unit1", "太郎",
-                wordsAndLog(QByteArray("head,h\r\n") + QByteArray(10 << 20, 'x') + ",long\r\ncat,c\r\n", "2\r\n1\r\n3\r\n"),
+                wordsAndLog(
+                    QByteArray("head,h\r\n") + QByteArray(10 << 20, 'x') + ",long\r\ncat,c\r\n", "2\r\n1\r\n3\r\n"),
                 QStringLiteral("loaded 2: head=h@2 ") + QString(10 << 20, u'x') + QStringLiteral("=long@1 cat=c@3") },
-            { "a 100 MB word list", Target::Drill, "Unit1", "太郎", [list] { writeHugeList(list, 100 << 20); }, tooMany },
-            { "a 100 MB word list in the game", Target::Game, "Unit1", "",
-                [list] { writeHugeList(list, 100 << 20); },
+            { "a 100 MB word list", Target::Drill, "Unit1", "太郎", [list] { writeHugeList(list, 100 << 20); },
+                tooMany },
+            { "a 100 MB word list in the game", Target::Game, "Unit1", "", [list] { writeHugeList(list, 100 << 20); },
                 QStringLiteral("問題ファイル「Unit1.csv」は単語が多すぎます（501行まで）。") },
             { "an unclosed quote", Target::Drill, "Unit1", "太郎",
-                wordsAndLog(test::shiftJis(QStringLiteral("head,頭\r\n\"dog,犬\r\ncat,\"猫\r\nfox,狐\r\n")), "2\r\n1\r\n3\r\n4\r\n"),
+                wordsAndLog(test::shiftJis(QStringLiteral("head,頭\r\n\"dog,犬\r\ncat,\"猫\r\nfox,狐\r\n")),
+                    "2\r\n1\r\n3\r\n4\r\n"),
                 // The quote runs to the line end and the record's second field is read from the
                 // next line, so the list ends one field short: read past the end, a clear stop.
                 QStringLiteral("ended: エラー|予期せぬエラーが発生！！62 / ") + kForceQuit },
@@ -187,39 +192,53 @@ const std::vector<HostileCase>& cases()
                 QStringLiteral("loaded 500: w0=m0@2 w1=m1@2 w2=m2@2 w3=m3@2") },
             { "negative levels", Target::Drill, "Unit1", "太郎", wordsAndLog(four, "-3\r\n-32768\r\n0\r\n-1\r\n"),
                 QStringLiteral("loaded 3: head=頭@-3 dog=犬@-32768 cat=猫@0 fox=狐@-1") },
-            { "huge levels", Target::Drill, "Unit1", "太郎", wordsAndLog(four, "2\r\n32767\r\n99999999999999999999\r\n1\r\n"),
+            { "huge levels", Target::Drill, "Unit1", "太郎",
+                wordsAndLog(four, "2\r\n32767\r\n99999999999999999999\r\n1\r\n"),
                 QStringLiteral("ended: エラー|予期せぬエラーが発生！！6 / ") + kForceQuit },
             { "an empty word list", Target::Drill, "Unit1", "太郎", words(QByteArray()),
                 QStringLiteral("refused: エラー|問題ファイル「Unit1.csv」には単語が２つ以上必要です。") },
             { "an empty progress log", Target::Drill, "Unit1", "太郎", wordsAndLog(four, QByteArray()),
                 QStringLiteral("ended: エラー|予期せぬエラーが発生！！62 / ") + kForceQuit },
-            { "an empty user list", Target::Users, "", "", [] { test::writeBytes(QStringLiteral("ログイン.txt"), ""); }, "" },
-            { "an empty high-score file", Target::Scores, "", "", [] { test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), ""); },
+            { "an empty user list", Target::Users, "", "", [] { test::writeBytes(QStringLiteral("ログイン.txt"), ""); },
+                "" },
+            { "an empty high-score file", Target::Scores, "", "",
+                [] { test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), ""); },
                 QStringLiteral("ended: エラー|予期せぬエラーの発生62") },
             { "an empty maxim file", Target::Maxims, "", "", [] { test::writeBytes(QStringLiteral("格言.txt"), ""); },
                 QStringLiteral("0 lines, last index -1, first \"\"") },
             { "an empty word list in the game", Target::Game, "Unit1", "", words(QByteArray()),
                 QStringLiteral("この問題では出題できません（意味の違う単語が３つ以上必要です）。") },
             { "a hostile user list", Target::Users, "", "",
-                [] { test::writeBytes(QStringLiteral("ログイン.txt"), QByteArray("\"../../x\"\r\n\"a\x1b[2Jb\"\r\n\"\xff\xfe\"\r\n\"c\0d\"\r\n", 34)); },
+                [] {
+                    test::writeBytes(QStringLiteral("ログイン.txt"),
+                        QByteArray("\"../../x\"\r\n\"a\x1b[2Jb\"\r\n\"\xff\xfe\"\r\n\"c\0d\"\r\n", 34));
+                },
                 QStringLiteral("../../x|a\x1b[2Jb|\uFFFD\uFFFD|cd") },
             { "a high-score file of huge scores", Target::Scores, "", "",
-                [] { test::writeShiftJis(QStringLiteral("ﾗﾝｸ0.txt"), QStringLiteral("\"a\",1\r\n\"b\",2\r\n\"c\",3\r\n\"d\",4\r\n\"e\",99999999999\r\n")); },
+                [] {
+                    test::writeShiftJis(QStringLiteral("ﾗﾝｸ0.txt"),
+                        QStringLiteral("\"a\",1\r\n\"b\",2\r\n\"c\",3\r\n\"d\",4\r\n\"e\",99999999999\r\n"));
+                },
                 QStringLiteral("ended: エラー|予期せぬエラーの発生6") },
         };
-        for (const QString& name : { QStringLiteral("../outside"), QStringLiteral("sub/Unit1"), QStringLiteral("..\\outside"),
-                 QStringLiteral(".."), QStringLiteral("Unit\x01" "1"), QStringLiteral("Unit\n1") }) {
-            table.push_back({ "set name leaving the folder", Target::Drill, name, "太郎", words(four), badName.arg(name) });
+        for (const QString& name : { QStringLiteral("../outside"), QStringLiteral("sub/Unit1"),
+                 QStringLiteral("..\\outside"), QStringLiteral(".."),
+                 QStringLiteral("Unit\x01"
+                                "1"),
+                 QStringLiteral("Unit\n1") }) {
+            table.push_back(
+                { "set name leaving the folder", Target::Drill, name, "太郎", words(four), badName.arg(name) });
             table.push_back({ "set name leaving the folder in the game", Target::Game, name, "", words(four),
                 QStringLiteral("この問題名はファイル名に使えません。") });
-            table.push_back({ "user name leaving the folder", Target::Drill, "Unit1", name, words(four), badUser.arg(name) });
+            table.push_back(
+                { "user name leaving the folder", Target::Drill, "Unit1", name, words(four), badUser.arg(name) });
         }
         // A name code page 932 cannot hold still names a file here; the drill makes its log.
         table.push_back({ "set name beyond code page 932", Target::Drill, QStringLiteral("Unit😀"), "太郎",
             [] { test::writeBytes(QStringLiteral("Unit😀.csv"), test::shiftJis(kFourWords)); },
             QStringLiteral("loaded 3: head=頭@2 dog=犬@2 cat=猫@2 fox=狐@2") });
-        table.push_back({ "user name beyond code page 932", Target::Drill, "Unit1", QStringLiteral("太郎😀"), words(four),
-            QStringLiteral("loaded 3: head=頭@2 dog=犬@2 cat=猫@2 fox=狐@2") });
+        table.push_back({ "user name beyond code page 932", Target::Drill, "Unit1", QStringLiteral("太郎😀"),
+            words(four), QStringLiteral("loaded 3: head=頭@2 dog=犬@2 cat=猫@2 fox=狐@2") });
         return table;
     }();
     return all;
@@ -255,8 +274,9 @@ private Q_SLOTS:
             return text;
         };
         for (int i = 0; i < int(cases().size()); ++i)
-            QTest::addRow("%s: %s", cases()[i].name,
-                qPrintable(printable(cases()[i].setName + u'/' + cases()[i].userName))) << i;
+            QTest::addRow(
+                "%s: %s", cases()[i].name, qPrintable(printable(cases()[i].setName + u'/' + cases()[i].userName)))
+                << i;
     }
 
     void handedFilesAndNames()
