@@ -20,16 +20,25 @@ note() {
   echo "-- $*"
 }
 
+# True while the process runs; an ended child stays visible to kill -0 until it is waited for.
+running() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+  [ "${state:0:1}" != Z ]
+}
+
 # Ends what this run started, newest first; the trap calls it however the run ends. A program runs
 # under timeout, which passes the TERM on to it.
 e2e_cleanup() {
+  # Runs under the caller's set -e, where the status of a killed process would stop it half-way.
+  set +e
   local pid i waited
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${E2E_PIDS[i]}
     kill -0 "$pid" 2>/dev/null || continue
     kill -TERM "$pid" 2>/dev/null
     waited=0
-    while kill -0 "$pid" 2>/dev/null && [ $waited -lt 40 ]; do
+    while running "$pid" && [ $waited -lt 40 ]; do
       sleep 0.05
       waited=$((waited + 1))
     done
