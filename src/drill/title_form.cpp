@@ -90,9 +90,8 @@ void タイトルフォーム::load()
     centreOnScreen(this);
     showAndRaise(this);
     beforeFirstFrame(this, [this] { m_app.program.handle([this] { finishContent(); }); });
-    // The one place that lets pending events run, so the splash is drawn before the slow part: the
-    // round trip to the window system brings the splash's expose in, which one pass could miss.
-    QGuiApplication::sync();
+    // The one place that lets pending events run, so the splash is drawn before the slow part.
+    QCoreApplication::processEvents();
     m_app.login.load();
 }
 
