@@ -149,7 +149,7 @@ find_window() {
       printf '%s\n' "$ids" | tail -n1
       return 0
     fi
-    [ -z "${PROGRAM_PID:-}" ] || kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended while waiting for \"$name\""
+    [ -z "${PROGRAM_PID:-}" ] || running "$PROGRAM_PID" || fail "the program ended while waiting for \"$name\""
     sleep 0.05
   done
   fail "no window \"$name\" within ${limit}s"

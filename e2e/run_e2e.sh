@@ -5,7 +5,7 @@
 #
 #   run_e2e.sh --build BUILD_DIR --data DATA_DIR [--shots DIR] [--work DIR] SCENARIO...
 #
-# Scenarios: drill_pass drill_relogin drill_closebox drill_hidpi game_shark game_entry
+# Scenarios: drill_pass drill_relogin drill_closebox drill_hidpi game_shark game_entry game_hidpi
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=e2e_lib.sh
@@ -241,6 +241,23 @@ scenario_game_shark() {
   keys "$scores" alt+e
   expect_program_end
   expect_records "ﾗﾝｸ0.txt" '"名前なし",0' '"名前なし",0' '"名前なし",0' '"名前なし",0' '"名前なし",0'
+}
+
+# The field at 200 %, then closed by its close box: the game ends without a table and writes none.
+scenario_game_hidpi() {
+  export QT_SCALE_FACTOR=2
+  game_fixture
+  start_program "$JUMP"
+  local select field
+  select=$(find_window "$TITLE_GAME_SELECT")
+  keys "$select" Down Return
+  field=$(find_window "Your score   0 point")
+  shot "$field" game-field-200
+  close_window "$field"
+  expect_program_end
+  expect_no_window "単語テスト"
+  [ ! -e "ﾗﾝｸ0.txt" ] || fail "a closed game wrote a high-score table"
+  unset QT_SCALE_FACTOR
 }
 
 # An entry into the table. Being eaten scores 0, so the table holds two rows below 0: the new row goes
