@@ -10,7 +10,7 @@ E2E_XVFB_PID=""
 # Ends the run; the whole screen goes to E2E_FAILURE_SHOT first, to show what was on it.
 fail() {
   echo "FAIL: $*" >&2
-  if [ -n "${E2E_FAILURE_SHOT:-}" ] && [ -n "${DISPLAY:-}" ]; then
+  if [ -n "${E2E_FAILURE_SHOT:-}" ] && [ -n "$E2E_XVFB_PID" ]; then
     import -silent -window root "$E2E_FAILURE_SHOT" 2>/dev/null && echo "screen at the failure: $E2E_FAILURE_SHOT" >&2
   fi
   exit 1
@@ -22,8 +22,9 @@ note() {
 
 # True while the process runs; an ended child stays visible to kill -0 until it is waited for.
 running() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+  local stat state
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+  state=${stat##*) }
   [ "${state:0:1}" != Z ]
 }
 
