@@ -14,7 +14,6 @@
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTextEdit>
-#include <QToolButton>
 #include <QVariant>
 
 namespace kuru {
@@ -29,6 +28,13 @@ public:
     explicit RoleLabelAccessible(QLabel* label)
         : QAccessibleWidget(label, QAccessible::StaticText)
     {
+    }
+
+    // A label that only shows a picture (a lamp, a face) is a graphic for the reader.
+    QAccessible::Role role() const override
+    {
+        const auto* label = static_cast<const QLabel*>(widget());
+        return label->text().isEmpty() && !label->pixmap().isNull() ? QAccessible::Graphic : QAccessible::StaticText;
     }
 
     QString text(QAccessible::Text kind) const override

@@ -201,6 +201,10 @@ private Q_SLOTS:
         jump::Form1& field = app.game.load();
         checkNamed(&field);
         QCOMPARE(accessibleText(control(&field, "Label1"), QAccessible::Name), QStringLiteral("問題の単語"));
+        QAccessibleInterface* flyer = QAccessible::queryAccessibleInterface(control(&field, "Image1"));
+        QVERIFY(flyer);
+        QCOMPARE(flyer->role(), QAccessible::Graphic);
+        QCOMPARE(QAccessible::queryAccessibleInterface(control(&field, "Label1"))->role(), QAccessible::StaticText);
         QCOMPARE(accessibleText(control(&field, "Label2_1"), QAccessible::Name), QStringLiteral("答え2"));
         app.game.close();
         checkNamed(&app.highScores.load());
