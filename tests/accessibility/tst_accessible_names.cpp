@@ -20,9 +20,11 @@
 #include "title_form.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 
 #include <memory>
 
@@ -181,6 +183,34 @@ private Q_SLOTS:
         QVERIFY(line);
         QCOMPARE(accessibleText(line, QAccessible::Name), role);
         QCOMPARE(accessibleText(line, QAccessible::Description), shows);
+    }
+
+    // Buttons are read by their caption without the access key, picture-only ones by their tool tip.
+    void drillButtonsAreReadByCaption_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("show answer") << QByteArray("Command1") << QStringLiteral("答えの表示");
+        QTest::newRow("yes") << QByteArray("Command2") << QStringLiteral("YES!!");
+        QTest::newRow("no") << QByteArray("Command3") << QStringLiteral("NO...");
+        QTest::newRow("toolbar re-login") << QByteArray("Buttons_1") << QStringLiteral("再ログイン");
+        QTest::newRow("toolbar range") << QByteArray("Buttons_14") << QStringLiteral("出題範囲の設定");
+    }
+    void drillButtonsAreReadByCaption()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, spoken);
+        writeDrillFiles();
+        drill::DrillApp app(*m_toolkit);
+        app.Module1.UserName = QStringLiteral("たろう");
+        app.Module1.SetName = QStringLiteral("単語テスト");
+        drill::メインフォーム& window = app.drill.load();
+        // The toolbar's buttons are actions; the reader meets the button that shows each one.
+        QWidget* button = window.findChild<QWidget*>(QString::fromLatin1(name));
+        if (auto* action = window.findChild<QAction*>(QString::fromLatin1(name)))
+            button = window.findChild<QToolBar*>(QStringLiteral("Toolbar1"))->widgetForAction(action);
+        QVERIFY(button);
+        QCOMPARE(accessibleText(button, QAccessible::Name), spoken);
     }
 
     void everyGameWindowNamesItsControls()
