@@ -129,7 +129,6 @@ void BM_AnswerYes(benchmark::State& state)
     };
     for (int i = 0; i <= rangeEnd; ++i)
         data.Pending[i] = false;
-    data.Pending[data.CurrentIndex] = false;
     keepMostSettled();
 
     {
