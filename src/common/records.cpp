@@ -100,6 +100,17 @@ bool isPlainFileName(const QString& name)
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
 }
 
+bool isSafeNamePart(const QString& name)
+{
+    if (name == u"." || name.contains(QStringLiteral("..")) || name.startsWith(u':'))
+        return false;
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
 bool encodeShiftJis(const QString& text, QByteArray* out)
 {
     // Stateless, so a lone surrogate at the end is an error instead of waiting for its other half.

@@ -48,6 +48,11 @@ QString fileSystemName(const QString& name);
 // The reader and writer refuse any other name with 52, so a user or set name cannot reach another folder.
 bool isPlainFileName(const QString& name);
 
+// True for a user or set name that can become part of a file name in the working folder: no folder
+// separator of either system, no "..", no control character, and no leading ":" (which Qt would read
+// as one of the program's own embedded files). Both programs check their names with this one rule.
+bool isSafeNamePart(const QString& name);
+
 // Reads records field by field, as the data files are laid out.
 class RecordReader {
 public:

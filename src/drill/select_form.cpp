@@ -142,7 +142,7 @@ void 問題の選択::SelectSet()
         return;
     }
     const QString name = selected.first()->text();
-    if (!isSafeSetName(name)) {
+    if (!isSafeNamePart(name)) {
         m_app.toolkit.beep();
         m_app.toolkit.messageBox(
             QStringLiteral("問題「%1」は、ファイル名に使えない文字（/ \\ .. など）を含むため選べません。").arg(name),

@@ -4,29 +4,10 @@
 
 namespace kuru::drill {
 
-namespace {
-
-bool leavesFolderOrBreaksName(const QString& name)
-{
-    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QStringLiteral("..")))
-        return true;
-    for (const QChar c : name)
-        if (c.category() == QChar::Other_Control)
-            return true;
-    return false;
-}
-
-} // namespace
-
 bool isSafeUserName(const QString& name)
 {
     // A double quote cannot stand inside a quoted field, so the name would not come back whole.
-    return !name.trimmed().isEmpty() && !leavesFolderOrBreaksName(name) && !name.contains(u'"') && fitsShiftJis(name);
-}
-
-bool isSafeSetName(const QString& name)
-{
-    return !leavesFolderOrBreaksName(name);
+    return !name.trimmed().isEmpty() && isSafeNamePart(name) && !name.contains(u'"') && fitsShiftJis(name);
 }
 
 QStringList readNameList(const QString& fileName)

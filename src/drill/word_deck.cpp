@@ -206,15 +206,4 @@ QString timeText(qint16 minutes)
     return QStringLiteral("あと") + QString::number(minutes) + QStringLiteral("分");
 }
 
-bool isSafeNamePart(const QString& name)
-{
-    if (name == u"." || name.startsWith(QStringLiteral("..")))
-        return false;
-    for (const QChar c : name) {
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
-}
-
 }  // namespace kuru::drill

@@ -63,7 +63,4 @@ private:
 // Status panel 2 while study time runs: "あと", the minutes in plain decimal, "分".
 QString timeText(qint16 minutes);
 
-// Whether a user or set name can be part of a file name without leaving the working folder.
-bool isSafeNamePart(const QString& name);
-
 }  // namespace kuru::drill

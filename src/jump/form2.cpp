@@ -109,7 +109,7 @@ void form2::Command1Click()
     }
     const QString name = List1->item(index)->text();
     // The name becomes the word list's file name: one that leads out of the working folder is refused.
-    if (!isSafeSetName(name)) {
+    if (!isSafeNamePart(name)) {
         m_app.toolkit.beep();
         m_app.toolkit.messageBox(
             QStringLiteral("問題名「%1」はファイル名に使えないため、この問題は選べません。").arg(name), Buttons::Ok,

@@ -16,19 +16,6 @@ const QString kFalse = u"False"_s;
 
 }  // namespace
 
-bool isSafeSetName(const QString& setName)
-{
-    if (setName.contains(u'/') || setName.contains(u'\\') || setName.contains(u".."_s))
-        return false;
-    // A leading colon would make Qt read the program's own embedded files instead of the folder.
-    if (setName.startsWith(u':'))
-        return false;
-    for (const QChar c : setName)
-        if (c.category() == QChar::Other_Control)
-            return false;
-    return true;
-}
-
 void WordTable::LoadWords(const QString& setName)
 {
     RecordReader file;
@@ -51,7 +38,7 @@ void WordTable::LoadWords(const QString& setName)
 // itself would otherwise search forever for a word or for two different wrong meanings.
 QString WordTable::prepare(const QString& setName)
 {
-    if (!isSafeSetName(setName))
+    if (!isSafeNamePart(setName))
         return u"この問題名はファイル名に使えません。"_s;
     const QString fileName = setName + u".csv"_s;
     try {

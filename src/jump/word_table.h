@@ -52,7 +52,4 @@ private:
     void renew();
 };
 
-// True when a set name, followed by ".csv", names a file inside the working folder.
-bool isSafeSetName(const QString& setName);
-
 }  // namespace kuru::jump

@@ -81,6 +81,8 @@ private Q_SLOTS:
 
     void badNames_data();
     void badNames();
+    void nameParts_data();
+    void nameParts();
 
 private:
     std::unique_ptr<test::FreshWorkDir> m_dir;
@@ -546,6 +548,31 @@ void RecordsTest::badNames()
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/kurumina-test.csv")));
     QVERIFY(!isPlainFileName(name));
     QVERIFY(isPlainFileName(u"Taro 2.log"_qs));
+}
+
+void RecordsTest::nameParts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("plain") << u"Taro"_qs << true;
+    QTest::newRow("japanese with blank") << u"中学英単語 1"_qs << true;
+    QTest::newRow("single dot inside") << u"Unit.1"_qs << true;
+    QTest::newRow("slash") << u"a/b"_qs << false;
+    QTest::newRow("backslash") << u"..\\x"_qs << false;
+    QTest::newRow("parent") << u".."_qs << false;
+    QTest::newRow("dots inside") << u"a..b"_qs << false;
+    QTest::newRow("dot") << u"."_qs << false;
+    QTest::newRow("embedded file") << u":/drill/images/icon"_qs << false;
+    QTest::newRow("line feed") << u"a\nb"_qs << false;
+    QTest::newRow("tab") << u"a\tb"_qs << false;
+}
+
+// The one rule both programs apply to user and set names before they become file names.
+void RecordsTest::nameParts()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, safe);
+    QCOMPARE(isSafeNamePart(name), safe);
 }
 
 QTEST_APPLESS_MAIN(RecordsTest)
