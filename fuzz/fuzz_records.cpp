@@ -2,13 +2,12 @@
 // integer fields, whole lines and end tests. Input: one byte n, then n bytes naming the reads,
 // then the file. Checks that nothing crashes, that reading to the end always ends, and that a
 // text read back through the writer comes back unchanged.
+#include "fuzz_folder.h"
 #include "records.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdint>
@@ -74,12 +73,7 @@ void roundTrip(const QString& text, qint32 number)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Saves flush to the disk; in memory a run does thousands of executions a second, not hundreds.
-    static QTemporaryDir memory(QStringLiteral("/dev/shm/kurumina-fuzz-XXXXXX"));
-    static QTemporaryDir disk;
-    QTemporaryDir& dir = memory.isValid() ? memory : disk;
-    if (!dir.isValid() || !QDir::setCurrent(dir.path()))
-        std::abort();
+    kuru::fuzz::enterScratchFolder();
     return 0;
 }
 

@@ -5,13 +5,12 @@
 #include "answering_toolkit.h"
 #include "fake_drill_view.h"
 #include "question_cycle.h"
+#include "fuzz_folder.h"
 #include "records.h"
 #include "word_deck.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdint>
@@ -39,12 +38,7 @@ void put(const QString& name, const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Saves flush to the disk; in memory a run does thousands of executions a second, not hundreds.
-    static QTemporaryDir memory(QStringLiteral("/dev/shm/kurumina-fuzz-XXXXXX"));
-    static QTemporaryDir disk;
-    QTemporaryDir& dir = memory.isValid() ? memory : disk;
-    if (!dir.isValid() || !QDir::setCurrent(dir.path()))
-        std::abort();
+    kuru::fuzz::enterScratchFolder();
     return 0;
 }
 
