@@ -20,6 +20,19 @@ note() {
   echo "-- $*"
 }
 
+# The install checks' common start: "check_x.sh BUILD_DIR SOURCE_DIR SCRATCH_DIR" gives $build,
+# $source and an emptied $scratch (all absolute), with the program log and the failure shot in it.
+start_install_check() {
+  build=$(cd "$1" && pwd)
+  source=$(cd "$2" && pwd)
+  E2E_CLOSE_REQUEST="$build/e2e/close-request"
+  rm -rf "$3"
+  mkdir -p "$3"
+  scratch=$(cd "$3" && pwd)
+  E2E_LOG="$scratch/programs.log"
+  E2E_FAILURE_SHOT="$scratch/failure.png"
+}
+
 # True while the process runs; an ended child stays visible to kill -0 until it is waited for.
 running() {
   local stat state

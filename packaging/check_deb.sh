@@ -4,17 +4,8 @@
 #
 #   check_deb.sh BUILD_DIR SOURCE_DIR SCRATCH_DIR
 set -euo pipefail
-build=$(cd "$1" && pwd)
-source=$(cd "$2" && pwd)
-scratch=$3
-. "$source/e2e/e2e_lib.sh"
-E2E_CLOSE_REQUEST="$build/e2e/close-request"
-
-rm -rf "$scratch"
-mkdir -p "$scratch"
-scratch=$(cd "$scratch" && pwd)
-E2E_LOG="$scratch/programs.log"
-E2E_FAILURE_SHOT="$scratch/failure.png"
+. "$(cd "$2" && pwd)/e2e/e2e_lib.sh"
+start_install_check "$@"
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" >"$scratch/cpack.log" 2>&1 || {
   cat "$scratch/cpack.log" >&2

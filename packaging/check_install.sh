@@ -5,18 +5,9 @@
 #
 #   check_install.sh BUILD_DIR SOURCE_DIR SCRATCH_DIR
 set -euo pipefail
-build=$(cd "$1" && pwd)
-source=$(cd "$2" && pwd)
-scratch=$3
-. "$source/e2e/e2e_lib.sh"
-E2E_CLOSE_REQUEST="$build/e2e/close-request"
-
-rm -rf "$scratch"
-mkdir -p "$scratch"
-scratch=$(cd "$scratch" && pwd)
+. "$(cd "$2" && pwd)/e2e/e2e_lib.sh"
+start_install_check "$@"
 prefix="$scratch/prefix"
-E2E_LOG="$scratch/programs.log"
-E2E_FAILURE_SHOT="$scratch/failure.png"
 
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" || fail "cmake --install failed"
 for file in bin/kurumina bin/kurumina-jump bin/kurumina-launch \
