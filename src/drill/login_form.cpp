@@ -5,6 +5,7 @@
 #include "records.h"
 #include "select_form.h"
 #include "toolkit.h"
+#include "problem_list.h"
 #include "user_names.h"
 
 #include <QCloseEvent>

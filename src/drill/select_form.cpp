@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "drill_app.h"
 #include "main_form.h"
+#include "problem_list.h"
 #include "records.h"
 #include "toolkit.h"
 #include "user_names.h"
@@ -88,25 +89,14 @@ const QString& windowTitleText()
 
 void 問題の選択::load()
 {
-    const QString fileName = QStringLiteral("問題.txt");
-    QStringList sets;
     // The problem list is expected; without it the user is told which file is missing and nothing
     // can be selected.
-    try {
-        sets = readNameList(fileName);
-        if (sets.isEmpty())
-            m_app.toolkit.messageBox(QStringLiteral("問題ファイル「問題.txt」に問題がありません。"), Buttons::Ok,
-                Icon::Critical, windowTitleText());
-    } catch (const FileFailure& failure) {
-        sets.clear();
-        const QString text = failure.number == failure::FileNotFound
-            ? QStringLiteral("問題ファイル「問題.txt」が見つかりません。")
-            : QStringLiteral("問題ファイル「問題.txt」を読み込めませんでした。(%1)").arg(failure.number);
-        m_app.toolkit.messageBox(text, Buttons::Ok, Icon::Critical, windowTitleText());
-    }
+    const ProblemList problems = readProblemList();
+    if (!problems.trouble.isEmpty())
+        m_app.toolkit.messageBox(problems.trouble, Buttons::Ok, Icon::Critical, windowTitleText());
     {
         const QSignalBlocker quiet(List1);
-        List1->addItems(sets);
+        List1->addItems(problems.sets);
     }
     Command1->setEnabled(false);
 }

@@ -10,17 +10,6 @@ bool isSafeUserName(const QString& name)
     return !name.trimmed().isEmpty() && isSafeNamePart(name) && !name.contains(u'"') && fitsShiftJis(name);
 }
 
-QStringList readNameList(const QString& fileName)
-{
-    RecordReader reader;
-    reader.open(fileName);
-    QStringList names;
-    while (!reader.atEnd())
-        names << reader.readText();
-    reader.close();
-    return names;
-}
-
 void writeUserList(const QStringList& names)
 {
     RecordWriter writer;

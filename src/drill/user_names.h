@@ -10,8 +10,6 @@ inline constexpr const char* kUserListFile = "ログイン.txt";
 
 // Whether a user name can stand in the user list and form a progress-log name in the working folder.
 bool isSafeUserName(const QString& name);
-// Reads every field of a list file, in order; an empty file gives an empty list. Throws FileFailure.
-QStringList readNameList(const QString& fileName);
 // Replaces the user list with one quoted record per name. Throws FileFailure.
 void writeUserList(const QStringList& names);
 

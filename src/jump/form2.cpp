@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "form1.h"
 #include "jump_app.h"
+#include "problem_list.h"
 #include "records.h"
 #include "toolkit.h"
 #include "word_table.h"
@@ -15,12 +16,6 @@
 #include <QPushButton>
 
 namespace kuru::jump {
-
-namespace {
-
-const QString kProblemList = QStringLiteral("問題.txt");
-
-} // namespace
 
 form2::form2(JumpApp& app)
     : m_app(app)
@@ -62,28 +57,13 @@ form2::form2(JumpApp& app)
 void form2::load()
 {
     // Without a usable problem list the window still opens, empty, so the player can close it.
-    QString trouble;
-    try {
-        RecordReader reader;
-        reader.open(kProblemList);
-        if (reader.atEnd())
-            trouble = QStringLiteral("問題ファイル「%1」に問題がありません。").arg(kProblemList);
-        else
-            do
-                List1->addItem(reader.readText());
-            while (!reader.atEnd());
-        reader.close();
-    } catch (const FileFailure& fault) {
-        List1->clear();
-        trouble = fault.number == failure::FileNotFound
-            ? QStringLiteral("問題ファイル「%1」が見つかりません。").arg(kProblemList)
-            : QStringLiteral("問題ファイル「%1」を読み込めませんでした。(%2)").arg(kProblemList).arg(fault.number);
-    }
+    const ProblemList problems = readProblemList();
+    List1->addItems(problems.sets);
     List1->clearSelection();
     Command1->setEnabled(false);
     centreOnScreen(this);
-    if (!trouble.isEmpty())
-        m_app.toolkit.messageBox(trouble, Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
+    if (!problems.trouble.isEmpty())
+        m_app.toolkit.messageBox(problems.trouble, Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
 }
 
 int form2::selectedIndex() const

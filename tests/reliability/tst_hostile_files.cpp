@@ -10,6 +10,7 @@
 #include "question_cycle.h"
 #include "records.h"
 #include "test_files.h"
+#include "problem_list.h"
 #include "user_names.h"
 #include "word_deck.h"
 #include "word_table.h"
@@ -128,7 +129,7 @@ QString runCase(const HostileCase& c)
         return runScores(toolkit);
     case Target::Users:
         try {
-            return drill::readNameList(QString::fromUtf8(drill::kUserListFile)).join(u'|');
+            return kuru::readNameList(QString::fromUtf8(drill::kUserListFile)).join(u'|');
         } catch (const FileFailure& failed) {
             return QStringLiteral("failure %1").arg(failed.number);
         }

@@ -1,0 +1,23 @@
+// The problem list "問題.txt" that both programs offer their sets from, and the plain field lists
+// it shares its reading with.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kuru {
+
+inline constexpr const char* kProblemListFile = "問題.txt";
+
+// Reads every field of a list file, in order; an empty file gives an empty list. Throws FileFailure.
+QStringList readNameList(const QString& fileName);
+
+// The sets of the problem list, and a message for the learner when it is missing, empty or
+// unreadable (then the list is empty, so nothing can be selected).
+struct ProblemList {
+    QStringList sets;
+    QString trouble;
+};
+ProblemList readProblemList();
+
+} // namespace kuru
