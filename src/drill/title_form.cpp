@@ -91,7 +91,7 @@ void タイトルフォーム::load()
     showAndRaise(this);
     beforeFirstFrame(this, [this] { m_app.program.handle([this] { finishContent(); }); });
     // The one place that lets pending events run, so the splash is drawn before the slow part.
-    QCoreApplication::processEvents();
+    m_app.program.letPendingEventsRun();
     m_app.login.load();
 }
 
