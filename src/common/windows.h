@@ -118,6 +118,14 @@ private:
     bool m_endedAtOnce = false;
 };
 
+void showAndRaise(QWidget* widget);
+// Runs `finish` once, just before the shown window draws its first frame. Fonts and pictures made
+// there cost nothing before the window is on screen, as with a bare Qt window, whose fonts are
+// likewise loaded only by its first paint.
+void beforeFirstFrame(QWidget* window, std::function<void()> finish);
+void hideForDisposal(QWidget* widget);
+void makeApplicationModal(QWidget* widget);
+
 // At most one instance of a window: load hidden, show or raise, close through the unload.
 template <class W> class FormSlot : public FormSlotBase {
 public:
@@ -154,7 +162,7 @@ public:
     {
         W& form = load();
         if (m_form == &form)
-            raiseWindow(form.widget());
+            showAndRaise(form.widget());
         return form;
     }
 
@@ -165,8 +173,8 @@ public:
         W& form = load();
         if (m_form != &form)
             return;
-        makeModal(form.widget());
-        raiseWindow(form.widget());
+        makeApplicationModal(form.widget());
+        showAndRaise(form.widget());
         m_program->runModalLoop([this] { return !loaded(); });
     }
 
@@ -183,42 +191,17 @@ public:
         m_form->unload();
         W* form = m_form;
         m_form = nullptr;
-        disposeForm(form->widget());
+        hideForDisposal(form->widget());
         m_dead.reset(form);
         m_program->wakeModalLoops();
     }
 
 private:
-    static void raiseWindow(QWidget* widget);
-    static void disposeForm(QWidget* widget);
-    static void makeModal(QWidget* widget);
-
     Program* m_program;
     Factory m_factory;
     W* m_form = nullptr;
     std::unique_ptr<W> m_dead; // the last closed form, kept until the next close or the end
     bool m_closing = false;
 };
-
-void showAndRaise(QWidget* widget);
-// Runs `finish` once, just before the shown window draws its first frame. Fonts and pictures made
-// there cost nothing before the window is on screen, as with a bare Qt window, whose fonts are
-// likewise loaded only by its first paint.
-void beforeFirstFrame(QWidget* window, std::function<void()> finish);
-void hideForDisposal(QWidget* widget);
-void makeApplicationModal(QWidget* widget);
-
-template <class W> void FormSlot<W>::raiseWindow(QWidget* widget)
-{
-    showAndRaise(widget);
-}
-template <class W> void FormSlot<W>::disposeForm(QWidget* widget)
-{
-    hideForDisposal(widget);
-}
-template <class W> void FormSlot<W>::makeModal(QWidget* widget)
-{
-    makeApplicationModal(widget);
-}
 
 } // namespace kuru

@@ -4,7 +4,6 @@
 #include "drill_app.h"
 #include "login_form.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
