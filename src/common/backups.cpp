@@ -5,7 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cstdio>
 
 #include <exception>
 
@@ -44,24 +45,23 @@ bool keepCopy(const QString& fileName)
             return true;
     }
 
+    // The new copy is written aside and synced before any older one moves, so a full disk or a
+    // crash leaves every generation as it was and no half copy behind. Never rewritten in place:
+    // that would overwrite the newest copy before it moved down.
+    FileReplacement copy;
+    if (copy.begin(fileSystemName(Backups::copyName(fileName, 1)), false) != 0 || copy.prepare(content) != 0)
+        return false;
+
     for (int generation = Backups::Generations; generation > 1; --generation) {
         const QString older = fileSystemName(Backups::copyName(fileName, generation));
         const QString newer = fileSystemName(Backups::copyName(fileName, generation - 1));
         if (!QFileInfo::exists(newer) && !QFileInfo(newer).isSymLink())
             continue;
-        QFile::remove(older);
-        if (!QFile::rename(newer, older))
+        // rename(2) itself: QFile::rename falls back to copying, which a full disk would leave half done.
+        if (std::rename(QFile::encodeName(newer).constData(), QFile::encodeName(older).constData()) != 0)
             return false;
     }
-
-    // Written aside and renamed into place, so a crash leaves no half copy behind.
-    QSaveFile copy(fileSystemName(Backups::copyName(fileName, 1)));
-    copy.setDirectWriteFallback(false);
-    if (!copy.open(QIODevice::WriteOnly))
-        return false;
-    if (copy.write(content) != content.size())
-        return false;
-    return copy.commit();
+    return copy.install() == 0;
 }
 
 } // namespace

@@ -3,8 +3,14 @@
 #include "test_files.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <memory>
 
 using namespace kuru;
@@ -42,6 +48,31 @@ QStringList folderEntries()
     return QDir::current().entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// The kernel's file-size limit for this process while it lives: writes past it fail with EFBIG.
+class SizeLimit {
+public:
+    explicit SizeLimit(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~SizeLimit() { lift(); }
+    void lift()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old {};
+    void (*m_signal)(int) = nullptr;
+    bool m_set = false;
+};
+
 } // namespace
 
 class RecordsTest : public QObject {
@@ -61,6 +92,11 @@ private Q_SLOTS:
     void writerFailuresRetry_data();
     void writerFailuresRetry();
     void realCommitFailureRetries();
+    void sizeLimitKeepsOldFile_data();
+    void sizeLimitKeepsOldFile();
+    void replacementKeepsPermissionsAndLinks();
+    void readOnlyFolderRewritesInPlace_data();
+    void readOnlyFolderRewritesInPlace();
 
     void readerFields_data();
     void readerFields();
@@ -265,6 +301,102 @@ void RecordsTest::realCommitFailureRetries()
     writer.close();
     QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("4\r\n"));
     QCOMPARE(folderEntries(), QStringList { u"log.txt"_qs });
+}
+
+void RecordsTest::sizeLimitKeepsOldFile_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::newRow("nothing may be written") << 0;
+    QTest::newRow("a short write, then EFBIG") << 5;
+}
+
+// A real refusal of the kernel at the write: the old file stays whole, nothing is left written
+// aside, and a retry of the close once the limit is lifted writes every record.
+void RecordsTest::sizeLimitKeepsOldFile()
+{
+    QFETCH(int, limit);
+    writeBytes(QStringLiteral("log.txt"), "old\r\n");
+    RecordWriter writer;
+    writer.create(QStringLiteral("log.txt"));
+    for (int level = 1; level <= 5; ++level)
+        writer.writeRecord({ level });
+    {
+        SizeLimit sizeLimit { rlim_t(limit) };
+        QVERIFY(sizeLimit.isSet());
+        QCOMPARE(failureOf([&] { writer.close(); }), failure::DiskNotReady);
+    }
+    QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("old\r\n"));
+    QCOMPARE(folderEntries(), QStringList { u"log.txt"_qs });
+    QVERIFY(writer.isOpen());
+    writer.close();
+    QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n"));
+    QCOMPARE(folderEntries(), QStringList { u"log.txt"_qs });
+}
+
+void RecordsTest::replacementKeepsPermissionsAndLinks()
+{
+    writeBytes(QStringLiteral("real.txt"), "old\r\n");
+    QVERIFY(QFile::setPermissions(
+        QStringLiteral("real.txt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    QVERIFY(QFile::link(QStringLiteral("real.txt"), QStringLiteral("log.txt")));
+    RecordWriter writer;
+    writer.create(QStringLiteral("log.txt"));
+    writer.writeRecord({ 7 });
+    writer.close();
+    QVERIFY(QFileInfo(QStringLiteral("log.txt")).isSymLink());
+    QCOMPARE(readBytes(QStringLiteral("real.txt")), QByteArray("7\r\n"));
+    struct stat st { };
+    QCOMPARE(::stat("real.txt", &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0640));
+    QCOMPARE(folderEntries(), QStringList({ u"log.txt"_qs, u"real.txt"_qs }));
+}
+
+void RecordsTest::readOnlyFolderRewritesInPlace_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<int>("limit"); // -1: none
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("longer content") << QByteArray("9\r\n") << -1 << true;
+    QTest::newRow("shorter content") << QByteArray("9\r\n9\r\n9\r\n9\r\n9\r\n") << -1 << true;
+    QTest::newRow("longer content past a size limit") << QByteArray("9\r\n") << 6 << false;
+}
+
+// A folder that takes no new file, while the file in it is writable: the file is rewritten in
+// place; when that fails, the old content is still there.
+void RecordsTest::readOnlyFolderRewritesInPlace()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(int, limit);
+    QFETCH(bool, saved);
+    if (::geteuid() == 0)
+        QSKIP("root passes folder permissions; the kernel fault tests run this case as an ordinary user");
+    const QString home = QDir::currentPath();
+    QVERIFY(QDir::current().mkdir(QStringLiteral("shared")));
+    writeBytes(QStringLiteral("shared/log.txt"), old);
+    QVERIFY(QFile::setPermissions(QStringLiteral("shared"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QVERIFY(QDir::setCurrent(QStringLiteral("shared")));
+    auto leave = qScopeGuard([&] {
+        QDir::setCurrent(home);
+        QFile::setPermissions(
+            QStringLiteral("shared"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+
+    RecordWriter writer;
+    writer.create(QStringLiteral("log.txt"));
+    for (int level : { 1, 2, 3 })
+        writer.writeRecord({ level });
+    int number = 0;
+    {
+        SizeLimit sizeLimit { limit < 0 ? RLIM_INFINITY : rlim_t(limit) };
+        number = failureOf([&] { writer.close(); });
+    }
+    QCOMPARE(number, saved ? 0 : failure::DiskNotReady);
+    QCOMPARE(readBytes(QStringLiteral("log.txt")), saved ? QByteArray("1\r\n2\r\n3\r\n") : old);
+    QCOMPARE(folderEntries(), QStringList { u"log.txt"_qs });
+    if (!saved) {
+        writer.close(); // the retry, the limit lifted
+        QCOMPARE(readBytes(QStringLiteral("log.txt")), QByteArray("1\r\n2\r\n3\r\n"));
+    }
 }
 
 void RecordsTest::readerFields_data()
