@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -473,8 +474,13 @@ int FileReplacement::rewriteInPlace(const QByteArray& content)
     if (const int error = readAll(m_fd, &old))
         return error;
 
-    // The space is taken before any old byte is overwritten, so a full disk or a size limit
-    // stops the rewrite while the old content is still whole.
+    // A size limit would cut the rewrite, and the putting back of the old content, short.
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && rlim_t(qMax(content.size(), old.size())) > limit.rlim_cur)
+        return EFBIG;
+    // The space is taken before any old byte is overwritten, so a full disk stops the rewrite
+    // while the old content is still whole.
     if (content.size() > old.size()) {
         if (const int error = ::posix_fallocate(m_fd, 0, off_t(content.size()))) {
             while (::ftruncate(m_fd, off_t(old.size())) != 0 && errno == EINTR) { }

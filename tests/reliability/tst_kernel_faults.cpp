@@ -138,17 +138,18 @@ void copySeed(const QString& to)
 std::function<void()> armFault(const QString& fault)
 {
     QDir().mkdir(kDisk);
+    const auto raiseLimit = [] {
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            fail("raising the file-size limit");
+    };
     if (fault == u"EFBIG") {
         copySeed(kDisk);
-        return [] {
-            rlimit limit {};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = limit.rlim_max;
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                fail("raising the file-size limit");
-        };
+        return raiseLimit;
     }
-    if (fault == u"read-only folder") {
+    if (fault.endsWith(u"read-only folder")) {
         copySeed(kDisk);
         // Root passes any folder permission: the save runs as an ordinary user who owns the file.
         if (::geteuid() == 0) {
@@ -163,6 +164,8 @@ std::function<void()> armFault(const QString& fault)
         }
         if (::chmod(QFile::encodeName(kDisk).constData(), 0555) != 0)
             fail("making the folder read-only");
+        if (fault.startsWith(u"EFBIG"))
+            return raiseLimit;
         return [] {};
     }
     if (::unshare(CLONE_NEWNS) != 0)
@@ -242,12 +245,12 @@ void runChild(const QString& writer, const QString& fault)
     const std::function<void()> lift = armFault(fault);
     if (!QDir::setCurrent(kDisk))
         fail("entering the folder");
-    if (fault == u"read-only folder" && ::geteuid() == 0) {
+    if (fault.endsWith(u"read-only folder") && ::geteuid() == 0) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
             fail("becoming nobody");
     }
     auto armLimit = [&] {
-        if (fault != u"EFBIG")
+        if (!fault.startsWith(u"EFBIG"))
             return;
         rlimit limit {};
         ::getrlimit(RLIMIT_FSIZE, &limit);
@@ -447,6 +450,9 @@ Report runInChild(const QString& writer, const QString& fault, const Files& befo
 
 const QStringList kWriters = { QStringLiteral("progress log"), QStringLiteral("log creation"),
     QStringLiteral("backups"), QStringLiteral("user list"), QStringLiteral("high scores") };
+// A missing log cannot be made in a read-only folder, and no copy can be kept there.
+const QStringList kInPlaceWriters
+    = { QStringLiteral("progress log"), QStringLiteral("user list"), QStringLiteral("high scores") };
 
 } // namespace
 
@@ -468,13 +474,17 @@ void TestKernelFaults::failedSaveKeepsTheOldFileAndRetrySavesAll_data()
     for (const QString& fault : { QStringLiteral("EFBIG"), QStringLiteral("ENOSPC"), QStringLiteral("EROFS") })
         for (const QString& writer : kWriters)
             QTest::addRow("%s, %s", qPrintable(writer), qPrintable(fault)) << writer << fault;
+    // The in-place rewrite meets the limit too: its space is taken first, so the old content stands.
+    for (const QString& writer : kInPlaceWriters)
+        QTest::addRow("%s, EFBIG in a read-only folder", qPrintable(writer))
+            << writer << QStringLiteral("EFBIG, read-only folder");
 }
 
 void TestKernelFaults::failedSaveKeepsTheOldFileAndRetrySavesAll()
 {
     QFETCH(QString, writer);
     QFETCH(QString, fault);
-    if (fault != u"EFBIG" && ::geteuid() != 0)
+    if ((fault == u"ENOSPC" || fault == u"EROFS") && ::geteuid() != 0)
         QSKIP("a tmpfs or a bind mount needs root; the file-size limit rows run for every user");
     const Case files = caseFor(writer);
     const Report report = runInChild(writer, fault, files.before);
@@ -504,9 +514,7 @@ void TestKernelFaults::failedSaveKeepsTheOldFileAndRetrySavesAll()
 void TestKernelFaults::readOnlyFolderRewritesTheFileInPlace_data()
 {
     QTest::addColumn<QString>("writer");
-    // A missing log cannot be made in such a folder, and no copy can be kept there.
-    for (const QString& writer :
-        { QStringLiteral("progress log"), QStringLiteral("user list"), QStringLiteral("high scores") })
+    for (const QString& writer : kInPlaceWriters)
         QTest::newRow(qPrintable(writer)) << writer;
 }
 
