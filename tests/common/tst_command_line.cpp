@@ -72,7 +72,8 @@ private Q_SLOTS:
     void displayDecision();
 
 private:
-    static void addPrograms(const char* tag, const QStringList& arguments, int status);
+    // One row per program; the last column is the case's expectation.
+    static void addPrograms(const char* tag, const QStringList& arguments, int expected);
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
@@ -82,12 +83,12 @@ void CommandLineTest::init()
     QVERIFY(m_folder->isValid());
 }
 
-void CommandLineTest::addPrograms(const char* tag, const QStringList& arguments, int status)
+void CommandLineTest::addPrograms(const char* tag, const QStringList& arguments, int expected)
 {
     for (const char* program : { "kurumina", "kurumina-jump" }) {
         const QString binary
             = QString::fromUtf8(qstrcmp(program, "kurumina") == 0 ? KURUMINA_DRILL_PROGRAM : KURUMINA_JUMP_PROGRAM);
-        QTest::addRow("%s %s", program, tag) << binary << QString::fromLatin1(program) << arguments << status;
+        QTest::addRow("%s %s", program, tag) << binary << QString::fromLatin1(program) << arguments << expected;
     }
 }
 
@@ -96,7 +97,7 @@ void CommandLineTest::answers_data()
     QTest::addColumn<QString>("binary");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("status"); // 0: help, 1: version
+    QTest::addColumn<int>("kind"); // 0: help, 1: version
     addPrograms("--help", { QStringLiteral("--help") }, 0);
     addPrograms("-h", { QStringLiteral("-h") }, 0);
     addPrograms("help and version", { QStringLiteral("--version"), QStringLiteral("--help") }, 0);
@@ -110,12 +111,12 @@ void CommandLineTest::answers()
     QFETCH(QString, binary);
     QFETCH(QString, command);
     QFETCH(QStringList, arguments);
-    QFETCH(int, status);
+    QFETCH(int, kind);
     const Run result = run(binary, arguments, withoutDisplay(), m_folder->path());
     QCOMPARE(result.exitStatus, QProcess::NormalExit);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.err, QString());
-    if (status == 0) {
+    if (kind == 0) {
         QVERIFY2(
             result.out.startsWith(QStringLiteral("使い方: %1 [オプション]\n").arg(command)), qPrintable(result.out));
         QVERIFY(result.out.contains(QStringLiteral("-h, --help")));
