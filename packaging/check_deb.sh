@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack, checks its control data and contents, unpacks it into a
-# scratch root and starts the drill through the unpacked launcher under Xvfb.
+# Builds the Debian package with CPack, checks its control data and contents, has lintian check it
+# (any error, or any warning not overridden, fails), unpacks it into a scratch root and starts the
+# drill through the unpacked launcher under Xvfb.
 #
 #   check_deb.sh BUILD_DIR SOURCE_DIR SCRATCH_DIR
 set -euo pipefail
@@ -21,15 +22,35 @@ for dependency in libqt6widgets6 libqt6svg6 libqt6svgwidgets6 fonts-ipafont-goth
   printf '%s\n' "$info" | grep -q "^ Depends:.*\\b$dependency\\b" || fail "the package does not depend on $dependency"
 done
 printf '%s\n' "$info" | grep -q '^ Section: education$' || fail "the package has no section"
+for recommendation in fcitx5-frontend-qt6 qt6-wayland; do
+  printf '%s\n' "$info" | grep -q "^ Recommends:.*\\b$recommendation\\b" || fail "the package does not recommend $recommendation"
+done
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/kurumina ./usr/bin/kurumina-jump ./usr/bin/kurumina-launch \
   ./usr/share/applications/org.kurumina.kurumina.desktop ./usr/share/applications/org.kurumina.jump.desktop \
   ./usr/share/metainfo/org.kurumina.kurumina.metainfo.xml ./usr/share/metainfo/org.kurumina.jump.metainfo.xml \
-  ./usr/share/icons/hicolor/scalable/apps/org.kurumina.kurumina.svg ./usr/share/kurumina/data/問題.txt; do
+  ./usr/share/icons/hicolor/scalable/apps/org.kurumina.kurumina.svg ./usr/share/kurumina/data/問題.txt \
+  ./usr/share/doc/kurumina/copyright ./usr/share/doc/kurumina/changelog.gz ./usr/share/lintian/overrides/kurumina \
+  ./usr/share/man/man6/kurumina.6.gz ./usr/share/man/man6/kurumina-jump.6.gz ./usr/share/man/man6/kurumina-launch.6.gz \
+  ./usr/share/man/ja/man6/kurumina.6.gz ./usr/share/man/ja/man6/kurumina-jump.6.gz \
+  ./usr/share/man/ja/man6/kurumina-launch.6.gz; do
   printf '%s\n' "$contents" | grep -q " $file\$" || fail "the package lacks $file"
 done
 printf '%s\n' "$contents" | grep -q 'close-request' && fail "the package holds a test tool"
 note "control data and contents as expected"
+
+# Debian's own checker. The one override is for the Shift_JIS sample files; nothing else may be overridden.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup installs it)"
+overrides=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/lintian/overrides/kurumina | grep -v '^#' | grep -v '^$' || true)
+[ "$overrides" = "kurumina: national-encoding [usr/share/kurumina/data/*]" ] ||
+  fail "the lintian overrides hold more than the Shift_JIS samples: $overrides"
+# A national-encoding warning that the override fails to match would fail here too.
+lintian --fail-on error,warning --info "$deb" >"$scratch/lintian.log" 2>&1 || {
+  cat "$scratch/lintian.log" >&2
+  fail "lintian reports an error or a warning that is not overridden"
+}
+cat "$scratch/lintian.log"
+note "lintian: no error, no warning (national-encoding overridden for the Shift_JIS samples)"
 
 root="$scratch/root"
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"

@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "drill_app.h"
 #include "system_info.h"
+#include "version.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -12,10 +13,6 @@
 namespace kuru::drill {
 
 namespace {
-
-constexpr int kMajor = 1;
-constexpr int kMinor = 5;
-constexpr int kRevision = 5;
 
 const QString& programTitle()
 {
@@ -85,7 +82,7 @@ const QString& programTitle()
 void バージョン情報::load()
 {
     setWindowTitle(programTitle() + QStringLiteral("のﾊﾞｰｼﾞｮﾝ情報"));
-    lblVersion->setText(QStringLiteral("ﾊﾞｰｼﾞｮﾝ %1.%2.%3").arg(kMajor).arg(kMinor).arg(kRevision));
+    lblVersion->setText(QStringLiteral("ﾊﾞｰｼﾞｮﾝ %1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionPatch));
     lblTitle->setText(programTitle());
 }
 

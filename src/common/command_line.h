@@ -1,0 +1,44 @@
+// The command line of both programs, read before any window or display is touched: --help and
+// --version answer and end, any other option or argument is refused, and a missing display ends the
+// program with one line on standard error instead of Qt's abort.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace kuru {
+
+// What the command line tells about one program.
+struct ProgramIdentity {
+    QString command; // the installed name, e.g. kurumina
+    QString description; // Japanese lines for --help: what the program is and which files it uses
+};
+
+// Reads the command line over a short-lived core application. Returns the exit status when the
+// program ends here (0 after --help or --version, 2 for a refused argument, 1 without a display), or
+// nothing when the windows may start.
+std::optional<int> readCommandLine(int argc, char* argv[], const ProgramIdentity& program);
+
+// Whether the environment names a display, or a Qt platform that needs none (offscreen, ...).
+// `variable` reads one environment variable.
+bool displayAvailable(const std::function<QString(const char*)>& variable);
+
+// While it lives, Qt's fatal message on a display that cannot be opened (a DISPLAY naming no
+// server, say) becomes the one-line message and exit status 1 instead of an abort and a core dump.
+// It guards the construction of the application object only.
+class DisplayStartGuard {
+public:
+    explicit DisplayStartGuard(const QString& command);
+    ~DisplayStartGuard();
+    DisplayStartGuard(const DisplayStartGuard&) = delete;
+    DisplayStartGuard& operator=(const DisplayStartGuard&) = delete;
+
+    void end();
+
+private:
+    bool m_active = true;
+};
+
+} // namespace kuru

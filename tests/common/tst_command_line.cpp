@@ -1,0 +1,276 @@
+// Both programs' command line, run as a terminal user runs them: no display, no Qt platform chosen.
+// --help and --version answer without one; anything else ends with one line and a status, never an abort.
+#include "command_line.h"
+#include "version.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kuru;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    QString out;
+    QString err;
+};
+
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE" })
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return environment;
+}
+
+Run run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+    const QString& folder, const QString& outputFile = QString())
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(folder);
+    if (!outputFile.isEmpty())
+        child.setStandardOutputFile(outputFile);
+    child.start(program, arguments);
+    Run result;
+    if (!child.waitForStarted(10000) || !child.waitForFinished(30000)) {
+        child.kill();
+        child.waitForFinished(5000);
+        return result;
+    }
+    result.exitCode = child.exitCode();
+    result.exitStatus = child.exitStatus();
+    result.out = QString::fromUtf8(child.readAllStandardOutput());
+    result.err = QString::fromUtf8(child.readAllStandardError());
+    return result;
+}
+
+const QRegularExpression kJapanese(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]"));
+
+} // namespace
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void answers_data();
+    void answers();
+    void refusals_data();
+    void refusals();
+    void displayThatCannotBeOpened_data();
+    void displayThatCannotBeOpened();
+    void versionThatCannotBeWritten_data();
+    void versionThatCannotBeWritten();
+    void displayDecision_data();
+    void displayDecision();
+
+private:
+    // One row per program; the last column is the case's expectation.
+    static void addPrograms(const char* tag, const QStringList& arguments, int expected);
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void CommandLineTest::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+}
+
+void CommandLineTest::addPrograms(const char* tag, const QStringList& arguments, int expected)
+{
+    for (const char* program : { "kurumina", "kurumina-jump" }) {
+        const QString binary
+            = QString::fromUtf8(qstrcmp(program, "kurumina") == 0 ? KURUMINA_DRILL_PROGRAM : KURUMINA_JUMP_PROGRAM);
+        QTest::addRow("%s %s", program, tag) << binary << QString::fromLatin1(program) << arguments << expected;
+    }
+}
+
+void CommandLineTest::answers_data()
+{
+    QTest::addColumn<QString>("binary");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("kind"); // 0: help, 1: version
+    addPrograms("--help", { QStringLiteral("--help") }, 0);
+    addPrograms("-h", { QStringLiteral("-h") }, 0);
+    addPrograms("help and version", { QStringLiteral("--version"), QStringLiteral("--help") }, 0);
+    addPrograms("--version", { QStringLiteral("--version") }, 1);
+    addPrograms("-v", { QStringLiteral("-v") }, 1);
+}
+
+// The answer on standard output, status 0, nothing on standard error and no file in the folder.
+void CommandLineTest::answers()
+{
+    QFETCH(QString, binary);
+    QFETCH(QString, command);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, kind);
+    const Run result = run(binary, arguments, withoutDisplay(), m_folder->path());
+    QCOMPARE(result.exitStatus, QProcess::NormalExit);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QString());
+    if (kind == 0) {
+        QVERIFY2(
+            result.out.startsWith(QStringLiteral("使い方: %1 [オプション]\n").arg(command)), qPrintable(result.out));
+        QVERIFY(result.out.contains(QStringLiteral("-h, --help")));
+        QVERIFY(result.out.contains(QStringLiteral("-v, --version")));
+        QVERIFY(result.out.contains(QStringLiteral("作業フォルダー")));
+        QVERIFY(result.out.contains(QStringLiteral("man %1").arg(command)));
+    } else {
+        QCOMPARE(result.out, command + QLatin1Char(' ') + QLatin1String(kVersionText) + QLatin1Char('\n'));
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(QLatin1String(kVersionText)).hasMatch());
+    }
+    QVERIFY(QDir(m_folder->path()).isEmpty());
+}
+
+void CommandLineTest::refusals_data()
+{
+    QTest::addColumn<QString>("binary");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("named"); // the argument the message names; empty: the missing display
+    const auto add = [](const char* tag, const QStringList& arguments, int status, const QString& named) {
+        for (const char* program : { "kurumina", "kurumina-jump" }) {
+            const QString binary
+                = QString::fromUtf8(qstrcmp(program, "kurumina") == 0 ? KURUMINA_DRILL_PROGRAM : KURUMINA_JUMP_PROGRAM);
+            QTest::addRow("%s %s", program, tag)
+                << binary << QString::fromLatin1(program) << arguments << status << named;
+        }
+    };
+    add("no option", {}, 1, QString());
+    add("unknown long option", { QStringLiteral("--bogus") }, 2, QStringLiteral("--bogus"));
+    add("unknown short option", { QStringLiteral("-x") }, 2, QStringLiteral("-x"));
+    // Qt's own options would choose a platform or a style behind the program's back.
+    add("Qt's -platform", { QStringLiteral("-platform"), QStringLiteral("offscreen") }, 2, QStringLiteral("-platform"));
+    add("value on --help", { QStringLiteral("--help=all") }, 2, QStringLiteral("--help=all"));
+    add("unknown beside --help", { QStringLiteral("--help"), QStringLiteral("--bogus") }, 2, QStringLiteral("--bogus"));
+    add("argument", { QStringLiteral("問題.txt") }, 2, QStringLiteral("問題.txt"));
+    add("argument after --", { QStringLiteral("--"), QStringLiteral("--version") }, 2, QStringLiteral("--version"));
+}
+
+// Exactly one line on standard error, Japanese and English, naming the program; nothing on standard output.
+void CommandLineTest::refusals()
+{
+    QFETCH(QString, binary);
+    QFETCH(QString, command);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, named);
+    const Run result = run(binary, arguments, withoutDisplay(), m_folder->path());
+    QCOMPARE(result.exitStatus, QProcess::NormalExit);
+    QCOMPARE(result.exitCode, status);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(
+        result.err.endsWith(QLatin1Char('\n')) && result.err.count(QLatin1Char('\n')) == 1, qPrintable(result.err));
+    QVERIFY2(result.err.startsWith(command + QStringLiteral(": ")), qPrintable(result.err));
+    QVERIFY2(result.err.contains(QStringLiteral(" / ") + command + QStringLiteral(": ")), qPrintable(result.err));
+    const QString japanese = result.err.section(QStringLiteral(" / "), 0, 0);
+    const QString english = result.err.section(QStringLiteral(" / "), 1);
+    QVERIFY2(kJapanese.match(japanese).hasMatch(), qPrintable(result.err));
+    if (named.isEmpty()) {
+        QVERIFY2(english.contains(QStringLiteral("display")), qPrintable(result.err));
+    } else {
+        QVERIFY2(japanese.contains(named) && english.contains(named), qPrintable(result.err));
+        QVERIFY2(english.contains(command + QStringLiteral(" --help")), qPrintable(result.err));
+    }
+    QVERIFY(QDir(m_folder->path()).isEmpty());
+}
+
+void CommandLineTest::displayThatCannotBeOpened_data()
+{
+    QTest::addColumn<QString>("binary");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    addPrograms("no server", {}, 1);
+}
+
+// A DISPLAY naming no X server: Qt's fatal start-up failure becomes the one line and status 1, not an abort.
+void CommandLineTest::displayThatCannotBeOpened()
+{
+    QFETCH(QString, binary);
+    QFETCH(QString, command);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":65000"));
+    const Run result = run(binary, arguments, environment, m_folder->path());
+    QCOMPARE(result.exitStatus, QProcess::NormalExit);
+    QCOMPARE(result.exitCode, status);
+    const QStringList lines = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    QVERIFY2(lines.back().startsWith(command + QStringLiteral(": ")), qPrintable(result.err));
+    QVERIFY2(lines.back().contains(QStringLiteral("display")), qPrintable(result.err));
+    QVERIFY2(kJapanese.match(lines.back()).hasMatch(), qPrintable(result.err));
+    QVERIFY(QDir(m_folder->path()).isEmpty());
+}
+
+void CommandLineTest::versionThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("binary");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    addPrograms("--version", { QStringLiteral("--version") }, 1);
+    addPrograms("--help", { QStringLiteral("--help") }, 1);
+}
+
+// An answer lost on a full device is reported as a failure, not as success.
+void CommandLineTest::versionThatCannotBeWritten()
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    QFETCH(QString, binary);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    const Run result = run(binary, arguments, withoutDisplay(), m_folder->path(), QStringLiteral("/dev/full"));
+    QCOMPARE(result.exitStatus, QProcess::NormalExit);
+    QCOMPARE(result.exitCode, status);
+}
+
+void CommandLineTest::displayDecision_data()
+{
+    QTest::addColumn<QStringList>("environment"); // NAME=value pairs; anything else is unset
+    QTest::addColumn<bool>("available");
+    QTest::newRow("nothing") << QStringList {} << false;
+    QTest::newRow("X11") << QStringList { QStringLiteral("DISPLAY=:0") } << true;
+    QTest::newRow("Wayland") << QStringList { QStringLiteral("WAYLAND_DISPLAY=wayland-0") } << true;
+    QTest::newRow("Wayland socket") << QStringList { QStringLiteral("WAYLAND_SOCKET=5") } << true;
+    QTest::newRow("empty DISPLAY") << QStringList { QStringLiteral("DISPLAY=") } << false;
+    QTest::newRow("offscreen") << QStringList { QStringLiteral("QT_QPA_PLATFORM=offscreen") } << true;
+    QTest::newRow("offscreen with options")
+        << QStringList { QStringLiteral("QT_QPA_PLATFORM=offscreen:fontengine=freetype") } << true;
+    QTest::newRow("fallback list") << QStringList { QStringLiteral("QT_QPA_PLATFORM=wayland;offscreen") } << true;
+    QTest::newRow("xcb without DISPLAY") << QStringList { QStringLiteral("QT_QPA_PLATFORM=xcb") } << false;
+    QTest::newRow("wayland without socket") << QStringList { QStringLiteral("QT_QPA_PLATFORM=wayland") } << false;
+    QTest::newRow("unknown platform") << QStringList { QStringLiteral("QT_QPA_PLATFORM=nonesuch") } << false;
+    QTest::newRow("xcb with DISPLAY") << QStringList { QStringLiteral("QT_QPA_PLATFORM=xcb"),
+        QStringLiteral("DISPLAY=:1") } << true;
+}
+
+void CommandLineTest::displayDecision()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(bool, available);
+    const auto variable = [&](const char* name) {
+        const QString prefix = QString::fromLatin1(name) + QLatin1Char('=');
+        for (const QString& entry : environment) {
+            if (entry.startsWith(prefix))
+                return entry.mid(prefix.size());
+        }
+        return QString();
+    };
+    QCOMPARE(displayAvailable(variable), available);
+}
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "tst_command_line.moc"
