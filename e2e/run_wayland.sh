@@ -8,8 +8,8 @@
 #
 # No key can be sent to a headless weston, so these runs prove less than the Xvfb ones: that the
 # program connects as a Wayland client (no X display is set), that its windows come up as Wayland
-# toplevels with their titles (read from the client's protocol log), that the game reaches its set
-# selection having read 問題.txt, and that nothing the program was given changed. The program is
+# toplevels with their titles (read from the client's protocol log), that the game's set selection
+# reads 問題.txt (a UTF-16 one, whose refusal box comes up), and that nothing given to it changed. The program is
 # then ended with a signal. Exit status 77 means weston or Qt's wayland plugin is missing here.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -118,8 +118,8 @@ scenario_wayland_drill() {
   expect_files_unchanged
 }
 
-# The game up to its set selection, which reads 問題.txt: saved as UTF-16 here, so the refusal's
-# message box comes up too, which shows the list was read through the new path on Wayland.
+# The game up to its set selection, whose load reads 問題.txt: saved as UTF-16 here, so the load
+# puts up the refusal's message box before the window itself shows, which proves the list was read.
 scenario_wayland_game() {
   enter_workdir "$work_root/wayland_game"
   E2E_LOG="$work_root/wayland_game.log"
@@ -129,7 +129,6 @@ scenario_wayland_game() {
   write_records 単語テスト.csv "word,意味" "apple,りんご" "book,本" "cat,ねこ" "dog,いぬ"
   remember_files
   WAYLAND_DEBUG=client start_program "$JUMP"
-  expect_toplevel "飛べ!クルミナさん"
   expect_toplevel "エラー"
   end_program
   expect_files_unchanged
