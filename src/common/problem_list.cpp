@@ -1,13 +1,14 @@
 #include "problem_list.h"
 
 #include "records.h"
+#include "text_encoding.h"
 
 namespace kuru {
 
-QStringList readNameList(const QString& fileName)
+QStringList readNameList(const QString& fileName, RecordReader::Decoding decoding)
 {
     RecordReader reader;
-    reader.open(fileName);
+    reader.open(fileName, decoding);
     QStringList names;
     while (!reader.atEnd())
         names << reader.readText();
@@ -20,14 +21,18 @@ ProblemList readProblemList()
     const QString fileName = QString::fromUtf8(kProblemListFile);
     ProblemList list;
     try {
-        list.sets = readNameList(fileName);
+        list.sets = readNameList(fileName, RecordReader::Decoding::Detect);
         if (list.sets.isEmpty())
             list.trouble = QStringLiteral("問題ファイル「%1」に問題がありません。").arg(fileName);
     } catch (const FileFailure& fault) {
         list.sets.clear();
-        list.trouble = fault.number == failure::FileNotFound
-            ? QStringLiteral("問題ファイル「%1」が見つかりません。").arg(fileName)
-            : QStringLiteral("問題ファイル「%1」を読み込めませんでした。(%2)").arg(fileName).arg(fault.number);
+        if (fault.number == failure::FileNotFound)
+            list.trouble = QStringLiteral("問題ファイル「%1」が見つかりません。").arg(fileName);
+        else if (fault.number == failure::BadFileFormat)
+            list.trouble = unreadableEncodingMessage(fileName);
+        else
+            list.trouble
+                = QStringLiteral("問題ファイル「%1」を読み込めませんでした。(%2)").arg(fileName).arg(fault.number);
     }
     return list;
 }

@@ -2,6 +2,8 @@
 // it shares its reading with.
 #pragma once
 
+#include "records.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,8 @@ namespace kuru {
 inline constexpr const char* kProblemListFile = "問題.txt";
 
 // Reads every field of a list file, in order; an empty file gives an empty list. Throws FileFailure.
-QStringList readNameList(const QString& fileName);
+// A list the programs also write is read as Shift_JIS only.
+QStringList readNameList(const QString& fileName, RecordReader::Decoding decoding = RecordReader::Decoding::ShiftJis);
 
 // The sets of the problem list, and a message for the learner when it is missing, empty or
 // unreadable (then the list is empty, so nothing can be selected).

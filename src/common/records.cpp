@@ -1,6 +1,7 @@
 #include "records.h"
 
 #include "text.h"
+#include "text_encoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -171,7 +172,7 @@ QString decodeShiftJis(const QByteArray& bytes)
 RecordReader::RecordReader() = default;
 RecordReader::~RecordReader() = default;
 
-void RecordReader::open(const QString& name)
+void RecordReader::open(const QString& name, Decoding decoding)
 {
     FileFaults::check(FileOp::Open);
     if (!isPlainFileName(name))
@@ -189,6 +190,12 @@ void RecordReader::open(const QString& name)
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileFailure { failure::DiskNotReady };
+    // Decided on the whole file before its NUL bytes go, which tell UTF-16 apart.
+    const TextEncoding encoding = decoding == Decoding::Detect ? detectTextEncoding(data) : TextEncoding::ShiftJis;
+    if (encoding == TextEncoding::Utf16)
+        throw FileFailure { failure::BadFileFormat };
+    m_utf8 = encoding == TextEncoding::Utf8;
+    data.remove(0, m_utf8 ? utf8MarkLength(data) : 0);
     // A NUL byte is dropped: no field of these files can mean one, and file names cannot hold it.
     data.removeIf([](char c) { return c == '\0'; });
     m_data = std::move(data);
@@ -252,7 +259,12 @@ QByteArray RecordReader::nextFieldBytes()
 QString RecordReader::readText()
 {
     FileFaults::check(FileOp::Read);
-    return decodeShiftJis(nextFieldBytes());
+    return decodeField(nextFieldBytes());
+}
+
+QString RecordReader::decodeField(const QByteArray& bytes) const
+{
+    return m_utf8 ? decodeUtf8(bytes) : decodeShiftJis(bytes);
 }
 
 namespace {
@@ -309,7 +321,7 @@ QString RecordReader::readLine()
     const QByteArray line = m_data.mid(start, m_pos - start);
     consumeLineEnd();
     m_afterComma = false;
-    return decodeShiftJis(line);
+    return decodeField(line);
 }
 
 void RecordReader::close()

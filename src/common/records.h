@@ -22,6 +22,7 @@ inline constexpr int Overflow = 6; // a number field beyond its target's range
 inline constexpr int SubscriptRange = 9; // more records than the caller's table holds
 inline constexpr int BadFileName = 52; // a name that is no plain file name of the working folder
 inline constexpr int FileNotFound = 53;
+inline constexpr int BadFileFormat = 321; // a file saved in an encoding that is not read (UTF-16)
 inline constexpr int ReadPastEnd = 62;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int DiskNotReady = 71; // also I/O errors and a full disk, so Retry stays possible
@@ -59,7 +60,12 @@ public:
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;
 
-    void open(const QString& name); // 53 when missing, 70 when denied, 71 on an I/O fault, 52 bad name
+    // Files the programs only read may be UTF-8 as well, as today's editors save them; the files
+    // they write stay Shift_JIS, so those are read as Shift_JIS only.
+    enum class Decoding { ShiftJis, Detect };
+
+    // 53 when missing, 70 when denied, 71 on an I/O fault, 52 bad name; with Detect, 321 for UTF-16.
+    void open(const QString& name, Decoding decoding = Decoding::ShiftJis);
     bool atEnd() const; // true once the last field and its line end are consumed
     QString readText();
     qint16 readInt16();
@@ -71,12 +77,14 @@ public:
 private:
     QByteArray nextFieldBytes();
     void consumeLineEnd();
+    QString decodeField(const QByteArray& bytes) const;
 
     QByteArray m_data;
     qsizetype m_pos = 0;
     qsizetype m_contentEnd = 0;
     bool m_afterComma = false; // a comma was the last separator, so one more field follows on its line
     bool m_open = false;
+    bool m_utf8 = false;
 };
 
 // One field of a record to write: a text (written in double quotes) or an integer.

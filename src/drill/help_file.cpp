@@ -28,7 +28,7 @@ bool HelpFile::load(const QString& fileName)
     QStringList lines;
     try {
         RecordReader reader;
-        reader.open(fileName);
+        reader.open(fileName, RecordReader::Decoding::Detect);
         while (!reader.atEnd())
             lines << reader.readLine();
         reader.close();

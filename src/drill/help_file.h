@@ -18,7 +18,8 @@ struct HelpTopic {
 // right after it lists its index words, an empty line ends a paragraph, anything else is body text.
 class HelpFile {
 public:
-    // Reads and parses a Shift_JIS help file; false when it is missing, unreadable or not a help file.
+    // Reads and parses a Shift_JIS or UTF-8 help file; false when it is missing, unreadable, in UTF-16
+    // or not a help file, so the help command then does nothing, as with no help file at all.
     bool load(const QString& fileName);
     // Parses the lines of a help file; false when they are not one.
     bool parse(const QStringList& lines);

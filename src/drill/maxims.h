@@ -19,8 +19,8 @@ class Maxims {
 public:
     static constexpr int kCapacity = 101;
 
-    // Reads the maxim file whole; a missing, empty or unreadable file leaves no maxim at all, and
-    // lines past the table's 101 are left unread, so the window still opens.
+    // Reads the maxim file (Shift_JIS or UTF-8) whole; a missing, empty, unreadable or UTF-16 file
+    // leaves no maxim at all, and lines past the table's 101 are left unread, so the window still opens.
     void load();
     // Draws the maxim to show over the first n − 1 lines (a single line is always drawn); empty
     // when there is no line.

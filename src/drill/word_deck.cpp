@@ -4,6 +4,7 @@
 #include "question_cycle.h"
 #include "records.h"
 #include "text.h"
+#include "text_encoding.h"
 #include "toolkit.h"
 
 namespace kuru::drill {
@@ -54,19 +55,23 @@ bool WordDeck::load()
 
     RecordReader list;
     bool missing = false;
+    bool unreadable = false;
     runStep([&] {
         try {
-            list.open(wordListName());
+            list.open(wordListName(), RecordReader::Decoding::Detect);
         } catch (const FileFailure& failed) {
-            if (failed.number != failure::FileNotFound)
+            if (failed.number != failure::FileNotFound && failed.number != failure::BadFileFormat)
                 throw;
-            missing = true;
+            missing = failed.number == failure::FileNotFound;
+            unreadable = !missing;
         }
     });
     // Nothing provides for an absent word list; saying so and staying in the set selection
     // keeps the learner's logs untouched.
     if (missing)
         return refuse(QStringLiteral("問題ファイル「%1」が見つかりません。").arg(wordListName()));
+    if (unreadable)
+        return refuse(unreadableEncodingMessage(wordListName()));
     int i = 0;
     while (!list.atEnd()) {
         runStep([&] {

@@ -1,6 +1,7 @@
 #include "word_table.h"
 
 #include "records.h"
+#include "text_encoding.h"
 #include "toolkit.h"
 
 #include <QSet>
@@ -19,7 +20,7 @@ const QString kFalse = u"False"_s;
 void WordTable::LoadWords(const QString& setName)
 {
     RecordReader file;
-    file.open(setName + u".csv"_s);
+    file.open(setName + u".csv"_s, RecordReader::Decoding::Detect);
     CurrentIndex = 0;
     while (!file.atEnd()) {
         if (CurrentIndex >= Capacity)
@@ -47,6 +48,8 @@ QString WordTable::prepare(const QString& setName)
         switch (failed.number) {
         case failure::FileNotFound:
             return u"問題ファイル「%1」が見つかりません。"_s.arg(fileName);
+        case failure::BadFileFormat:
+            return unreadableEncodingMessage(fileName);
         case failure::SubscriptRange:
             return u"問題ファイル「%1」は単語が多すぎます（%2行まで）。"_s.arg(fileName).arg(Capacity);
         default:

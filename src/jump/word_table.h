@@ -33,7 +33,8 @@ public:
     qint16 LastIndex = 0;
     qint16 CorrectPos = 0;
 
-    // Reads "<setName>.csv"; throws FileFailure (9 past 501 records, or the reader's numbers).
+    // Reads "<setName>.csv" (Shift_JIS or UTF-8); throws FileFailure (9 past 501 records, or the
+    // reader's numbers, 321 for a UTF-16 file).
     void LoadWords(const QString& setName);
 
     // Loads the set and checks that it can give questions; an empty text when the game may start,
