@@ -600,9 +600,9 @@ void RecordsTest::rawFieldsGoBackAsTheyWere_data()
     QTest::newRow("clean names") << taro + shiftJis(u"\"花子, Jr.\"\r\n"_qs)
                                  << QList<QByteArray> { shiftJis(u"太郎"_qs), shiftJis(u"花子, Jr."_qs) }
                                  << taro + shiftJis(u"\"花子, Jr.\"\r\n"_qs);
-    QTest::newRow("not Shift_JIS") << QByteArray("\"a\x81\x20b\"\r\n\"\xff\xfe\"\r\n")
-                                   << QList<QByteArray> { "a\x81\x20b", "\xff\xfe" }
-                                   << QByteArray("\"a\x81\x20b\"\r\n\"\xff\xfe\"\r\n");
+    QTest::newRow("not Shift_JIS") << QByteArray("\"a\x81 b\"\r\n\"\xff\xfe\"\r\n")
+                                   << QList<QByteArray> { "a\x81 b", "\xff\xfe" }
+                                   << QByteArray("\"a\x81 b\"\r\n\"\xff\xfe\"\r\n");
     QTest::newRow("half a character at the end")
         << QByteArray("\"ab\x82\"\r\n") << QList<QByteArray> { "ab\x82" } << QByteArray("\"ab\x82\"\r\n");
     // A bare field holding a quote would be cut at the quote if it were quoted; it goes back bare.

@@ -246,27 +246,30 @@ private Q_SLOTS:
     void damagedLinesGoBackByteForByte_data()
     {
         QTest::addColumn<QByteArray>("damaged");
-        QTest::newRow("not Shift_JIS") << QByteArray("\"\x81\x20\xff\"\r\n");
-        QTest::newRow("half a character") << QByteArray("\"ab\x82\"\r\n");
-        QTest::newRow("stray quote in a bare name") << QByteArray("ab\"c\r\n");
+        QTest::addColumn<bool>("deleted");
+        for (const bool deleted : { false, true }) {
+            const char* way = deleted ? ", deleted" : ", kept";
+            QTest::addRow("not Shift_JIS%s", way) << QByteArray("\"\x81 \xff\"\r\n") << deleted;
+            QTest::addRow("half a character%s", way) << QByteArray("\"ab\x82\"\r\n") << deleted;
+            QTest::addRow("stray quote in a bare name%s", way) << QByteArray("ab\"c\r\n") << deleted;
+        }
     }
     void damagedLinesGoBackByteForByte()
     {
         QFETCH(QByteArray, damaged);
+        QFETCH(bool, deleted);
         const QByteArray taro = test::shiftJis(QStringLiteral("\"太郎\"\r\n"));
         const QByteArray hanako = test::shiftJis(QStringLiteral("\"花子\"\r\n"));
         test::writeBytes(kUserList, taro + damaged + hanako);
         m_app->login.show();
         QCOMPARE(loginList()->count(), 3);
+        // It can be deleted like any other name.
+        if (deleted)
+            deleteRow(1);
         addUser(QStringLiteral("次郎"));
         m_app->login.get()->close();
-        QCOMPARE(test::readBytes(kUserList), taro + damaged + hanako + test::shiftJis(QStringLiteral("\"次郎\"\r\n")));
-
-        // And it can be deleted like any other name.
-        m_app->login.show();
-        deleteRow(1);
-        m_app->login.get()->close();
-        QCOMPARE(test::readBytes(kUserList), taro + hanako + test::shiftJis(QStringLiteral("\"次郎\"\r\n")));
+        QCOMPARE(test::readBytes(kUserList),
+            taro + (deleted ? QByteArray() : damaged) + hanako + test::shiftJis(QStringLiteral("\"次郎\"\r\n")));
     }
 
     // A copy that keeps the list's lock beyond a save's wait is asked about; nothing hangs.
