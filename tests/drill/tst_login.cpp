@@ -313,7 +313,8 @@ private Q_SLOTS:
     {
         test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n"));
         open();
-        FileFaults::failAt(FileOp::Close, 2, failure::PermissionDenied); // the writer's close
+        // The load and the save's fresh reading under the lock close the first two; then the writer.
+        FileFaults::failAt(FileOp::Close, 3, failure::PermissionDenied);
         m_toolkit->expectMessage(QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(70)"),
             QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
         click("Command3");
