@@ -109,9 +109,14 @@ bool isPlainFileName(const QString& name)
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
 }
 
+bool isNamePartTooLong(const QString& name)
+{
+    return fileSystemName(name).toUtf8().size() > kLongestNamePart;
+}
+
 bool isSafeNamePart(const QString& name)
 {
-    if (name == u"." || name.contains(QStringLiteral("..")) || name.startsWith(u':'))
+    if (name == u"." || name == u".." || name.startsWith(u':') || isNamePartTooLong(name))
         return false;
     for (const QChar c : name) {
         if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
@@ -279,6 +284,12 @@ double integerValue(const QByteArray& field, double lowest, double highest)
 }
 
 } // namespace
+
+QByteArray RecordReader::readRawText()
+{
+    FileFaults::check(FileOp::Read);
+    return nextFieldBytes();
+}
 
 qint16 RecordReader::readInt16()
 {
@@ -598,6 +609,8 @@ void RecordWriter::writeRecord(std::initializer_list<RecordField> fields)
             if (text->contains(u'"') || !encodeShiftJis(*text, &bytes))
                 throw FileFailure { failure::BadArgument };
             record += '"' + bytes + '"';
+        } else if (const auto* raw = std::get_if<QByteArray>(&field.value())) {
+            record += raw->contains('"') ? *raw : '"' + *raw + '"';
         } else {
             record += QByteArray::number(std::get<qint64>(field.value()));
         }

@@ -47,10 +47,17 @@ QString fileSystemName(const QString& name);
 // The reader and writer refuse any other name with 52, so a user or set name cannot reach another folder.
 bool isPlainFileName(const QString& name);
 
-// True for a user or set name that can become part of a file name in the working folder: no folder
-// separator of either system, no "..", no control character, and no leading ":" (which Qt would read
-// as one of the program's own embedded files). Both programs check their names with this one rule.
+// The most bytes (UTF-8, as the file system holds them) a user or set name may take: the longest
+// file name built from one, "<name> 32767.log" with the lock's ".lock.rmlock" after it, then still
+// fits the 255 bytes of a file name.
+inline constexpr int kLongestNamePart = 255 - 10 - 12;
+
+// True for a user or set name that can become part of a file name in the working folder: not "."
+// or "..", no folder separator of either system, no control character, no leading ":" (which Qt
+// would read as one of the program's own embedded files), and at most kLongestNamePart bytes.
+// Dots elsewhere are fine ("Lesson 1..5"). Both programs check their names with this one rule.
 bool isSafeNamePart(const QString& name);
+bool isNamePartTooLong(const QString& name);
 
 // Reads records field by field, as the data files are laid out.
 class RecordReader {
@@ -68,6 +75,9 @@ public:
     void open(const QString& name, Decoding decoding = Decoding::ShiftJis);
     bool atEnd() const; // true once the last field and its line end are consumed
     QString readText();
+    // The next text field's bytes exactly as the file holds them, for writing back unchanged
+    // (RecordField::rawText) a field that did not decode cleanly.
+    QByteArray readRawText();
     qint16 readInt16();
     qint32 readInt32();
     QString readLine(); // a whole line without its line end
@@ -111,10 +121,19 @@ public:
     {
     }
 
-    const std::variant<QString, qint64>& value() const { return m_value; }
+    // A text field's bytes as RecordReader::readRawText gave them, written back unchanged: in
+    // double quotes, or bare when they hold a quote (then they came from a bare field).
+    static RecordField rawText(const QByteArray& bytes)
+    {
+        RecordField field(qint64(0));
+        field.m_value = bytes;
+        return field;
+    }
+
+    const std::variant<QString, qint64, QByteArray>& value() const { return m_value; }
 
 private:
-    std::variant<QString, qint64> m_value;
+    std::variant<QString, qint64, QByteArray> m_value;
 };
 
 class FileReplacement;

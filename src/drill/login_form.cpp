@@ -5,7 +5,6 @@
 #include "records.h"
 #include "select_form.h"
 #include "toolkit.h"
-#include "problem_list.h"
 #include "user_names.h"
 
 #include <QCloseEvent>
@@ -17,6 +16,9 @@
 namespace kuru::drill {
 
 namespace {
+
+// Where a list entry read from the file stood in it; entries added in this window have none.
+constexpr int kLoadedPosition = Qt::UserRole;
 
 const QString& windowTitleText()
 {
@@ -32,6 +34,21 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     button->setAutoDefault(true);
     placeTwips(button, left, top, 1215, 495);
     return button;
+}
+
+QString unfitNameText()
+{
+    return QStringLiteral("この名前は使えません。\n"
+                          "空白だけの名前、「.」「..」だけの名前、先頭が「:」の名前や、/ \\ \" などの記号、"
+                          "使えない文字を含む名前は使えません。");
+}
+
+QString tooLongText()
+{
+    return QStringLiteral("この名前は長すぎるため使えません。\n"
+                          "名前はファイル名の一部になるので、全角で%1文字（半角で%2文字）までにしてください。")
+        .arg(kLongestNamePart / 3)
+        .arg(kLongestNamePart);
 }
 
 } // namespace
@@ -83,9 +100,10 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 void ログイン::load()
 {
     m_listReadFailed = false;
-    QStringList names;
+    m_loadedNames.clear();
+    UserListFile list;
     try {
-        names = readNameList(QString::fromUtf8(kUserListFile));
+        list = readUserList();
     } catch (const FileFailure& failure) {
         // A missing list just means no user yet; a list that is there but unreadable is kept as it
         // is rather than replaced by an empty one when the window closes.
@@ -96,9 +114,13 @@ void ログイン::load()
                                          .arg(failure.number),
                 Buttons::Ok, Icon::Critical, windowTitleText());
         }
-        names.clear();
+        list = {};
     }
-    List1->addItems(names);
+    m_loadedNames = list.bytes;
+    for (int i = 0; i < list.names.size(); ++i) {
+        auto* item = new QListWidgetItem(list.names[i], List1);
+        item->setData(kLoadedPosition, i);
+    }
     if (List1->count() > 0)
         List1->setCurrentRow(0);
     else
@@ -110,11 +132,27 @@ void ログイン::unload()
 {
     if (m_listReadFailed)
         return;
-    QStringList names;
-    for (int i = 0; i < List1->count(); ++i)
-        names << List1->item(i)->text();
+    UserListChanges changes;
+    changes.loaded = m_loadedNames;
+    for (int i = 0; i < List1->count(); ++i) {
+        const QVariant position = List1->item(i)->data(kLoadedPosition);
+        if (position.isValid())
+            changes.kept << position.toInt();
+        else
+            changes.added << List1->item(i)->text();
+    }
     try {
-        writeUserList(names);
+        // Another copy saving its list holds the lock only for a moment; one that holds it longer
+        // is asked about rather than waited for, so the window never hangs.
+        while (!saveUserListChanges(changes)) {
+            if (m_app.toolkit.messageBox(
+                    QStringLiteral("ほかのクルミナさんがユーザー一覧（ログイン.txt）を保存中のため、保存できません。\n"
+                                   "[再試行] でもう一度保存します。[キャンセル] では、この画面での登録と削除は"
+                                   "保存されません。"),
+                    Buttons::RetryCancel, Icon::Critical, windowTitleText())
+                != Answer::Retry)
+                return;
+        }
     } catch (const FileFailure& failure) {
         m_app.toolkit.messageBox(
             QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(%1)").arg(failure.number), Buttons::Ok,
@@ -130,10 +168,8 @@ void ログイン::AddUser()
         return;
     if (!isSafeUserName(name)) {
         m_app.toolkit.beep();
-        m_app.toolkit.messageBox(
-            QStringLiteral("この名前は登録できません。\n"
-                           "空白だけの名前や、/ \\ \" .. などの記号、使えない文字を含む名前は登録できません。"),
-            Buttons::Ok, Icon::Information, QStringLiteral("New entrance"));
+        m_app.toolkit.messageBox(isNamePartTooLong(name) ? tooLongText() : unfitNameText(), Buttons::Ok,
+            Icon::Information, QStringLiteral("New entrance"));
         return;
     }
     List1->addItem(name);
@@ -165,7 +201,15 @@ void ログイン::LogIn()
         m_app.toolkit.beep();
         return;
     }
-    m_app.Module1.UserName = List1->item(index)->text();
+    const QString name = List1->item(index)->text();
+    // A name put into the list file by hand becomes a file name too: refused here, not at the drill.
+    if (!isSafeNamePart(name)) {
+        m_app.toolkit.beep();
+        m_app.toolkit.messageBox(isNamePartTooLong(name) ? tooLongText() : unfitNameText(), Buttons::Ok,
+            Icon::Information, windowTitleText());
+        return;
+    }
+    m_app.Module1.UserName = name;
     requestClose();
     m_app.selection.show();
 }

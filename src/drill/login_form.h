@@ -2,6 +2,8 @@
 
 #include "windows.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QWidget>
 
 class QListWidget;
@@ -38,6 +40,7 @@ private:
     QPushButton* Command1;
     QPushButton* Command4;
     bool m_listReadFailed = false;
+    QList<QByteArray> m_loadedNames; // the list's bytes as this opening read them
     bool m_focusByMouse = false;
 };
 

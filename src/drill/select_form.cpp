@@ -29,6 +29,15 @@ const QString& windowTitleText()
 
 } // namespace
 
+QString unfitSetNameText(const QString& name)
+{
+    if (isNamePartTooLong(name))
+        return QStringLiteral("問題「%1」は、名前が長すぎてファイル名にできないため選べません。").arg(name);
+    return QStringLiteral("問題「%1」は、ファイル名にできない名前（/ や \\ や制御文字を含む、「.」「..」だけ、"
+                          "先頭が「:」）のため選べません。")
+        .arg(name);
+}
+
 問題の選択::問題の選択(DrillApp& app)
     : QWidget(nullptr,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -134,9 +143,7 @@ void 問題の選択::SelectSet()
     const QString name = selected.first()->text();
     if (!isSafeNamePart(name)) {
         m_app.toolkit.beep();
-        m_app.toolkit.messageBox(
-            QStringLiteral("問題「%1」は、ファイル名に使えない文字（/ \\ .. など）を含むため選べません。").arg(name),
-            Buttons::Ok, Icon::Information, windowTitleText());
+        m_app.toolkit.messageBox(unfitSetNameText(name), Buttons::Ok, Icon::Information, windowTitleText());
         return;
     }
     m_app.Module1.SetName = name;

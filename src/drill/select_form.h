@@ -38,4 +38,7 @@ private:
     QRadioButton* Option2;
 };
 
+// Why a set cannot be chosen: its name cannot become the word list's file name.
+QString unfitSetNameText(const QString& name);
+
 } // namespace kuru::drill

@@ -1,6 +1,9 @@
 #include "user_names.h"
 
+#include "lock_file.h"
 #include "records.h"
+
+#include <algorithm>
 
 namespace kuru::drill {
 
@@ -17,6 +20,72 @@ void writeUserList(const QStringList& names)
     for (const QString& name : names)
         writer.writeRecord({ name });
     writer.close();
+}
+
+UserListFile readUserList()
+{
+    RecordReader reader;
+    reader.open(QString::fromUtf8(kUserListFile));
+    UserListFile list;
+    while (!reader.atEnd())
+        list.bytes << reader.readRawText();
+    reader.close();
+    for (const QByteArray& name : std::as_const(list.bytes))
+        list.names << decodeShiftJis(name);
+    return list;
+}
+
+QList<UserListEntry> mergeUserList(const QList<QByteArray>& onDisk, const UserListChanges& changes)
+{
+    QList<QByteArray> result = onDisk;
+    // From the last deleted entry up, so the occurrences counted for earlier ones stay in place.
+    for (int i = int(changes.loaded.size()) - 1; i >= 0; --i) {
+        if (changes.kept.contains(i))
+            continue;
+        const QByteArray& name = changes.loaded[i];
+        const qsizetype occurrence = std::count(changes.loaded.begin(), changes.loaded.begin() + i, name);
+        QList<qsizetype> places;
+        for (qsizetype at = 0; at < result.size(); ++at)
+            if (result[at] == name)
+                places << at;
+        // Gone already: another copy deleted it too.
+        if (places.isEmpty())
+            continue;
+        result.removeAt(places.value(occurrence, places.last()));
+    }
+    QList<UserListEntry> merged;
+    for (const QByteArray& name : std::as_const(result))
+        merged.append({ name, QString(), false });
+    for (const QString& name : changes.added)
+        merged.append({ QByteArray(), name, true });
+    return merged;
+}
+
+bool saveUserListChanges(const UserListChanges& changes)
+{
+    const QString fileName = QString::fromUtf8(kUserListFile);
+    LockFile lock(fileName);
+    if (!lock.tryLock(LockFile::SaveWaitMs) && lock.heldByAnother())
+        return false;
+    QList<QByteArray> onDisk;
+    try {
+        onDisk = readUserList().bytes;
+    } catch (const FileFailure& failed) {
+        // No list on disk any more (removed by hand): what this window shows becomes the list.
+        if (failed.number != failure::FileNotFound)
+            throw;
+        onDisk = changes.loaded;
+    }
+    RecordWriter writer;
+    writer.create(fileName);
+    for (const UserListEntry& entry : mergeUserList(onDisk, changes)) {
+        if (entry.isAdded)
+            writer.writeRecord({ entry.added });
+        else
+            writer.writeRecord({ RecordField::rawText(entry.bytes) });
+    }
+    writer.close();
+    return true;
 }
 
 } // namespace kuru::drill

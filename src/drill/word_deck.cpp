@@ -1,6 +1,7 @@
 #include "word_deck.h"
 
 #include "backups.h"
+#include "lock_file.h"
 #include "question_cycle.h"
 #include "records.h"
 #include "text.h"
@@ -21,6 +22,8 @@ WordDeck::WordDeck(DrillData& data, DrillSettings& settings, Toolkit& toolkit, D
 {
 }
 
+WordDeck::~WordDeck() = default;
+
 QString WordDeck::wordListName() const
 {
     return m_settings.SetName + QStringLiteral(".csv");
@@ -39,6 +42,16 @@ bool WordDeck::load()
         return refuse(QStringLiteral("問題名「%1」はファイル名に使えません。").arg(m_settings.SetName));
     if (!isSafeNamePart(m_settings.UserName))
         return refuse(QStringLiteral("ユーザー名「%1」はファイル名に使えません。").arg(m_settings.UserName));
+    // Two copies drilling one user's set would make two sets of levels that cannot be merged.
+    m_setLock = std::make_unique<LockFile>(progressLogName());
+    if (!m_setLock->tryLock(500) && m_setLock->heldByAnother())
+        return refuse(QStringLiteral("%1さんは、ほかのクルミナさんでこの問題「%2」を学習中です。\n"
+                                     "同じ問題を二か所で同時に学習すると記録が失われるため、ここでは開けません。"
+                                     "あちらを終了してから選んでください。\n"
+                                     "（あちらが強制終了していたときは、%3秒ほどたってからもう一度選んでください。）")
+                          .arg(m_settings.UserName, m_settings.SetName)
+                          .arg(LockFile::StaleMs / 1000));
+    m_setLock->keepFresh();
 
     m_toolkit.seedRandom();
 
@@ -168,6 +181,7 @@ void WordDeck::unload()
     m_settings.LastIndex = 0;
     m_data.Excluded = 0;
     m_data.DeckLoaded = false;
+    m_setLock.reset();
 }
 
 void WordDeck::ForceQuit()
@@ -202,6 +216,7 @@ void WordDeck::runStep(const std::function<void()>& step)
 
 bool WordDeck::refuse(const QString& message)
 {
+    m_setLock.reset();
     m_toolkit.messageBox(message, Buttons::Ok, Icon::Critical, kErrorTitle);
     return false;
 }

@@ -10,8 +10,10 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 
 namespace kuru {
+class LockFile;
 class Toolkit;
 }
 
@@ -28,6 +30,7 @@ class WordDeck {
 public:
     WordDeck(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view,
              QuestionCycle& cycle);
+    ~WordDeck();
 
     // The drill window's load: seed, study time, toolbar, word list, settings, lamps, progress log
     // (created with level 2 when missing), first question. Gives false when the load is refused
@@ -58,6 +61,8 @@ private:
     Toolkit& m_toolkit;
     DrillView& m_view;
     QuestionCycle& m_cycle;
+    // Held from the load to the unload, so a second copy cannot open the same user's same set.
+    std::unique_ptr<LockFile> m_setLock;
 };
 
 // Status panel 2 while study time runs: "あと", the minutes in plain decimal, "分".

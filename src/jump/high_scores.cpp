@@ -1,6 +1,7 @@
 #include "high_scores.h"
 
 #include "game_settings.h"
+#include "lock_file.h"
 #include "records.h"
 #include "toolkit.h"
 
@@ -38,6 +39,11 @@ void HighScoreTable::Open(Toolkit& toolkit, const GameSettings& settings, HighSc
             Icon::Critical, QStringLiteral("エラー"));
         toolkit.endNow();
     }
+    for (int r = 0; r < TableRows; ++r) {
+        m_readNames[r] = Names[r];
+        m_readScores[r] = Scores[r];
+    }
+    m_entered = false;
     ShowTable(0, view);
     CheckHighScore(toolkit, settings.Score, view);
 }
@@ -79,22 +85,36 @@ bool HighScoreTable::writeFile(Toolkit& toolkit, const QString& fileName)
 
 void HighScoreTable::CheckHighScore(Toolkit& toolkit, qint32 score, HighScoreView& view)
 {
+    const qint16 n = rowsBelow(score);
+    if (n == 0)
+        return;
+    const QString name = AskName(toolkit);
+    enter(n, name, score);
+    m_entered = true;
+    m_enteredName = name;
+    m_enteredScore = score;
+    ShowTable(n, view);
+}
+
+qint16 HighScoreTable::rowsBelow(qint32 score) const
+{
     qint16 n = 0;
     for (int r = 0; r < TableRows; ++r)
         if (Scores[r] < score)
             ++n;
-    if (n == 0)
-        return;
-    const QString name = AskName(toolkit);
+    return n;
+}
+
+void HighScoreTable::enter(qint16 n, const QString& name, qint32 score)
+{
     if (n == 1) {
         Names[4] = name;
         Scores[4] = score;
-    } else {
+    } else if (n > 1) {
         ShiftDown(n);
         Names[5 - n] = name;
         Scores[5 - n] = score;
     }
-    ShowTable(n, view);
 }
 
 QString HighScoreTable::AskName(Toolkit& toolkit)
@@ -121,7 +141,50 @@ void HighScoreTable::ShowTable(qint16 n, HighScoreView& view)
 
 void HighScoreTable::Save(Toolkit& toolkit, const GameSettings& settings)
 {
-    writeFile(toolkit, highScoreFileName(settings.SetIndex));
+    const QString fileName = highScoreFileName(settings.SetIndex);
+    LockFile lock(fileName);
+    // Another copy's save holds the lock only for a moment; a longer hold is asked about rather
+    // than waited for. Without any lock file (a read-only folder) the save goes on unlocked.
+    while (!lock.tryLock(LockFile::SaveWaitMs) && lock.heldByAnother()) {
+        if (toolkit.messageBox(
+                QStringLiteral("ほかの飛べ!!クルミナさんがハイスコア（%1）を保存中のため、保存できません。\n"
+                               "[再試行] でもう一度保存します。[キャンセル] では、今回のハイスコアは保存"
+                               "されません。")
+                    .arg(fileName),
+                Buttons::RetryCancel, Icon::Critical, QStringLiteral("エラー"))
+            != Answer::Retry)
+            return;
+    }
+    mergeFromDisk(fileName);
+    if (!writeFile(toolkit, fileName))
+        return;
+    // The file now holds this table: a later save merges against it.
+    for (int r = 0; r < TableRows; ++r) {
+        m_readNames[r] = Names[r];
+        m_readScores[r] = Scores[r];
+    }
+    m_entered = false;
+}
+
+void HighScoreTable::mergeFromDisk(const QString& fileName)
+{
+    HighScoreTable disk;
+    try {
+        disk.readFile(fileName);
+    } catch (const FileFailure&) {
+        return; // nothing readable on disk to keep: this table stands
+    }
+    bool changed = false;
+    for (int r = 0; r < TableRows; ++r)
+        changed = changed || disk.Names[r] != m_readNames[r] || disk.Scores[r] != m_readScores[r];
+    if (!changed)
+        return;
+    for (int r = 0; r < TableRows; ++r) {
+        Names[r] = disk.Names[r];
+        Scores[r] = disk.Scores[r];
+    }
+    if (m_entered)
+        enter(rowsBelow(m_enteredScore), m_enteredName, m_enteredScore);
 }
 
 QString HighScoreTable::storableName(const QString& name)

@@ -40,16 +40,28 @@ public:
     QString AskName(Toolkit& toolkit);
     void ShiftDown(qint16 n);
     void ShowTable(qint16 n, HighScoreView& view);
-    // The closing: rows 0 to 4 replace the file, changed or not.
+    // The closing: rows 0 to 4 replace the file, changed or not. Under the file's lock, a table that
+    // another copy changed since the opening is taken as it stands on disk, with this opening's new
+    // score entered into it, so a score entered elsewhere meanwhile is kept.
     void Save(Toolkit& toolkit, const GameSettings& settings);
 
     // A name as the file can hold it.
     static QString storableName(const QString& name);
 
 private:
+    qint16 rowsBelow(qint32 score) const;
+    void enter(qint16 n, const QString& name, qint32 score);
+    void mergeFromDisk(const QString& fileName);
     void readFile(const QString& fileName);
     bool createFile(Toolkit& toolkit, const QString& fileName);
     bool writeFile(Toolkit& toolkit, const QString& fileName);
+
+    // The rows as this opening read them, and the score it entered.
+    std::array<QString, TableRows> m_readNames;
+    std::array<qint32, TableRows> m_readScores {};
+    bool m_entered = false;
+    QString m_enteredName;
+    qint32 m_enteredScore = 0;
 };
 
 } // namespace kuru::jump

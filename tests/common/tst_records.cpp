@@ -119,6 +119,8 @@ private Q_SLOTS:
     void badNames();
     void nameParts_data();
     void nameParts();
+    void rawFieldsGoBackAsTheyWere_data();
+    void rawFieldsGoBackAsTheyWere();
 
 private:
     std::unique_ptr<test::FreshWorkDir> m_dir;
@@ -692,7 +694,21 @@ void RecordsTest::nameParts_data()
     QTest::newRow("slash") << u"a/b"_qs << false;
     QTest::newRow("backslash") << u"..\\x"_qs << false;
     QTest::newRow("parent") << u".."_qs << false;
-    QTest::newRow("dots inside") << u"a..b"_qs << false;
+    QTest::newRow("dots inside") << u"a..b"_qs << true;
+    QTest::newRow("set with a range") << u"Lesson 1..5"_qs << true;
+    QTest::newRow("three dots") << u"..."_qs << true;
+    QTest::newRow("leading dots") << u"..a"_qs << true;
+    QTest::newRow("trailing dots") << u"a.."_qs << true;
+    QTest::newRow("colon inside") << u"a:b"_qs << true;
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + u"b"_qs << false;
+    QTest::newRow("delete character") << u"a\x7f"_qs << false;
+    QTest::newRow("parent with a slash") << u"../a"_qs << false;
+    // The longest file name made of a name, "<name> 32767.log.lock.rmlock", stays within 255 bytes.
+    QTest::newRow("233 bytes") << QString(233, u'a') << true;
+    QTest::newRow("234 bytes") << QString(234, u'a') << false;
+    QTest::newRow("77 kanji, 231 bytes") << QString(77, u'語') << true;
+    QTest::newRow("78 kanji, 234 bytes") << QString(78, u'語') << false;
+    QTest::newRow("232 bytes and a kanji") << QString(232, u'a') + u"語"_qs << false;
     QTest::newRow("dot") << u"."_qs << false;
     QTest::newRow("embedded file") << u":/drill/images/icon"_qs << false;
     QTest::newRow("line feed") << u"a\nb"_qs << false;
@@ -705,6 +721,56 @@ void RecordsTest::nameParts()
     QFETCH(QString, name);
     QFETCH(bool, safe);
     QCOMPARE(isSafeNamePart(name), safe);
+}
+
+void RecordsTest::rawFieldsGoBackAsTheyWere_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<QByteArray>>("fields");
+    QTest::addColumn<QByteArray>("written");
+    const QByteArray taro = shiftJis(u"\"太郎\"\r\n"_qs);
+    QTest::newRow("clean names") << taro + shiftJis(u"\"花子, Jr.\"\r\n"_qs)
+                                 << QList<QByteArray> { shiftJis(u"太郎"_qs), shiftJis(u"花子, Jr."_qs) }
+                                 << taro + shiftJis(u"\"花子, Jr.\"\r\n"_qs);
+    QTest::newRow("not Shift_JIS") << QByteArray("\"a\x81 b\"\r\n\"\xff\xfe\"\r\n")
+                                   << QList<QByteArray> { "a\x81 b", "\xff\xfe" }
+                                   << QByteArray("\"a\x81 b\"\r\n\"\xff\xfe\"\r\n");
+    QTest::newRow("half a character at the end")
+        << QByteArray("\"ab\x82\"\r\n") << QList<QByteArray> { "ab\x82" } << QByteArray("\"ab\x82\"\r\n");
+    // A bare field holding a quote would be cut at the quote if it were quoted; it goes back bare.
+    QTest::newRow("stray quote in a bare name")
+        << QByteArray("ab\"c\r\n") << QList<QByteArray> { "ab\"c" } << QByteArray("ab\"c\r\n");
+    QTest::newRow("bare names get quotes") << QByteArray("Taro\r\n Jiro\n") << QList<QByteArray> { "Taro", "Jiro" }
+                                           << QByteArray("\"Taro\"\r\n\"Jiro\"\r\n");
+}
+
+// A field that did not decode cleanly is neither lost nor a reason to refuse the save.
+void RecordsTest::rawFieldsGoBackAsTheyWere()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<QByteArray>, fields);
+    QFETCH(QByteArray, written);
+    writeBytes(u"in.txt"_qs, file);
+    RecordReader reader;
+    reader.open(u"in.txt"_qs);
+    QList<QByteArray> read;
+    while (!reader.atEnd())
+        read << reader.readRawText();
+    reader.close();
+    QCOMPARE(read, fields);
+
+    RecordWriter writer;
+    writer.create(u"out.txt"_qs);
+    for (const QByteArray& field : std::as_const(read))
+        writer.writeRecord({ RecordField::rawText(field) });
+    writer.close();
+    QCOMPARE(readBytes(u"out.txt"_qs), written);
+
+    // Read again, the written file gives the same fields.
+    reader.open(u"out.txt"_qs);
+    for (const QByteArray& field : std::as_const(read))
+        QCOMPARE(reader.readRawText(), field);
+    QVERIFY(reader.atEnd());
 }
 
 QTEST_APPLESS_MAIN(RecordsTest)

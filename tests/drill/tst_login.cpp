@@ -165,31 +165,62 @@ private Q_SLOTS:
 
     void namesThatCannotFormAFileNameAreRefused_data()
     {
+        const QString unfit = QStringLiteral("この名前は使えません。\n"
+                                             "空白だけの名前、「.」「..」だけの名前、先頭が「:」の名前や、/ \\ \" "
+                                             "などの記号、使えない文字を含む名前は使えません。");
+        const QString tooLong = QStringLiteral("この名前は長すぎるため使えません。\n"
+                                               "名前はファイル名の一部になるので、全角で77文字（半角で233文字）までに"
+                                               "してください。");
         QTest::addColumn<QString>("name");
-        QTest::newRow("slash") << QStringLiteral("a/b");
-        QTest::newRow("backslash") << QStringLiteral("a\\b");
-        QTest::newRow("dots") << QStringLiteral("..");
-        QTest::newRow("control") << QStringLiteral("Ta\tro");
-        QTest::newRow("quote") << QStringLiteral("Ta\"ro");
-        QTest::newRow("blanks") << QStringLiteral("   ");
-        QTest::newRow("full-width blank") << QStringLiteral("　");
-        QTest::newRow("outside code page 932") << QStringLiteral("Taro\U0001F600");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("slash") << QStringLiteral("a/b") << unfit;
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << unfit;
+        QTest::newRow("dots") << QStringLiteral("..") << unfit;
+        QTest::newRow("dot") << QStringLiteral(".") << unfit;
+        QTest::newRow("leading colon") << QStringLiteral(":Taro") << unfit;
+        QTest::newRow("control") << QStringLiteral("Ta\tro") << unfit;
+        QTest::newRow("quote") << QStringLiteral("Ta\"ro") << unfit;
+        QTest::newRow("blanks") << QStringLiteral("   ") << unfit;
+        QTest::newRow("full-width blank") << QStringLiteral("　") << unfit;
+        QTest::newRow("outside code page 932") << QStringLiteral("Taro\U0001F600") << unfit;
+        // "<name> 32767.log.lock.rmlock" must stay within 255 bytes.
+        QTest::newRow("234 bytes") << QString(234, u'a') << tooLong;
+        QTest::newRow("78 kanji") << QString(78, u'語') << tooLong;
     }
     void namesThatCannotFormAFileNameAreRefused()
     {
         QFETCH(QString, name);
+        QFETCH(QString, message);
         test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n"));
         open();
         m_toolkit->expectInput(kAddPrompt, kAddTitle, name);
-        m_toolkit->expectMessage(
-            QStringLiteral("この名前は登録できません。\n"
-                           "空白だけの名前や、/ \\ \" .. などの記号、使えない文字を含む名前は登録できません。"),
-            kAddTitle, Buttons::Ok, Icon::Information, Answer::Ok);
+        m_toolkit->expectMessage(message, kAddTitle, Buttons::Ok, Icon::Information, Answer::Ok);
         click("Command1");
         QCOMPARE(m_toolkit->beeps, 1);
         QCOMPARE(entries(), QStringList { "Taro" });
         closeByFrame();
         QCOMPARE(test::readBytes(kUserList), test::shiftJis(QStringLiteral("\"Taro\"\r\n")));
+    }
+
+    // Dots anywhere but alone, and names just short of the limit, are names like any other.
+    void namesWithDotsAndLongNamesAreRegistered_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("two dots inside") << QStringLiteral("Taro..Jr");
+        QTest::newRow("three dots") << QStringLiteral("...");
+        QTest::newRow("leading dots") << QStringLiteral("..Taro");
+        QTest::newRow("233 bytes") << QString(233, u'a');
+        QTest::newRow("77 kanji") << QString(77, u'語');
+    }
+    void namesWithDotsAndLongNamesAreRegistered()
+    {
+        QFETCH(QString, name);
+        open();
+        m_toolkit->expectInput(kAddPrompt, kAddTitle, name);
+        click("Command1");
+        QCOMPARE(entries(), QStringList { name });
+        closeByFrame();
+        QCOMPARE(test::readBytes(kUserList), test::shiftJis(u'"' + name + QStringLiteral("\"\r\n")));
     }
 
     void deleteAsksAndFrameCloseWritesTheListWithoutTheUser()
@@ -282,7 +313,8 @@ private Q_SLOTS:
     {
         test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n"));
         open();
-        FileFaults::failAt(FileOp::Close, 2, failure::PermissionDenied); // the writer's close
+        // The load and the save's fresh reading under the lock close the first two; then the writer.
+        FileFaults::failAt(FileOp::Close, 3, failure::PermissionDenied);
         m_toolkit->expectMessage(QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(70)"),
             QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
         click("Command3");

@@ -187,6 +187,7 @@ private Q_SLOTS:
         QTest::newRow("up and away") << QStringLiteral("../Unit1");
         QTest::newRow("slash") << QStringLiteral("sub/Unit1");
         QTest::newRow("backslash") << QStringLiteral("sub\\Unit1");
+        QTest::newRow("too long") << QString(kLongestNamePart / 3 + 1, u'語');
     }
     void aSetNameThatLeavesTheFolderIsRefused()
     {
@@ -195,13 +196,35 @@ private Q_SLOTS:
         open();
         clickRow(0);
         m_toolkit->expectMessage(
-            QStringLiteral("問題「%1」は、ファイル名に使えない文字（/ \\ .. など）を含むため選べません。").arg(name),
-            QStringLiteral("問題の選択"), Buttons::Ok, Icon::Information, Answer::Ok);
+            unfitSetNameText(name), QStringLiteral("問題の選択"), Buttons::Ok, Icon::Information, Answer::Ok);
         QTest::mouseClick(selectButton(), Qt::LeftButton);
         QCOMPARE(m_toolkit->beeps, 1);
         QVERIFY(m_app->Module1.SetName.isEmpty());
         QVERIFY(m_app->selection.loaded());
         QVERIFY(!m_app->drill.loaded());
+    }
+
+    // Dots are fine anywhere but alone: "Lesson 1..5.csv" is a file of this folder.
+    void aSetNameWithDotsOpensTheDrill_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("two dots inside") << QStringLiteral("Lesson 1..5");
+        QTest::newRow("leading dots") << QStringLiteral("..Unit");
+        QTest::newRow("three dots") << QStringLiteral("...");
+    }
+    void aSetNameWithDotsOpensTheDrill()
+    {
+        QFETCH(QString, name);
+        test::writeShiftJis(kProblems, QStringLiteral("\"%1\"\r\n").arg(name));
+        writeSet(name, 0);
+        open();
+        clickRow(0);
+        QTest::mouseClick(selectButton(), Qt::LeftButton);
+        QCOMPARE(m_toolkit->beeps, 0);
+        QCOMPARE(m_app->Module1.SetName, name);
+        QVERIFY(m_app->drill.loaded());
+        QVERIFY(!m_app->selection.loaded());
+        QCOMPARE(m_app->drill.get()->windowTitle(), name);
     }
 
     void closingByTheFrameEndsTheProgram()

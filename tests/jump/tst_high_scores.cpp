@@ -288,7 +288,8 @@ void TestHighScores::unwritableFileKeepsOldTable_data()
     QTest::addColumn<FileOp>("op");
     QTest::addColumn<int>("number");
 
-    // The reading used the first open and close; the save is the second of each.
+    // The reading used the first open and close, the save's fresh look at the file under its lock
+    // the second; the writing is the third of each.
     QTest::newRow("create denied") << FileOp::Open << 70;
     QTest::newRow("disk fails at the commit") << FileOp::Close << 71;
 }
@@ -300,7 +301,7 @@ void TestHighScores::unwritableFileKeepsOldTable()
 
     const QByteArray before = tableBytes(kFiveNames, kFiveScores);
     test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), before);
-    FileFaults::failAt(op, 2, number);
+    FileFaults::failAt(op, 3, number);
     ScriptedToolkit toolkit;
     test::expectHighScoreName(toolkit, QStringLiteral("花子"));
     toolkit.expectMessage(QStringLiteral("ハイスコアを保存できませんでした。(%1)").arg(number),

@@ -118,7 +118,10 @@ private Q_SLOTS:
             << u"Unit"_s << u"a,零\r\nb,一\r\nc,二\r\nd,一\r\n"_s << 0 << cannotAsk;
         QTest::newRow("case makes a difference") << u"Unit"_s << u"a,x\r\nb,Go\r\nc,go\r\nd,GO\r\n"_s << 0 << QString();
         QTest::newRow("parent folder") << u"../Unit"_s << fourDifferent << 0 << badName;
-        QTest::newRow("two dots") << u"..Unit"_s << fourDifferent << 0 << badName;
+        QTest::newRow("two dots alone") << u".."_s << fourDifferent << 0 << badName;
+        QTest::newRow("two dots inside") << u"Lesson 1..5"_s << fourDifferent << 0 << QString();
+        QTest::newRow("leading dots") << u"..Unit"_s << fourDifferent << 0 << QString();
+        QTest::newRow("too long") << QString(78, u'語') << fourDifferent << 0 << badName;
         QTest::newRow("slash") << u"sub/Unit"_s << fourDifferent << 0 << badName;
         QTest::newRow("backslash") << u"sub\\Unit"_s << fourDifferent << 0 << badName;
         QTest::newRow("control character") << u"Un\nit"_s << fourDifferent << 0 << badName;

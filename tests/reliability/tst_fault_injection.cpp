@@ -288,10 +288,13 @@ public:
     Expectation expectFailure(test::ScriptedToolkit& toolkit, FileOp op, int nth, int number, Answer) override
     {
         Expectation after = clean();
-        const bool reading = op == FileOp::Read || ((op == FileOp::Open || op == FileOp::Close) && nth == 1);
-        if (reading && op == FileOp::Open && number == failure::FileNotFound) {
-            // No list yet: the window starts empty and its close writes what was added.
-            after.files[kUsers] = test::shiftJis(QStringLiteral("\"次郎\"\r\n"));
+        // The load reads two names; the save reads the list afresh under its lock (open 2, reads 3
+        // and 4, close 2) before it writes.
+        const bool reading
+            = (op == FileOp::Read && nth <= 2) || ((op == FileOp::Open || op == FileOp::Close) && nth == 1);
+        if (op == FileOp::Open && number == failure::FileNotFound && nth <= 2) {
+            // No list at the load: the window starts empty, and the save adds to the list it finds.
+            // No list at the save: what the window holds becomes the list. Either way nothing is lost.
             return after;
         }
         const QString text = reading ? QStringLiteral("ユーザー一覧（ログイン.txt）を読み込めませんでした。(%1)\n"
@@ -346,18 +349,26 @@ public:
     {
         Expectation after = clean();
         const QByteArray before = m_existing ? kOldScores : QByteArray();
-        // Steps: the read (open 1); when the file is missing, its creation (open 2, writes 1-5,
-        // close 1) and the read again (open 3); then the save (the last open, writes, close).
-        const int saveOpen = m_existing ? 2 : 4;
-        const bool saving = (op == FileOp::Open && nth == saveOpen)
-            || (op == FileOp::Write && nth > (m_existing ? 0 : 5))
-            || (op == FileOp::Close && nth == saveOpen - (m_existing ? 0 : 1));
+        // Steps: the read (open 1, reads 1-10); when the file is missing, its creation (open 2,
+        // writes 1-5, close 1) and the read again (open 3); then the save: a fresh read under the
+        // file's lock (the next open, reads 11-20, its close), then the writing (open, writes, close).
+        const int rereadOpen = m_existing ? 2 : 4;
+        const int rereadClose = m_existing ? 2 : 3;
+        const bool rereading = (op == FileOp::Open && nth == rereadOpen) || (op == FileOp::Read && nth > 10)
+            || (op == FileOp::Close && nth == rereadClose);
+        const bool saving = (op == FileOp::Open && nth == rereadOpen + 1)
+            || (op == FileOp::Write && nth > (m_existing ? 0 : 5)) || (op == FileOp::Close && nth == rereadClose + 1);
         const bool creating = !m_existing
             && ((op == FileOp::Open && nth == 2) || (op == FileOp::Write && nth <= 5)
                 || (op == FileOp::Close && nth == 1));
         if (op == FileOp::Open && nth == 1 && number == failure::FileNotFound) {
             expectName(toolkit); // taken for a first game on the set
             after.files[kScores] = kFirstScores;
+            return after;
+        }
+        if (rereading) {
+            // Nothing readable to merge with: the table in memory is saved as it stands.
+            expectName(toolkit);
             return after;
         }
         if (creating) {

@@ -234,6 +234,26 @@ const std::vector<HostileCase>& cases()
             table.push_back(
                 { "user name leaving the folder", Target::Drill, "Unit1", name, words(four), badUser.arg(name) });
         }
+        // Names longer than a file name allows (with the lock and temporary names made from them)
+        // are refused before any file is touched.
+        for (const QString& name : { QString(78, u'語'), QString(300, u'x') }) {
+            table.push_back({ "over-long set name", Target::Drill, name, "太郎", words(four), badName.arg(name) });
+            table.push_back({ "over-long set name in the game", Target::Game, name, "", words(four),
+                QStringLiteral("この問題名はファイル名に使えません。") });
+            table.push_back({ "over-long user name", Target::Drill, "Unit1", name, words(four), badUser.arg(name) });
+        }
+        // Dots are no danger away from a name of their own: these sets and users work.
+        const QString loaded = QStringLiteral("loaded 3: head=頭@2 dog=犬@2 cat=猫@2 fox=狐@2");
+        for (const QString& name : { QStringLiteral("Lesson 1..5"), QStringLiteral("..."), QStringLiteral("..Unit"),
+                 QStringLiteral("Unit.."), QString(77, u'語') }) {
+            auto namedWords = [name] { test::writeBytes(name + QStringLiteral(".csv"), test::shiftJis(kFourWords)); };
+            table.push_back(
+                { "set name with dots or at the length limit", Target::Drill, name, "太郎", namedWords, loaded });
+            table.push_back({ "set name with dots or at the length limit in the game", Target::Game, name, "",
+                namedWords, QStringLiteral("ready 3") });
+            table.push_back(
+                { "user name with dots or at the length limit", Target::Drill, "Unit1", name, words(four), loaded });
+        }
         // A name code page 932 cannot hold still names a file here; the drill makes its log.
         table.push_back({ "set name beyond code page 932", Target::Drill, QStringLiteral("Unit😀"), "太郎",
             [] { test::writeBytes(QStringLiteral("Unit😀.csv"), test::shiftJis(kFourWords)); },
