@@ -69,6 +69,15 @@ void メインフォーム::connectControls()
     });
     connect(menurange, &QAction::triggered, this, handler([this] { OpenRangeDialog(); }));
     connect(memuhelp, &QAction::triggered, this, handler([this] { OpenHelp(); }));
+    // F1 opens the help as the menu item does, without a mark in the menu itself.
+    auto* helpKey = new QAction(this);
+    helpKey->setObjectName(QStringLiteral("helpKey"));
+    helpKey->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(helpKey);
+    connect(helpKey, &QAction::triggered, this, [this] {
+        if (memuhelp->isEnabled())
+            memuhelp->trigger();
+    });
     connect(menuver, &QAction::triggered, this, handler([this] { OpenAbout(); }));
 
     connect(Timer1, &QTimer::timeout, this, [this] { MinuteTick(); });
