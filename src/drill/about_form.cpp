@@ -70,6 +70,7 @@ const QString& programTitle()
 
     cmdSysInfo = new QPushButton(QStringLiteral("ｼｽﾃﾑ情報(&S)..."), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    cmdSysInfo->setAutoDefault(true);
     placeTwips(cmdSysInfo, 2280, 1875, 1380, 345);
 
     setTabOrder(cmdOK, cmdSysInfo);

@@ -93,6 +93,7 @@ HelpViewer::HelpViewer()
     searchPrompt->setBuddy(m_searchText);
     auto* searchButton = new QPushButton(QStringLiteral("検索(&S)"));
     searchButton->setObjectName(QStringLiteral("searchButton"));
+    searchButton->setAutoDefault(true);
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(m_searchText);
     searchRow->addWidget(searchButton);

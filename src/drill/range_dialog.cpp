@@ -101,6 +101,7 @@ void 範囲設定::buildControls()
 
     Command1 = new QPushButton(QStringLiteral("設定終了(&E)"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAutoDefault(true);
     placeTwips(Command1, 2880, 1320, 1335, 495);
 
     setTabOrder(Text1, VScroll1);

@@ -78,10 +78,13 @@ Form4::Form4(JumpApp& app)
 
     Command2 = new QPushButton(QStringLiteral("もう一度(&R)"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
+    // Return presses the button that has the focus, as Space does.
+    Command2->setAutoDefault(true);
     placeTwips(Command2, 600, 3000, 1575, 495);
     connect(Command2, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { Command2Click(); }); });
     Command1 = new QPushButton(QStringLiteral("終わる(&E)"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAutoDefault(true);
     placeTwips(Command1, 2400, 3000, 1575, 495);
     connect(Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { Command1Click(); }); });
     nameControls(this,
