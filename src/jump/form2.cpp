@@ -98,12 +98,15 @@ void form2::Command1Click()
     }
     m_app.Module1.SetName = name;
     m_app.Module1.SetIndex = qint16(index);
-    m_app.game.show();
+    // Loaded hidden first: a window whose load refused the set is never shown.
+    m_app.game.load();
     if (m_app.game.get() && m_app.game.get()->loadRefused()) {
         // The game window has told why; the player chooses again here.
         m_app.game.close();
         return;
     }
+    if (m_app.game.loaded())
+        m_app.game.show();
     requestClose();
 }
 
