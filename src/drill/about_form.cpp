@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "drill_app.h"
+#include "plain_text.h"
 #include "system_info.h"
 
 #include <QCloseEvent>
@@ -79,6 +80,7 @@ const QString& programTitle()
     connect(cmdOK, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { requestClose(); }); });
     connect(cmdSysInfo, &QPushButton::clicked, this,
         [this] { m_app.program.handle([this] { StartSysInfo(*m_app.registry, m_app.toolkit); }); });
+    showTextsPlain(this);
     nameControls(this, { { "picIcon", "クルミナさんのアイコン" } });
     centreOnScreen(this);
 }

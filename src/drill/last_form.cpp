@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "drill_app.h"
+#include "plain_text.h"
 #include "toolkit.h"
 
 #include <QCloseEvent>
@@ -161,6 +162,7 @@ QColor achievementColour(int achievement)
 
     connect(
         Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { m_app.toolkit.endNow(); }); });
+    showTextsPlain(this);
     nameControls(this,
         { { "Label1", "クルミナさんから一言" }, { "Label3", "達成率" }, { "Label4", "問題集" },
             { "Image1", "Mr. クルミナの絵" } });

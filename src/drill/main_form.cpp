@@ -5,6 +5,7 @@
 #include "drill_app.h"
 #include "last_form.h"
 #include "login_form.h"
+#include "plain_text.h"
 #include "range_dialog.h"
 #include "select_form.h"
 #include "toolkit.h"
@@ -32,6 +33,7 @@ namespace kuru::drill {
 {
     buildWindow();
     connectControls();
+    showTextsPlain(this);
     nameControls(this,
         { { "Label1", "問題" }, { "Label2", "答え" }, { "Panels_1", "進み具合" }, { "Panels_2", "残り時間" },
             { "ProgressBar1", "達成率" }, { "Image1_0", "難度ランプ1" }, { "Image1_1", "難度ランプ2" },

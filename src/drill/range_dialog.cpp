@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "drill_app.h"
+#include "plain_text.h"
 #include "text.h"
 #include "toolkit.h"
 #include "windows.h"
@@ -36,6 +37,7 @@ QLabel* borderedLabel(QLabel* label)
 {
     buildControls();
     openFromSettings();
+    showTextsPlain(this);
     nameControls(this,
         { { "Label1", "問題集" }, { "Frame1", "出題する単語" }, { "Text2", "難度の下限" },
             { "Text1", "出題範囲の終わり" }, { "VScroll1", "出題範囲の終わりを増減" } });

@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "drill_app.h"
 #include "login_form.h"
+#include "plain_text.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -81,6 +82,7 @@ void fitTitle(QLabel* label, QFrame* frame)
     Timer1->setSingleShot(true);
     Timer1->setInterval(kSplashMs);
     connect(Timer1, &QTimer::timeout, this, [this] { m_app.program.handle([this] { Tick(); }); });
+    showTextsPlain(this);
     nameControls(this, { { "Image1", "クルミナさんの絵" } });
 }
 

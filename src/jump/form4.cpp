@@ -4,6 +4,7 @@
 #include "form2.h"
 #include "game_data.h"
 #include "jump_app.h"
+#include "plain_text.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -87,6 +88,7 @@ Form4::Form4(JumpApp& app)
     Command1->setAutoDefault(true);
     placeTwips(Command1, 2400, 3000, 1575, 495);
     connect(Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { Command1Click(); }); });
+    showTextsPlain(this);
     nameControls(this,
         { { "Label2_0", "1位の名前" }, { "Label3_0", "1位のスコア" }, { "Label2_1", "2位の名前" },
             { "Label3_1", "2位のスコア" }, { "Label2_2", "3位の名前" }, { "Label3_2", "3位のスコア" },
