@@ -1,5 +1,6 @@
 // Return and Enter press the focused button in every window of both programs, as Space does.
 #include "about_form.h"
+#include "accessibility.h"
 #include "answering_toolkit.h"
 #include "drill_app.h"
 #include "form1.h"
@@ -28,12 +29,12 @@ using namespace kuru;
 namespace {
 
 // The buttons of a window that the keyboard reaches: every button a Tab can land on, options
-// (which Return does not choose) left out.
+// (which Return does not choose) and the inner parts of composite controls left out.
 QList<QAbstractButton*> keyboardButtons(QWidget* window)
 {
     QList<QAbstractButton*> found;
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
-        if ((button->focusPolicy() & Qt::TabFocus) && !button->isCheckable())
+        if ((button->focusPolicy() & Qt::TabFocus) && !button->isCheckable() && isAccessibleControl(button))
             found << button;
     return found;
 }

@@ -192,7 +192,7 @@ QString TestMarkupShownPlain::drillPlace(Place place, const QString& markup)
     case Place::TypedUserName: {
         m_toolkit->typed = markup;
         drill::ログイン& login = app.login.load();
-        QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        login.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
         return listFaults(&login, markup);
     }
     case Place::DrillSetList:
@@ -201,7 +201,7 @@ QString TestMarkupShownPlain::drillPlace(Place place, const QString& markup)
     case Place::DrillWordAndMeaning: {
         test::writeShiftJis(QStringLiteral("Unit1.csv"), wordList(markup));
         drill::メインフォーム& window = app.drill.load();
-        QTest::mouseClick(window.Command1, Qt::LeftButton); // shows the meaning too
+        window.Command1->click(); // shows the meaning too
         return labelFaults(&window, markup, 2);
     }
     case Place::RangeDialogSetName: {
