@@ -73,7 +73,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     // The list keeps the focus after a click on its empty part or an arrow key: a name selected
     // then counts as the list receiving the focus with that selection.
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
-        if (focusWidget() == List1 && !m_focusByMouse && selectedIndex() >= 0 && !Command3->isEnabled())
+        if (List1->hasFocus() && !m_focusByMouse && selectedIndex() >= 0 && !Command3->isEnabled())
             m_app.program.handle([this] { ListGotFocus(); });
     });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] {

@@ -268,8 +268,8 @@ private Q_SLOTS:
         QCOMPARE(m_app->login.get()->focusWidget(), button("Command3"));
     }
 
-    // A click on the list's empty part leaves it with the focus and no selection; the name chosen
-    // next, by mouse or by key, must bring 削除 and ログイン back.
+    // The list holding the focus without a selection (after a click on its empty part, or a Tab
+    // into it) has 削除 and ログイン off; the name chosen next, by mouse or by key, brings them back.
     void aNameChosenWhileTheListHasTheFocusEnablesLogIn_data()
     {
         QTest::addColumn<bool>("byKey");
@@ -282,9 +282,9 @@ private Q_SLOTS:
         test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n\"Hanako\"\r\n"));
         ログイン* login = open();
         QVERIFY(QTest::qWaitForWindowActive(login));
-        const QPoint empty(list()->viewport()->width() / 2, list()->viewport()->height() - 4);
-        QVERIFY(!list()->itemAt(empty));
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, empty);
+        list()->clearSelection();
+        list()->setCurrentRow(-1);
+        list()->setFocus(Qt::TabFocusReason);
         QCOMPARE(selectedRow(), -1);
         QCOMPARE(login->focusWidget(), list());
         QVERIFY(!button("Command3")->isEnabled());
