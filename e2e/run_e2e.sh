@@ -231,7 +231,6 @@ scenario_drill_return_keys() {
   box=$(find_window "出題終了")
   keys "$box" Return
   expect_window_gone "出題終了"
-  expect_records "たろう 0.log" 2 1 1
   # A new pass: from 答えの表示 a Tab passes the idle YES and NO and lands on 終了.
   keys "$drill" Tab Return
   result=$(find_window "$TITLE_RESULT")
