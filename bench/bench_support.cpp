@@ -23,6 +23,7 @@ Answer InstantToolkit::messageBox(const QString& text, Buttons buttons, Icon, co
     lastDialog = text;
     switch (buttons) {
     case Buttons::YesNo:
+    case Buttons::YesNoOnly:
         return Answer::Yes;
     case Buttons::RetryCancel:
         return Answer::Cancel;

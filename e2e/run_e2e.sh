@@ -5,7 +5,8 @@
 #
 #   run_e2e.sh --build BUILD_DIR --data DATA_DIR [--shots DIR] [--work DIR] SCENARIO...
 #
-# Scenarios: drill_pass drill_relogin drill_closebox drill_hidpi game_shark game_entry game_hidpi
+# Scenarios: drill_pass drill_relogin drill_closebox drill_hidpi drill_return_keys drill_passend_escape
+#            game_shark game_entry game_hidpi
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=e2e_lib.sh
@@ -212,6 +213,59 @@ scenario_drill_hidpi() {
   expect_program_end
   expect_records "たろう 0.log" 2 2 2
   unset QT_SCALE_FACTOR
+}
+
+# Return alone presses the focused button all the way: 答えの表示, YES, the pass-end question's
+# default はい, then 終了 after a Tab, and EXIT on the result.
+scenario_drill_return_keys() {
+  drill_fixture
+  drill_start
+  keys "$LOGIN" Return
+  choose_set first
+  local box drill result
+  box=$(find_window "新規作成")
+  keys "$box" Return
+  drill=$(find_window "単語テスト")
+  # 答えの表示, YES (the focus follows the drill), twice: the pass ends.
+  keys "$drill" Return Return Return Return
+  box=$(find_window "出題終了")
+  keys "$box" Return
+  expect_window_gone "出題終了"
+  # A new pass: from 答えの表示 a Tab passes the idle YES and NO and lands on 終了.
+  keys "$drill" Tab Return
+  result=$(find_window "$TITLE_RESULT")
+  expect_no_window "単語テスト"
+  keys "$result" Return
+  expect_program_end
+  expect_records "たろう 0.log" 2 1 1
+}
+
+# A stray Escape or close request at the pass-end question answers nothing: the question stays and
+# the drill goes on behind it until はい or いいえ is pressed.
+scenario_drill_passend_escape() {
+  drill_fixture
+  drill_start
+  keys "$LOGIN" Return
+  choose_set first
+  local box drill result
+  box=$(find_window "新規作成")
+  keys "$box" Return
+  drill=$(find_window "単語テスト")
+  answer_pass_yes "$drill"
+  box=$(find_window "出題終了")
+  keys "$box" Escape
+  sleep 1
+  box=$(find_window "出題終了" 1)
+  close_window "$box"
+  sleep 1
+  box=$(find_window "出題終了" 1)
+  find_window "単語テスト" 1 >/dev/null
+  expect_no_window "$TITLE_RESULT"
+  keys "$box" n
+  result=$(find_window "$TITLE_RESULT")
+  expect_records "たろう 0.log" 2 1 1
+  keys "$result" alt+e
+  expect_program_end
 }
 
 game_start() {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -17,6 +18,37 @@
 
 namespace kuru {
 
+namespace {
+
+// Keeps a question without a cancel open until one of its buttons is pressed: Escape and the
+// window's close request are swallowed.
+class NoCancel : public QObject {
+public:
+    explicit NoCancel(QMessageBox& box)
+        : QObject(&box)
+    {
+        connect(&box, &QMessageBox::buttonClicked, this, [this] { m_answered = true; });
+        box.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        if (event->type() == QEvent::Close && !m_answered) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool m_answered = false;
+};
+
+} // namespace
+
 QtToolkit::QtToolkit()
     : m_random(std::random_device {}())
 {
@@ -26,6 +58,8 @@ Answer QtToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, co
 {
     QMessageBox box;
     box.setWindowTitle(title);
+    // Texts often carry a name from a file or a person, which must never be read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
     case Icon::None:
@@ -57,6 +91,12 @@ Answer QtToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, co
         first = yes = add("はい(&Y)", QMessageBox::YesRole);
         box.setEscapeButton(add("いいえ(&N)", QMessageBox::NoRole));
         break;
+    case Buttons::YesNoOnly:
+        first = yes = add("はい(&Y)", QMessageBox::YesRole);
+        add("いいえ(&N)", QMessageBox::NoRole);
+        box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        new NoCancel(box);
+        break;
     case Buttons::RetryCancel:
         first = retry = add("再試行(&R)", QMessageBox::AcceptRole);
         box.setEscapeButton(add("キャンセル", QMessageBox::RejectRole));
@@ -69,6 +109,7 @@ Answer QtToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, co
     case Buttons::Ok:
         return Answer::Ok;
     case Buttons::YesNo:
+    case Buttons::YesNoOnly:
         return pressed == yes ? Answer::Yes : Answer::No;
     case Buttons::RetryCancel:
         return pressed == retry ? Answer::Retry : Answer::Cancel;

@@ -5,7 +5,9 @@
 
 namespace kuru {
 
-enum class Buttons { Ok, YesNo, RetryCancel };
+// YesNoOnly is for a question whose No ends or loses something: it has no cancel, so Escape and the
+// close button do nothing there instead of answering No.
+enum class Buttons { Ok, YesNo, RetryCancel, YesNoOnly };
 enum class Icon { None, Information, Question, Critical };
 enum class Answer { Ok, Yes, No, Retry, Cancel };
 

@@ -3,8 +3,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -137,8 +139,15 @@ public:
         program.addSlot(this);
     }
     // A window still loaded when the program object goes is destroyed without its unload, as at
-    // an end at once; otherwise it would outlive the data its handlers refer to.
-    ~FormSlot() override { delete m_form; }
+    // an end at once; otherwise it would outlive the data its handlers refer to. So is a closed one
+    // whose deferred deletion has not come yet.
+    ~FormSlot() override
+    {
+        delete m_form;
+        for (const Dead& dead : m_dead)
+            if (dead.guard)
+                delete dead.form;
+    }
     FormSlot(const FormSlot&) = delete;
     FormSlot& operator=(const FormSlot&) = delete;
 
@@ -146,7 +155,7 @@ public:
     W* get() const { return m_form; }
 
     // A load handler that closes its own window leaves it closed; the reference stays valid until
-    // the next close of this window.
+    // the event loop gets control back.
     W& load()
     {
         if (m_form)
@@ -178,7 +187,8 @@ public:
         m_program->runModalLoop([this] { return !loaded(); });
     }
 
-    // The unload runs first; the widget goes once the current handler is done with it.
+    // The unload runs first; the widget goes once no handler of it is running any more: its deletion
+    // waits for the event loop, so the handler that closed it may still touch it.
     void close()
     {
         if (!m_form || m_closing)
@@ -192,7 +202,9 @@ public:
         W* form = m_form;
         m_form = nullptr;
         hideForDisposal(form->widget());
-        m_dead.reset(form);
+        std::erase_if(m_dead, [](const Dead& dead) { return dead.guard.isNull(); });
+        m_dead.push_back({ form, form->widget() });
+        form->widget()->deleteLater();
         m_program->wakeModalLoops();
     }
 
@@ -200,7 +212,12 @@ private:
     Program* m_program;
     Factory m_factory;
     W* m_form = nullptr;
-    std::unique_ptr<W> m_dead; // the last closed form, kept until the next close or the end
+    // Closed forms waiting for their deferred deletion; the guard tells whether it has come.
+    struct Dead {
+        W* form;
+        QPointer<QWidget> guard;
+    };
+    std::vector<Dead> m_dead;
     bool m_closing = false;
 };
 

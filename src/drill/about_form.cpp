@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "drill_app.h"
+#include "plain_text.h"
 #include "system_info.h"
 #include "version.h"
 
@@ -67,6 +68,7 @@ const QString& programTitle()
 
     cmdSysInfo = new QPushButton(QStringLiteral("ｼｽﾃﾑ情報(&S)..."), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    cmdSysInfo->setAutoDefault(true);
     placeTwips(cmdSysInfo, 2280, 1875, 1380, 345);
 
     setTabOrder(cmdOK, cmdSysInfo);
@@ -75,6 +77,7 @@ const QString& programTitle()
     connect(cmdOK, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { requestClose(); }); });
     connect(cmdSysInfo, &QPushButton::clicked, this,
         [this] { m_app.program.handle([this] { StartSysInfo(*m_app.registry, m_app.toolkit); }); });
+    showTextsPlain(this);
     nameControls(this, { { "picIcon", "クルミナさんのアイコン" } });
     centreOnScreen(this);
 }

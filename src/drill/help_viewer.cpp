@@ -1,6 +1,7 @@
 #include "help_viewer.h"
 
 #include "accessibility.h"
+#include "plain_text.h"
 #include "windows.h"
 
 #include <QHBoxLayout>
@@ -93,6 +94,7 @@ HelpViewer::HelpViewer()
     searchPrompt->setBuddy(m_searchText);
     auto* searchButton = new QPushButton(QStringLiteral("検索(&S)"));
     searchButton->setObjectName(QStringLiteral("searchButton"));
+    searchButton->setAutoDefault(true);
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(m_searchText);
     searchRow->addWidget(searchButton);
@@ -129,6 +131,7 @@ HelpViewer::HelpViewer()
     });
     connect(searchButton, &QPushButton::clicked, this, [this] { runSearch(); });
     connect(m_searchText, &QLineEdit::returnPressed, this, [this] { runSearch(); });
+    showTextsPlain(this);
     nameControls(this,
         { { "contents", "目次" }, { "keywordFilter", "キーワードの入力" }, { "keywords", "キーワード" },
             { "searchText", "検索する語" }, { "results", "検索結果" }, { "topicText", "本文" } });

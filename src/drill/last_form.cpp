@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "drill_app.h"
+#include "plain_text.h"
 #include "toolkit.h"
 
 #include <QCloseEvent>
@@ -15,6 +16,27 @@ namespace kuru::drill {
 namespace {
 
 constexpr int kBorderPixels = 3;
+
+// The rate's box: its text takes the band colour, its single plain border stays black. A frame of
+// the label's own would be drawn in the text's colour.
+class RateBox : public QLabel {
+public:
+    explicit RateBox(QWidget* parent)
+        : QLabel(parent)
+    {
+        setContentsMargins(1, 1, 1, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        QPainter painter(this);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
 
 } // namespace
 
@@ -110,9 +132,8 @@ QColor achievementColour(int achievement)
     Label4->setFont(gothic(9));
     placeTwips(Label4, 1440, 2040, 4335, 375);
 
-    Label3 = new QLabel(this);
+    Label3 = new RateBox(this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setFrameShape(QFrame::Box);
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setFont(gothic(15.75, true));
     setBackColour(Label3, Qt::black);
@@ -141,6 +162,7 @@ QColor achievementColour(int achievement)
 
     connect(
         Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { m_app.toolkit.endNow(); }); });
+    showTextsPlain(this);
     nameControls(this,
         { { "Label1", "クルミナさんから一言" }, { "Label3", "達成率" }, { "Label4", "問題集" },
             { "Image1", "Mr. クルミナの絵" } });

@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "drill_app.h"
+#include "problem_list.h"
 #include "records.h"
 #include "select_form.h"
 #include "toolkit.h"
@@ -87,6 +88,12 @@ QString tooLongText()
     connect(Command2, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { DeleteUser(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { LogIn(); }); });
     connect(Command4, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { requestClose(); }); });
+    // The list keeps the focus after a click on its empty part or an arrow key: a name selected
+    // then counts as the list receiving the focus with that selection.
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (List1->hasFocus() && !m_focusByMouse && selectedIndex() >= 0 && !Command3->isEnabled())
+            m_app.program.handle([this] { ListGotFocus(); });
+    });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] {
         m_app.program.handle([this] {
             if (Command3->isEnabled())

@@ -5,6 +5,7 @@
 #include "drill_app.h"
 #include "last_form.h"
 #include "login_form.h"
+#include "plain_text.h"
 #include "range_dialog.h"
 #include "select_form.h"
 #include "toolkit.h"
@@ -32,6 +33,7 @@ namespace kuru::drill {
 {
     buildWindow();
     connectControls();
+    showTextsPlain(this);
     nameControls(this,
         { { "Label1", "問題" }, { "Label2", "答え" }, { "Panels_1", "進み具合" }, { "Panels_2", "残り時間" },
             { "ProgressBar1", "達成率" }, { "Image1_0", "難度ランプ1" }, { "Image1_1", "難度ランプ2" },
@@ -69,6 +71,15 @@ void メインフォーム::connectControls()
     });
     connect(menurange, &QAction::triggered, this, handler([this] { OpenRangeDialog(); }));
     connect(memuhelp, &QAction::triggered, this, handler([this] { OpenHelp(); }));
+    // F1 opens the help as the menu item does, without a mark in the menu itself.
+    auto* helpKey = new QAction(this);
+    helpKey->setObjectName(QStringLiteral("helpKey"));
+    helpKey->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(helpKey);
+    connect(helpKey, &QAction::triggered, this, [this] {
+        if (memuhelp->isEnabled())
+            memuhelp->trigger();
+    });
     connect(menuver, &QAction::triggered, this, handler([this] { OpenAbout(); }));
 
     connect(Timer1, &QTimer::timeout, this, [this] { MinuteTick(); });

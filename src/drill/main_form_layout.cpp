@@ -4,6 +4,7 @@
 #include "drill_app.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -51,11 +52,27 @@ QLabel* questionLine(QWidget* parent, const char* name)
     return label;
 }
 
+// A picture button that Return and Enter press as well as Space, like every other button here.
+class VerdictButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+            click();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
+};
+
 QToolButton* verdictButton(
     QWidget* parent, const char* name, const QString& caption, const QString& toolTip, const QString& picture)
 {
     // A picture above its caption, as on the design's graphical buttons.
-    auto* button = new QToolButton(parent);
+    auto* button = new VerdictButton(parent);
     button->setObjectName(QString::fromUtf8(name));
     button->setText(caption);
     button->setToolTip(toolTip);
@@ -201,6 +218,8 @@ void メインフォーム::buildControls()
     Command1 = new QPushButton(QStringLiteral("答えの表示(&A)"), client);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setToolTip(QStringLiteral("答えの表示"));
+    // Return presses the button that has the focus, as Space does.
+    Command1->setAutoDefault(true);
     placeTwips(Command1, 3120, 480, 1335, 615);
 
     Label1 = questionLine(client, "Label1");
@@ -219,6 +238,7 @@ void メインフォーム::buildControls()
     Command4 = new QPushButton(QStringLiteral("終了(&X)"), client);
     Command4->setObjectName(QStringLiteral("Command4"));
     Command4->setToolTip(QStringLiteral("終了します"));
+    Command4->setAutoDefault(true);
     placeTwips(Command4, 3120, 1920, 1335, 615);
 
     StatusBar1 = new QStatusBar(client);

@@ -39,7 +39,7 @@ void QuestionCycle::NextQuestion()
 
 bool QuestionCycle::PassEndPrompt()
 {
-    const Answer answer = m_toolkit.messageBox(QStringLiteral("もう一度やりますか？"), Buttons::YesNo, Icon::None,
+    const Answer answer = m_toolkit.messageBox(QStringLiteral("もう一度やりますか？"), Buttons::YesNoOnly, Icon::None,
                                                QStringLiteral("出題終了"));
     if (answer == Answer::Yes) {
         ResetPass();

@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "drill_app.h"
+#include "plain_text.h"
 #include "text.h"
 #include "toolkit.h"
 #include "windows.h"
@@ -36,6 +37,7 @@ QLabel* borderedLabel(QLabel* label)
 {
     buildControls();
     openFromSettings();
+    showTextsPlain(this);
     nameControls(this,
         { { "Label1", "問題集" }, { "Frame1", "出題する単語" }, { "Text2", "難度の下限" },
             { "Text1", "出題範囲の終わり" }, { "VScroll1", "出題範囲の終わりを増減" } });
@@ -101,6 +103,7 @@ void 範囲設定::buildControls()
 
     Command1 = new QPushButton(QStringLiteral("設定終了(&E)"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAutoDefault(true);
     placeTwips(Command1, 2880, 1320, 1335, 495);
 
     setTabOrder(Text1, VScroll1);

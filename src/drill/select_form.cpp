@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "drill_app.h"
 #include "main_form.h"
+#include "plain_text.h"
 #include "problem_list.h"
 #include "records.h"
 #include "toolkit.h"
@@ -92,6 +93,7 @@ QString unfitSetNameText(const QString& name)
     connect(List1, &QListWidget::itemClicked, this, [this] { m_app.program.handle([this] { ListClick(); }); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { m_app.program.handle([this] { SelectSet(); }); });
     List1->installEventFilter(this);
+    showTextsPlain(this);
     nameControls(this, { { "List1", "問題集" } });
     centreOnScreen(this);
 }

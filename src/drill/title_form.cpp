@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "drill_app.h"
 #include "login_form.h"
+#include "plain_text.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -14,6 +15,8 @@
 namespace kuru::drill {
 
 namespace {
+
+constexpr int kSplashMs = 1200;
 
 // The design's width was measured with another font: the title may grow to the frame's right edge
 // and only then gets a smaller font, so it always shows whole.
@@ -74,24 +77,27 @@ void fitTitle(QLabel* label, QFrame* frame)
     setForeColour(Label3, QColor(0, 0, 64));
     placeTwips(Label3, 240, 1920, 2895, 495);
 
-    // Started with the window, so the tick comes 1200 ms after creation or at once after a slower load.
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
-    Timer1->setInterval(1200);
+    Timer1->setInterval(kSplashMs);
     connect(Timer1, &QTimer::timeout, this, [this] { m_app.program.handle([this] { Tick(); }); });
-    Timer1->start();
+    showTextsPlain(this);
     nameControls(this, { { "Image1", "クルミナさんの絵" } });
 }
 
 void タイトルフォーム::load()
 {
     centreOnScreen(this);
+    m_shown.start();
     showAndRaise(this);
     beforeFirstFrame(this, [this] { m_app.program.handle([this] { finishContent(); }); });
     // The one place that lets pending events run, so the splash is drawn before the slow part.
     m_app.program.letPendingEventsRun();
     m_app.login.load();
+    // The clock runs from the splash's appearance, but the hand-over waits for the login window's
+    // load (and any message it shows), so it never lands in the middle of it.
+    Timer1->start(qMax(0, kSplashMs - int(m_shown.elapsed())));
 }
 
 // The parts that need the fonts or the picture renderer: made once the window is on screen. The

@@ -2,6 +2,7 @@
 
 #include "windows.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QFrame;
@@ -36,6 +37,7 @@ private:
     QLabel* Label4;
     QLabel* Label3;
     QTimer* Timer1;
+    QElapsedTimer m_shown;
 };
 
 } // namespace kuru::drill

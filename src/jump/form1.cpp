@@ -4,6 +4,7 @@
 #include "form4.h"
 #include "game_data.h"
 #include "jump_app.h"
+#include "plain_text.h"
 #include "toolkit.h"
 
 #include <QCloseEvent>
@@ -181,6 +182,7 @@ Form1::Form1(JumpApp& app)
     Timer2->setObjectName(u"Timer2"_s);
     Timer2->setInterval(100);
     connect(Timer2, &QTimer::timeout, this, [this] { sharkTick(); });
+    showTextsPlain(this);
     nameControls(this,
         { { "Label1", "問題の単語" }, { "Label2_0", "答え1" }, { "Label2_1", "答え2" }, { "Label2_2", "答え3" },
             { "Image1", "クルミナさん" }, { "Image2", "泳いでくるサメ" }, { "Image3", "標識" },

@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "form1.h"
 #include "jump_app.h"
+#include "plain_text.h"
 #include "problem_list.h"
 #include "records.h"
 #include "toolkit.h"
@@ -51,6 +52,7 @@ form2::form2(JumpApp& app)
     Command1->setAutoDefault(true);
     placeTwips(Command1, 2280, 2400, 1335, 495);
     connect(Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { Command1Click(); }); });
+    showTextsPlain(this);
     nameControls(this, { { "List1", "問題集" } });
 }
 
@@ -98,12 +100,15 @@ void form2::Command1Click()
     }
     m_app.Module1.SetName = name;
     m_app.Module1.SetIndex = qint16(index);
-    m_app.game.show();
+    // Loaded hidden first: a window whose load refused the set is never shown.
+    m_app.game.load();
     if (m_app.game.get() && m_app.game.get()->loadRefused()) {
         // The game window has told why; the player chooses again here.
         m_app.game.close();
         return;
     }
+    if (m_app.game.loaded())
+        m_app.game.show();
     requestClose();
 }
 

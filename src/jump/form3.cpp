@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "form2.h"
 #include "jump_app.h"
+#include "plain_text.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -56,6 +57,7 @@ form3::form3(JumpApp& app)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, [this] { m_app.program.handle([this] { Timer1Tick(); }); });
+    showTextsPlain(this);
     nameControls(this, { { "Image1", "飛べ!!クルミナさんの絵" } });
 }
 

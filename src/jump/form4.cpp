@@ -4,6 +4,7 @@
 #include "form2.h"
 #include "game_data.h"
 #include "jump_app.h"
+#include "plain_text.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -78,12 +79,16 @@ Form4::Form4(JumpApp& app)
 
     Command2 = new QPushButton(QStringLiteral("もう一度(&R)"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
+    // Return presses the button that has the focus, as Space does.
+    Command2->setAutoDefault(true);
     placeTwips(Command2, 600, 3000, 1575, 495);
     connect(Command2, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { Command2Click(); }); });
     Command1 = new QPushButton(QStringLiteral("終わる(&E)"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAutoDefault(true);
     placeTwips(Command1, 2400, 3000, 1575, 495);
     connect(Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { Command1Click(); }); });
+    showTextsPlain(this);
     nameControls(this,
         { { "Label2_0", "1位の名前" }, { "Label3_0", "1位のスコア" }, { "Label2_1", "2位の名前" },
             { "Label3_1", "2位のスコア" }, { "Label2_2", "3位の名前" }, { "Label3_2", "3位のスコア" },

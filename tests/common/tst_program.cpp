@@ -112,12 +112,19 @@ void ProgramTest::closeRunsUnloadThenDestroys()
     QVERIFY(!p.a.loaded());
     QVERIFY(first && !first->isVisible());
 
-    // The next opening is a new window with its design values; the old one is gone by its close.
-    p.program.handle([&] { p.a.show(); });
-    QVERIFY(p.a.get() != first.data());
-    QCOMPARE(p.a.get()->caption, u"design value"_qs);
-    p.program.handle([&] { p.a.close(); });
+    // Gone once the event loop has control again, without waiting for another close; the other
+    // window stays.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first.isNull());
+    QVERIFY(p.b.get());
+
+    // The next opening is a new window with its design values.
+    p.program.handle([&] { p.a.show(); });
+    QCOMPARE(p.a.get()->caption, u"design value"_qs);
+    QPointer<QWidget> second = p.a.get();
+    p.program.handle([&] { p.a.close(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(second.isNull());
     QCOMPARE(p.log, (QStringList { u"load A"_qs, u"load B"_qs, u"unload A"_qs, u"load A"_qs, u"unload A"_qs }));
 }
 
@@ -236,6 +243,21 @@ void ProgramTest::loadedWindowGoesWithTheProgram()
     }
     QVERIFY(widget.isNull());
     QCOMPARE(log, QStringList { u"load A"_qs });
+
+    // A closed window whose deferred deletion has not come yet goes with the program as well.
+    QPointer<QWidget> closed;
+    {
+        TwoWindows p;
+        p.program.handle([&] {
+            p.a.show();
+            p.b.show();
+        });
+        closed = p.a.get();
+        p.program.handle([&] { p.a.close(); });
+        QVERIFY(closed);
+    }
+    QVERIFY(closed.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void ProgramTest::modalShowReturnsWhenClosed()

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void messageBoxButtons();
     void messageBoxKeys_data();
     void messageBoxKeys();
+    void questionWithoutCancel_data();
+    void questionWithoutCancel();
     void inputBox();
     void inputBoxCancelled();
     void clipboard();
@@ -90,6 +92,8 @@ void QtToolkitTest::messageBoxButtons_data()
     QTest::newRow("OK") << Buttons::Ok << Icon::Information << QStringList { u"OK"_qs } << u"OK"_qs << Answer::Ok;
     QTest::newRow("yes") << Buttons::YesNo << Icon::Question << yesNo << u"はい(&Y)"_qs << Answer::Yes;
     QTest::newRow("no") << Buttons::YesNo << Icon::Question << yesNo << u"いいえ(&N)"_qs << Answer::No;
+    QTest::newRow("yes, no cancel") << Buttons::YesNoOnly << Icon::None << yesNo << u"はい(&Y)"_qs << Answer::Yes;
+    QTest::newRow("no, no cancel") << Buttons::YesNoOnly << Icon::None << yesNo << u"いいえ(&N)"_qs << Answer::No;
     QTest::newRow("retry") << Buttons::RetryCancel << Icon::Critical << retryCancel << u"再試行(&R)"_qs
                            << Answer::Retry;
     QTest::newRow("cancel") << Buttons::RetryCancel << Icon::Critical << retryCancel << u"キャンセル"_qs
@@ -129,9 +133,9 @@ void QtToolkitTest::messageBoxButtons()
     captions.sort();
     QCOMPARE(seenCaptions, captions);
     QCOMPARE(defaultCaption,
-        captions.contains(u"OK"_qs)     ? u"OK"_qs
-            : buttons == Buttons::YesNo ? u"はい(&Y)"_qs
-                                        : u"再試行(&R)"_qs);
+        captions.contains(u"OK"_qs)                                      ? u"OK"_qs
+            : buttons == Buttons::YesNo || buttons == Buttons::YesNoOnly ? u"はい(&Y)"_qs
+                                                                         : u"再試行(&R)"_qs);
     QCOMPARE(got, answer);
 }
 
@@ -147,6 +151,9 @@ void QtToolkitTest::messageBoxKeys_data()
     QTest::newRow("R") << Buttons::RetryCancel << int(Qt::Key_R) << Answer::Retry;
     QTest::newRow("Escape cancels") << Buttons::RetryCancel << int(Qt::Key_Escape) << Answer::Cancel;
     QTest::newRow("Escape closes OK") << Buttons::Ok << int(Qt::Key_Escape) << Answer::Ok;
+    QTest::newRow("Y without cancel") << Buttons::YesNoOnly << int(Qt::Key_Y) << Answer::Yes;
+    QTest::newRow("N without cancel") << Buttons::YesNoOnly << int(Qt::Key_N) << Answer::No;
+    QTest::newRow("Enter without cancel") << Buttons::YesNoOnly << int(Qt::Key_Return) << Answer::Yes;
 }
 
 void QtToolkitTest::messageBoxKeys()
@@ -163,6 +170,40 @@ void QtToolkitTest::messageBoxKeys()
     QtToolkit toolkit;
     const Answer got = toolkit.messageBox(u"もう一度やりますか？"_qs, buttons, Icon::Question, u"確認"_qs);
     QVERIFY(shown);
+    QCOMPARE(got, answer);
+}
+
+void QtToolkitTest::questionWithoutCancel_data()
+{
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("then yes") << u"はい(&Y)"_qs << Answer::Yes;
+    QTest::newRow("then no") << u"いいえ(&N)"_qs << Answer::No;
+}
+
+// Escape and the close button leave the question standing; only its two buttons answer it.
+void QtToolkitTest::questionWithoutCancel()
+{
+    QFETCH(QString, press);
+    QFETCH(Answer, answer);
+    bool openAfterEscape = false;
+    bool openAfterClose = false;
+    bool closeButton = true;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        closeButton = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+        QTest::keyClick(box, Qt::Key_Escape);
+        openAfterEscape = box->isVisible();
+        box->close();
+        openAfterClose = box->isVisible();
+        if (QPushButton* button = buttonCaptioned(box, press))
+            QTest::mouseClick(button, Qt::LeftButton);
+    });
+    QtToolkit toolkit;
+    const Answer got = toolkit.messageBox(u"もう一度やりますか？"_qs, Buttons::YesNoOnly, Icon::None, u"出題終了"_qs);
+    QVERIFY(openAfterEscape);
+    QVERIFY(openAfterClose);
+    QVERIFY(!closeButton);
     QCOMPARE(got, answer);
 }
 

@@ -126,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(dynamic_cast<QLabel*>(child(m_app->splash, "Label2"))->text(), QStringLiteral("クルミナさん"));
         auto* timer = splash->findChild<QTimer*>(QStringLiteral("Timer1"));
         QVERIFY(timer->isActive());
-        QCOMPARE(timer->interval(), 1200);
+        QVERIFY(timer->interval() <= 1200);
         QCOMPARE(loadedWindows(), (QStringList { "splash", "login" }));
         QVERIFY(!m_app->login.get()->isVisible());
 
@@ -139,6 +139,28 @@ private Q_SLOTS:
         QVERIFY(m_app->login.get()->isVisible());
         QCOMPARE(listOf(m_app->login.get())->item(0)->text(), QStringLiteral("Taro"));
         QVERIFY(!m_app->program.ended());
+    }
+
+    // A message of the login window's load stands over the splash; the hand-over must not come
+    // inside it and show a login window whose load has not finished.
+    void theSplashClockStartsOnceTheLoginWindowHasLoaded()
+    {
+        FileFaults::failAt(FileOp::Open, 1, failure::DiskNotReady);
+        bool clockRanDuringTheMessage = true;
+        m_toolkit->expectMessage(QStringLiteral("ユーザー一覧（ログイン.txt）を読み込めませんでした。(71)\n"
+                                                "この一覧への変更は保存されません。"),
+            QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok, [&] {
+                clockRanDuringTheMessage
+                    = m_app->splash.get()->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive();
+            });
+        m_app->start();
+        QVERIFY(!clockRanDuringTheMessage);
+        auto* timer = m_app->splash.get()->findChild<QTimer*>(QStringLiteral("Timer1"));
+        QVERIFY(timer->isActive());
+        QVERIFY(!m_app->login.get()->isVisible());
+        m_app->program.handle([&] { m_app->splash.get()->Tick(); });
+        QCOMPARE(loadedWindows(), QStringList { "login" });
+        QVERIFY(m_app->login.get()->isVisible());
     }
 
     void theWholeRoadToTheResult()

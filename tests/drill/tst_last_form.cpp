@@ -6,6 +6,7 @@
 #include "records.h"
 #include "window_driving.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -78,6 +79,17 @@ private Q_SLOTS:
         QCOMPARE(rate->palette().color(QPalette::WindowText), colour);
         QCOMPARE(rate->palette().color(QPalette::Window), QColor(Qt::black));
         QVERIFY(rate->autoFillBackground());
+        // On screen: the text in the band colour inside a black box whose single border stays black.
+        const QImage drawn = rate->grab().toImage();
+        const int w = drawn.width(), h = drawn.height();
+        for (const QPoint edge : { QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1),
+                 QPoint(1, h / 2), QPoint(w / 2, 1) })
+            QCOMPARE(drawn.pixelColor(edge), QColor(Qt::black));
+        bool textInColour = false;
+        for (int y = 0; y < h && !textInColour; ++y)
+            for (int x = 0; x < w && !textInColour; ++x)
+                textInColour = drawn.pixelColor(x, y) == colour;
+        QVERIFY(textInColour);
         QCOMPARE(label("Label4")->text(), QStringLiteral("中学英単語1"));
         QCOMPARE(label("Label1")->text(), QStringLiteral("継続は力なり"));
         QVERIFY(label("Label5")->isHidden());

@@ -299,6 +299,44 @@ private Q_SLOTS:
         QCOMPARE(m_app->login.get()->focusWidget(), button("Command3"));
     }
 
+    // The list holding the focus without a selection (after a click on its empty part, or a Tab
+    // into it) has 削除 and ログイン off; the name chosen next, by mouse or by key, brings them back.
+    void aNameChosenWhileTheListHasTheFocusEnablesLogIn_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("click on a name") << false;
+        QTest::newRow("arrow key") << true;
+    }
+    void aNameChosenWhileTheListHasTheFocusEnablesLogIn()
+    {
+        QFETCH(bool, byKey);
+        test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n\"Hanako\"\r\n"));
+        ログイン* login = open();
+        QVERIFY(QTest::qWaitForWindowActive(login));
+        list()->clearSelection();
+        list()->setCurrentRow(-1);
+        list()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(selectedRow(), -1);
+        QCOMPARE(login->focusWidget(), list());
+        QVERIFY(!button("Command3")->isEnabled());
+        QVERIFY(!button("Command2")->isEnabled());
+
+        if (byKey) {
+            QTest::keyClick(list(), Qt::Key_Down);
+        } else {
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, test::rowCentre(list(), 1));
+            QCOMPARE(selectedRow(), 1);
+        }
+        QVERIFY(selectedRow() >= 0);
+        QVERIFY(button("Command2")->isEnabled());
+        QVERIFY(button("Command3")->isEnabled());
+        QCOMPARE(login->focusWidget(), button("Command3"));
+        const QString chosen = list()->item(selectedRow())->text();
+        click("Command3");
+        QCOMPARE(m_app->Module1.UserName, chosen);
+        QVERIFY(m_app->selection.loaded());
+    }
+
     void doubleClickLogsInWithTheClickedUser()
     {
         test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n\"Hanako\"\r\n"));

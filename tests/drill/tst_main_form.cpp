@@ -558,6 +558,15 @@ private Q_SLOTS:
         form()->memuhelp->trigger();
         QCOMPARE(m_toolkit->helpRequests.size(), 1);
         QCOMPARE(m_toolkit->helpRequests.first(), qMakePair(QStringLiteral("クルミナさん.hlp"), 11));
+        // F1 asks for the same help, from whichever control has the focus, in either state.
+        form()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form()));
+        QTest::keyClick(form()->Command1, Qt::Key_F1);
+        click(form()->Command1);
+        QTest::keyClick(form()->Command2, Qt::Key_F1);
+        QCOMPARE(m_toolkit->helpRequests.size(), 3);
+        QCOMPARE(m_toolkit->helpRequests.last(), qMakePair(QStringLiteral("クルミナさん.hlp"), 11));
+        QVERIFY2(form()->memuhelp->shortcut().isEmpty(), "the menu item itself stays as it was");
         form()->menuver->trigger();
         QVERIFY(m_app->about.loaded());
         QVERIFY(m_app->drill.loaded());

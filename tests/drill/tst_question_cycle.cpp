@@ -55,7 +55,7 @@ struct Rig : test::QuestionCycleRig {
     }
     void expectPassEnd(Answer answer)
     {
-        tk.expectMessage(QStringLiteral("もう一度やりますか？"), QStringLiteral("出題終了"), Buttons::YesNo, Icon::None,
+        tk.expectMessage(QStringLiteral("もう一度やりますか？"), QStringLiteral("出題終了"), Buttons::YesNoOnly, Icon::None,
                          answer);
     }
 };

@@ -261,12 +261,28 @@ void TestGameFlow::unsafeSetNameIsNotStarted()
 void TestGameFlow::refusedSetKeepsSelectionOpen()
 {
     QFile::remove(QStringLiteral("Unit2.csv"));
+    bool gameShownDuringMessage = true;
     m_toolkit->expectMessage(QStringLiteral("問題ファイル「Unit2.csv」が見つかりません。"), QStringLiteral("エラー"),
-        Buttons::Ok, Icon::Critical, Answer::Ok);
+        Buttons::Ok, Icon::Critical, Answer::Ok,
+        [&] { gameShownDuringMessage = !m_app->game.get() || m_app->game.get()->isVisible(); });
     form2* selection = startAndHandOver();
     QVERIFY(selection);
 
+    // The refused game window is never mapped, not even for an instant.
+    struct ShowWatch : QObject {
+        int shown = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->objectName() == u"Form1")
+                ++shown;
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
     test::doubleClickRow(selection->List1, 1);
+    qApp->removeEventFilter(&watch);
+    QVERIFY(!gameShownDuringMessage);
+    QCOMPARE(watch.shown, 0);
 
     QVERIFY(!m_app->game.loaded());
     QCOMPARE(m_app->selection.get(), selection);

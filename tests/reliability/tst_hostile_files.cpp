@@ -5,12 +5,13 @@
 #include "../drill/fake_drill_view.h"
 #include "answering_toolkit.h"
 #include "game_settings.h"
+#include "help_file.h"
 #include "high_scores.h"
 #include "maxims.h"
+#include "problem_list.h"
 #include "question_cycle.h"
 #include "records.h"
 #include "test_files.h"
-#include "problem_list.h"
 #include "user_names.h"
 #include "word_deck.h"
 #include "word_table.h"
@@ -30,7 +31,7 @@ using namespace kuru;
 
 namespace {
 
-enum class Target { Drill, Game, Scores, Users, Maxims };
+enum class Target { Drill, Game, Scores, Users, Maxims, Problems, Help };
 
 const QString kFourWords = QStringLiteral("head,頭\r\ndog,犬\r\ncat,猫\r\nfox,狐\r\n");
 const QString kForceQuit = QStringLiteral("ごきげんよう|クルミナさんを強制終了します。");
@@ -141,6 +142,19 @@ QString runCase(const HostileCase& c)
             .arg(maxims.MaximCount)
             .arg(maxims.MaximCount >= 0 ? maxims.Maxims[0].left(20) : QString());
     }
+    case Target::Problems: {
+        const ProblemList problems = readProblemList();
+        return problems.sets.join(u'|') + problems.trouble;
+    }
+    case Target::Help: {
+        drill::HelpFile help;
+        if (!help.load(QStringLiteral("クルミナさん.hlp")))
+            return QStringLiteral("not a help file");
+        QStringList parts { help.title() };
+        for (const drill::HelpTopic& topic : help.topics())
+            parts << topic.title << topic.keywords.join(u',') << topic.paragraphs.join(u'/');
+        return parts.join(u'|');
+    }
     }
     return {};
 }
@@ -222,6 +236,44 @@ const std::vector<HostileCase>& cases()
                 },
                 QStringLiteral("ended: エラー|予期せぬエラーの発生6") },
         };
+        // Markup in every kind of file is read as written, to be shown as written: nothing is
+        // stripped, nothing run.
+        const QString bold = QStringLiteral("<b>x</b>");
+        const QString image = QStringLiteral("<img src=/dev/zero>");
+        const QString breakName = QStringLiteral("<br>y");
+        table.push_back({ "markup in a word list", Target::Drill, "Unit1", "太郎",
+            words(test::shiftJis(QStringLiteral("head,頭\r\n%1,%2\r\n%2,%1\r\n").arg(bold, image))),
+            QStringLiteral("loaded 2: head=頭@2 %1=%2@2 %2=%1@2").arg(bold, image) });
+        table.push_back({ "markup in a word list in the game", Target::Game, "Unit1", "",
+            words(test::shiftJis(
+                QStringLiteral("head,頭\r\n%1,%2\r\n%2,%1\r\n%3,犬\r\nfox,狐\r\n").arg(bold, image, breakName))),
+            QStringLiteral("ready 4") });
+        table.push_back({ "markup in the user list", Target::Users, "", "",
+            [breakName] {
+                test::writeShiftJis(
+                    QStringLiteral("ログイン.txt"), QStringLiteral("\"%1\"\r\n\"<b>x<b>\"\r\n").arg(breakName));
+            },
+            breakName + QStringLiteral("|<b>x<b>") });
+        table.push_back({ "markup in the maxim file", Target::Maxims, "", "",
+            [image] { test::writeShiftJis(QStringLiteral("格言.txt"), image + QStringLiteral("\r\nlast\r\n")); },
+            QStringLiteral("2 lines, last index 1, first \"%1\"").arg(image) });
+        table.push_back({ "markup in the high-score file", Target::Scores, "", "",
+            [bold, image] {
+                test::writeShiftJis(QStringLiteral("ﾗﾝｸ0.txt"),
+                    QStringLiteral("\"%1\",50\r\n\"%2\",40\r\n\"c\",30\r\n\"d\",20\r\n\"e\",10\r\n").arg(bold, image));
+            },
+            QStringLiteral("0 %1 50, 1 %2 40, 2 c 30, 3 d 20, 4 e 10").arg(bold, image) });
+        table.push_back({ "markup in the problem list", Target::Problems, "", "",
+            [breakName] {
+                test::writeShiftJis(QStringLiteral("問題.txt"), breakName + QStringLiteral("\r\n<i>Unit\r\n"));
+            },
+            breakName + QStringLiteral("|<i>Unit") });
+        table.push_back({ "markup in the help file", Target::Help, "", "",
+            [bold, image] {
+                test::writeShiftJis(QStringLiteral("クルミナさん.hlp"),
+                    QStringLiteral(".title %1\r\n.topic %2\r\n.keywords %1, %2\r\n%2 and %1\r\n").arg(bold, image));
+            },
+            QStringLiteral("%1|%2|%1,%2|%2 and %1").arg(bold, image) });
         for (const QString& name : { QStringLiteral("../outside"), QStringLiteral("sub/Unit1"),
                  QStringLiteral("..\\outside"), QStringLiteral(".."),
                  QStringLiteral("Unit\x01"

@@ -21,6 +21,7 @@ public:
         case Buttons::RetryCancel:
             return retryAnswer;
         case Buttons::YesNo:
+        case Buttons::YesNoOnly:
             return Answer::Yes;
         case Buttons::Ok:
             break;

@@ -15,6 +15,8 @@ QString describe(Buttons b)
         return QStringLiteral("YesNo");
     case Buttons::RetryCancel:
         return QStringLiteral("RetryCancel");
+    case Buttons::YesNoOnly:
+        return QStringLiteral("YesNoOnly");
     }
     return {};
 }
@@ -88,7 +90,9 @@ Answer ScriptedToolkit::messageBox(const QString& text, Buttons buttons, Icon ic
         if (failure.isEmpty())
             failure = QStringLiteral("unexpected ") + shown;
         QTest::qFail(qPrintable(QStringLiteral("unexpected ") + shown), __FILE__, __LINE__);
-        return buttons == Buttons::YesNo ? Answer::No : buttons == Buttons::RetryCancel ? Answer::Cancel : Answer::Ok;
+        return buttons == Buttons::YesNo || buttons == Buttons::YesNoOnly ? Answer::No
+            : buttons == Buttons::RetryCancel                             ? Answer::Cancel
+                                                                          : Answer::Ok;
     }
     ExpectedDialog d = std::move(m_dialogs.front());
     m_dialogs.pop_front();
@@ -99,6 +103,13 @@ Answer ScriptedToolkit::messageBox(const QString& text, Buttons buttons, Icon ic
         if (failure.isEmpty())
             failure = expected + shown;
         QTest::qFail(qPrintable(expected + shown), __FILE__, __LINE__);
+    }
+    // A question without a cancel can only be answered by one of its two buttons.
+    if (buttons == Buttons::YesNoOnly && d.answer != Answer::Yes && d.answer != Answer::No) {
+        const QString wrong = QStringLiteral("a Yes/No-only question cannot be answered otherwise: ") + shown;
+        if (failure.isEmpty())
+            failure = wrong;
+        QTest::qFail(qPrintable(wrong), __FILE__, __LINE__);
     }
     if (d.during)
         d.during();
