@@ -78,6 +78,7 @@ class FormSlotBase {
 public:
     virtual ~FormSlotBase() = default;
     virtual bool loaded() const = 0;
+    virtual void close() = 0;
 };
 
 // Runs every event handler of one program, so that "end at once" stops the whole chain of calls
@@ -105,6 +106,9 @@ public:
     void letPendingEventsRun();
     // Wakes every modal loop so it looks at its condition again; slots call it after a close.
     void wakeModalLoops();
+    // Closes every loaded window through its unload, as its close box would, so the program ends
+    // naturally; while a handler runs this waits until it is done, so no window goes under it.
+    void closeAll();
 
 private:
     struct ModalLoop;
@@ -116,6 +120,7 @@ private:
     int m_nestedBase = 0; // handler depth at which the innermost nested loop runs
     bool m_endedNaturally = false;
     bool m_endedAtOnce = false;
+    bool m_closeAllDue = false;
 };
 
 void showAndRaise(QWidget* widget);
@@ -179,7 +184,7 @@ public:
     }
 
     // The unload runs first; the widget goes once the current handler is done with it.
-    void close()
+    void close() override
     {
         if (!m_form || m_closing)
             return;

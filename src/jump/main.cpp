@@ -1,6 +1,7 @@
 // kurumina-jump: the three-choice word game.
 #include "jump_app.h"
 #include "qt_toolkit.h"
+#include "termination.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     kuru::QtToolkit toolkit;
     kuru::jump::JumpApp game(toolkit);
     game.program.onNaturalEnd = [] { QCoreApplication::quit(); };
+    kuru::Termination termination(game.program);
     game.start();
     if (game.program.ended())
         return 0;
