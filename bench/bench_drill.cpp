@@ -91,8 +91,10 @@ void BM_DeckLoadSave(benchmark::State& state)
 BENCHMARK(BM_DeckLoadSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One YES on the drill window: the level moves, the next word is drawn from a pass in which only a
-// handful of the 501 words still wait, and the whole window is repainted.
-void BM_AnswerYes(benchmark::State& state)
+// handful of the 501 words still wait, and the whole window is repainted. With `save`, every
+// answer also runs the save timer's tick, which hands the levels to the saving thread: the save
+// that puts each answer on the disk is then inside what is measured, at its worst rate.
+void answerYes(benchmark::State& state, bool save)
 {
     bench::WorkFolder folder;
     writeSet();
@@ -139,16 +141,32 @@ void BM_AnswerYes(benchmark::State& state)
             times.start();
             form->Command2->click();
             form->repaint();
+            if (save)
+                form->SaveTick();
             times.stop();
         }
     }
+    form->progressSaver().waitIdle();
+    state.counters["saves"] = form->progressSaver().savesWritten();
+    if (save && (form->progressSaver().savesWritten() == 0 || form->progressSaver().lastSaveFailed()))
+        state.SkipWithError("the levels never reached the disk");
     if (toolkit.dialogs != 0)
         state.SkipWithError(qPrintable(QStringLiteral("an unexpected dialog: ") + toolkit.lastDialog));
     else if (counter.paints == 0)
         state.SkipWithError("the window was never painted");
     state.counters["paints"] = counter.paints;
 }
+void BM_AnswerYes(benchmark::State& state)
+{
+    answerYes(state, false);
+}
 BENCHMARK(BM_AnswerYes)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_AnswerYesSaved(benchmark::State& state)
+{
+    answerYes(state, true);
+}
+BENCHMARK(BM_AnswerYesSaved)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
