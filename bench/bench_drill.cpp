@@ -8,6 +8,7 @@
 #include "word_deck.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -44,6 +45,20 @@ QString progressLog(int records)
     for (int i = 0; i < records; ++i)
         text += QString::number(i % 10 == 0 ? 2 + (i / 10) % 4 : 1) + QStringLiteral("\r\n");
     return text;
+}
+
+QByteArray diskLevels()
+{
+    QFile log(QStringLiteral("Taro 0.log"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+QByteArray windowLevels(const DrillData& data, int lastIndex)
+{
+    QByteArray bytes;
+    for (int i = 0; i <= lastIndex; ++i)
+        bytes += QByteArray::number(data.Levels[i]) + "\r\n";
+    return bytes;
 }
 
 void writeSet()
@@ -148,8 +163,8 @@ void answerYes(benchmark::State& state, bool save)
     }
     form->progressSaver().waitIdle();
     state.counters["saves"] = form->progressSaver().savesWritten();
-    if (save && (form->progressSaver().savesWritten() == 0 || form->progressSaver().lastSaveFailed()))
-        state.SkipWithError("the levels never reached the disk");
+    if (save && diskLevels() != windowLevels(data, app.Module1.LastIndex))
+        state.SkipWithError("the levels on the disk are not the window's");
     if (toolkit.dialogs != 0)
         state.SkipWithError(qPrintable(QStringLiteral("an unexpected dialog: ") + toolkit.lastDialog));
     else if (counter.paints == 0)
