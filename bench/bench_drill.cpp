@@ -8,6 +8,7 @@
 #include "word_deck.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -44,6 +45,20 @@ QString progressLog(int records)
     for (int i = 0; i < records; ++i)
         text += QString::number(i % 10 == 0 ? 2 + (i / 10) % 4 : 1) + QStringLiteral("\r\n");
     return text;
+}
+
+QByteArray diskLevels()
+{
+    QFile log(QStringLiteral("Taro 0.log"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+QByteArray windowLevels(const DrillData& data, int lastIndex)
+{
+    QByteArray bytes;
+    for (int i = 0; i <= lastIndex; ++i)
+        bytes += QByteArray::number(data.Levels[i]) + "\r\n";
+    return bytes;
 }
 
 void writeSet()
@@ -91,8 +106,10 @@ void BM_DeckLoadSave(benchmark::State& state)
 BENCHMARK(BM_DeckLoadSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One YES on the drill window: the level moves, the next word is drawn from a pass in which only a
-// handful of the 501 words still wait, and the whole window is repainted.
-void BM_AnswerYes(benchmark::State& state)
+// handful of the 501 words still wait, and the whole window is repainted. With `save`, every
+// answer also runs the save timer's tick, which hands the levels to the saving thread: the save
+// that puts each answer on the disk is then inside what is measured, at its worst rate.
+void answerYes(benchmark::State& state, bool save)
 {
     bench::WorkFolder folder;
     writeSet();
@@ -139,16 +156,32 @@ void BM_AnswerYes(benchmark::State& state)
             times.start();
             form->Command2->click();
             form->repaint();
+            if (save)
+                form->SaveTick();
             times.stop();
         }
     }
+    form->progressSaver().waitIdle();
+    state.counters["saves"] = form->progressSaver().savesWritten();
+    if (save && diskLevels() != windowLevels(data, app.Module1.LastIndex))
+        state.SkipWithError("the levels on the disk are not the window's");
     if (toolkit.dialogs != 0)
         state.SkipWithError(qPrintable(QStringLiteral("an unexpected dialog: ") + toolkit.lastDialog));
     else if (counter.paints == 0)
         state.SkipWithError("the window was never painted");
     state.counters["paints"] = counter.paints;
 }
+void BM_AnswerYes(benchmark::State& state)
+{
+    answerYes(state, false);
+}
 BENCHMARK(BM_AnswerYes)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_AnswerYesSaved(benchmark::State& state)
+{
+    answerYes(state, true);
+}
+BENCHMARK(BM_AnswerYesSaved)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

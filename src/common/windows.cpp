@@ -117,6 +117,10 @@ void Program::handle(const std::function<void()>& handler)
                 modal->loop.quit();
         }
     }
+    if (m_depth == 0 && m_closeAllDue && !ended()) {
+        closeAll();
+        return;
+    }
     if (m_depth == 0 && !ended() && !anyLoaded()) {
         m_endedNaturally = true;
         if (onNaturalEnd)
@@ -148,6 +152,19 @@ void Program::letPendingEventsRun()
     m_nestedBase = savedBase;
     if (m_endedAtOnce)
         throw ProgramEnded {};
+}
+
+void Program::closeAll()
+{
+    if (m_depth > 0) {
+        m_closeAllDue = true;
+        return;
+    }
+    m_closeAllDue = false;
+    handle([this] {
+        for (FormSlotBase* slot : m_slots)
+            slot->close();
+    });
 }
 
 void Program::wakeModalLoops()

@@ -80,6 +80,7 @@ class FormSlotBase {
 public:
     virtual ~FormSlotBase() = default;
     virtual bool loaded() const = 0;
+    virtual void close() = 0;
 };
 
 // Runs every event handler of one program, so that "end at once" stops the whole chain of calls
@@ -107,6 +108,9 @@ public:
     void letPendingEventsRun();
     // Wakes every modal loop so it looks at its condition again; slots call it after a close.
     void wakeModalLoops();
+    // Closes every loaded window through its unload, as its close box would, so the program ends
+    // naturally; while a handler runs this waits until it is done, so no window goes under it.
+    void closeAll();
 
 private:
     struct ModalLoop;
@@ -118,6 +122,7 @@ private:
     int m_nestedBase = 0; // handler depth at which the innermost nested loop runs
     bool m_endedNaturally = false;
     bool m_endedAtOnce = false;
+    bool m_closeAllDue = false;
 };
 
 void showAndRaise(QWidget* widget);
@@ -189,7 +194,7 @@ public:
 
     // The unload runs first; the widget goes once no handler of it is running any more: its deletion
     // waits for the event loop, so the handler that closed it may still touch it.
-    void close()
+    void close() override
     {
         if (!m_form || m_closing)
             return;

@@ -3,6 +3,7 @@
 #include "drill_app.h"
 #include "help_viewer.h"
 #include "qt_toolkit.h"
+#include "termination.h"
 
 #include <QApplication>
 
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     toolkit.helpViewer = [](const QString& file, int command) { return kuru::drill::openHelpViewer(file, command); };
     kuru::drill::DrillApp drill(toolkit);
     drill.program.onNaturalEnd = [] { QCoreApplication::quit(); };
+    kuru::Termination termination(drill.program);
     drill.start();
     if (drill.program.ended())
         return 0;

@@ -32,6 +32,10 @@ namespace kuru::drill {
     , m_deck(*app.drillData, app.Module1, app.toolkit, *this, m_cycle)
 {
     buildWindow();
+    // Answers of half a second share one save, which the saver's own thread writes: no answer waits for the disk.
+    SaveTimer = new QTimer(this);
+    SaveTimer->setSingleShot(true);
+    SaveTimer->setInterval(ProgressSaver::SaveDelayMs);
     connectControls();
     showTextsPlain(this);
     nameControls(this,
@@ -83,6 +87,7 @@ void メインフォーム::connectControls()
     connect(menuver, &QAction::triggered, this, handler([this] { OpenAbout(); }));
 
     connect(Timer1, &QTimer::timeout, this, [this] { MinuteTick(); });
+    connect(SaveTimer, &QTimer::timeout, this, [this] { SaveTick(); });
 }
 
 void メインフォーム::run(const std::function<void()>& handler)
@@ -90,6 +95,8 @@ void メインフォーム::run(const std::function<void()>& handler)
     m_app.program.handle([&] {
         DepthGuard depth(m_handlerDepth);
         handler();
+        if (m_deck.noteLevels() && !SaveTimer->isActive())
+            SaveTimer->start();
         if (m_handlerDepth == 1 && m_timeUpWaiting) {
             m_timeUpWaiting = false;
             if (!m_unloaded)
@@ -403,6 +410,11 @@ void メインフォーム::MinuteTick()
         if (m_rangeDialog)
             m_rangeDialog->reject();
     });
+}
+
+void メインフォーム::SaveTick()
+{
+    m_deck.saveTick();
 }
 
 void メインフォーム::timeUp()

@@ -42,6 +42,9 @@ public:
     // Timer1's tick and a click on a toolbar button (index from 1); event handlers of their own.
     void MinuteTick();
     void ToolbarDispatch(int index);
+    // SaveTimer's tick: the changed levels go to the progress log (WordDeck::saveTick).
+    void SaveTick();
+    ProgressSaver& progressSaver() { return m_deck.saver(); }
 
     // Controls, named as in the design. Toolbar buttons are Buttons[1] to Buttons[14].
     QToolBar* Toolbar1 = nullptr;
@@ -57,6 +60,7 @@ public:
     std::array<QLabel*, 3> Panels {}; // Panels[1] and Panels[2]
     QProgressBar* ProgressBar1 = nullptr;
     QTimer* Timer1 = nullptr;
+    QTimer* SaveTimer = nullptr; // single shot, started when a handler changed a level
 
     QMenu* menufile = nullptr;
     QAction* menuname = nullptr;

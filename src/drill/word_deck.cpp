@@ -18,7 +18,7 @@ const QString kErrorTitle = QStringLiteral("エラー");
 
 WordDeck::WordDeck(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view,
                    QuestionCycle& cycle)
-    : m_data(data), m_settings(settings), m_toolkit(toolkit), m_view(view), m_cycle(cycle)
+    : m_data(data), m_settings(settings), m_toolkit(toolkit), m_view(view), m_cycle(cycle), m_saver(data)
 {
 }
 
@@ -113,6 +113,7 @@ bool WordDeck::load()
 
     readProgressLog();
     m_data.DeckLoaded = true;
+    m_saver.start(progressLogName(), m_settings.LastIndex);
 
     runStep([&] { m_cycle.NextQuestion(); });
     return true;
@@ -166,9 +167,10 @@ void WordDeck::unload()
 {
     if (!m_data.DeckLoaded)
         return;
-    // Months of levels live in this file: the version being replaced is kept first. Whether that
-    // copy could be made does not matter to the save.
-    Backups::keep(progressLogName());
+    // Months of levels live in this file: the version from before the window opened is kept first,
+    // unless a save in between already did. Whether that copy could be made does not matter here.
+    if (!m_saver.stop())
+        Backups::keep(progressLogName());
     RecordWriter log;
     runStep([&] { log.create(progressLogName()); });
     for (int i = 0; i <= m_settings.LastIndex; ++i)

@@ -5,6 +5,7 @@
 #include "drill_data.h"
 #include "drill_settings.h"
 #include "drill_view.h"
+#include "progress_saver.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -43,6 +44,12 @@ public:
     // clears CurrentIndex, Answered, LastIndex and Excluded. Does nothing after a refused load.
     void unload();
 
+    // The saves between load and unload (ProgressSaver): after each handler of the window, true
+    // when its save timer should run; the timer's tick.
+    bool noteLevels() { return m_saver.noteLevels(); }
+    void saveTick() { m_saver.tick(); }
+    ProgressSaver& saver() { return m_saver; }
+
     // "クルミナさんを強制終了します。", then the program ends at once.
     [[noreturn]] void ForceQuit();
 
@@ -63,6 +70,7 @@ private:
     QuestionCycle& m_cycle;
     // Held from the load to the unload, so a second copy cannot open the same user's same set.
     std::unique_ptr<LockFile> m_setLock;
+    ProgressSaver m_saver;
 };
 
 // Status panel 2 while study time runs: "あと", the minutes in plain decimal, "分".

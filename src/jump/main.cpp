@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "jump_app.h"
 #include "qt_toolkit.h"
+#include "termination.h"
 
 #include <QApplication>
 
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     kuru::QtToolkit toolkit;
     kuru::jump::JumpApp game(toolkit);
     game.program.onNaturalEnd = [] { QCoreApplication::quit(); };
+    kuru::Termination termination(game.program);
     game.start();
     if (game.program.ended())
         return 0;

@@ -1,0 +1,75 @@
+// The progress log's saves between the drill window's opening and its closing.
+#pragma once
+
+#include "drill_data.h"
+
+#include <QString>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace kuru::drill {
+
+// Puts every changed level into the progress log within about a second, so a crash, kill -9 or a
+// power cut costs at most the last moment of a drill. The window calls noteLevels() after each of
+// its handlers and tick() SaveDelayMs after a save became due; tick() only copies the levels and
+// hands them to a thread of this class, which writes them through RecordWriter (an atomic
+// replace), so the next word never waits for the disk. What it does not do: show any dialog (a
+// failed save is tried again at the next change, and the closing save reports failures), or
+// rotate the backups more than once per opening (they keep the versions from before the window
+// opened).
+class ProgressSaver {
+public:
+    // One save per half second at most, so an answer is on the disk well within a second.
+    static constexpr int SaveDelayMs = 500;
+
+    explicit ProgressSaver(const DrillData& data);
+    ~ProgressSaver(); // waits for a save being written
+    ProgressSaver(const ProgressSaver&) = delete;
+    ProgressSaver& operator=(const ProgressSaver&) = delete;
+
+    // The window loaded: levels 0..lastIndex are what the log `fileName` now holds.
+    void start(const QString& fileName, int lastIndex);
+    // After every handler: true when a level differs from the last save handed on (or that save
+    // failed), so the window's save timer should run. One comparison of the levels.
+    bool noteLevels();
+    // The save timer's tick: hands the present levels to the writing thread, unless nothing changed.
+    void tick();
+    // Before the closing save: drops a save not yet begun and waits for one being written, so the
+    // two never race; no save follows until the next start(). True when an in-between save
+    // already kept the version from before the opening among the backups.
+    bool stop();
+
+    // Blocks until the writing thread has nothing left to do (tests and benchmarks).
+    void waitIdle();
+    int savesWritten() const;
+    bool lastSaveFailed() const;
+
+private:
+    using Levels = std::vector<qint16>;
+    void writeLoop();
+    bool write(const Levels& levels);
+    Levels present() const;
+
+    const DrillData& m_data;
+    QString m_fileName;
+    int m_lastIndex = -1;
+    bool m_active = false;
+    Levels m_handed; // the levels of the last save handed on (what the log holds once it is written)
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::optional<Levels> m_job;
+    bool m_busy = false;
+    bool m_quit = false;
+    bool m_backupsKept = false;
+    bool m_failed = false;
+    int m_written = 0;
+    std::thread m_thread;
+};
+
+} // namespace kuru::drill

@@ -1,0 +1,295 @@
+// The progress log's saves between the drill window's opening and its closing: which changes make
+// a save due, that a tick writes exactly the levels of that moment, that the backups still hold the
+// versions from before the opening, that a failed save shows nothing and is tried again, and that
+// the closing save never meets a save in progress. The timer's tick is called directly.
+#include "backups.h"
+#include "drill_harness.h"
+#include "main_form.h"
+#include "question_cycle_rig.h"
+#include "records.h"
+#include "test_files.h"
+#include "word_deck.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace kuru;
+using namespace kuru::drill;
+
+namespace {
+
+const QString kList = QStringLiteral("Unit1.csv");
+const QString kLog = QStringLiteral("Taro 2.log");
+const QList<int> kLevels = { 2, 3, 3, 4, 5, 1, 2, 3, 3, 1, 1, 5 };
+
+QString words(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("w%1,意味%1\r\n").arg(i);
+    return text;
+}
+
+QList<int> levelsOf(const DrillData& data, int lastIndex)
+{
+    QList<int> levels;
+    for (int i = 0; i <= lastIndex; ++i)
+        levels << data.Levels[i];
+    return levels;
+}
+
+struct Rig : test::QuestionCycleRig {
+    Rig()
+    {
+        settings.UserName = QStringLiteral("Taro");
+        settings.SetName = QStringLiteral("Unit1");
+        settings.SetIndex = 2;
+        settings.TimeOption = 0;
+        tk.randomFallback = [] { return 0.0; };
+        test::writeShiftJis(kList, words(kLevels.size()));
+        test::writeBytes(kLog, test::levelLog(kLevels));
+    }
+    QByteArray logNow() const { return test::readBytes(kLog); }
+    QByteArray levelsNow() const { return test::levelLog(levelsOf(data, settings.LastIndex)); }
+
+    WordDeck deck { data, settings, tk, view, cycle };
+    ProgressSaver& saver = deck.saver();
+};
+
+// Every file of the working folder and its backup folder, by name.
+QMap<QString, QByteArray> folderContents()
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir::current().entryList(QDir::Files | QDir::Hidden))
+        files[name] = test::readBytes(name);
+    for (const QString& name : QDir(Backups::folderName()).entryList(QDir::Files | QDir::Hidden))
+        files[Backups::folderName() + u'/' + name] = test::readBytes(Backups::folderName() + u'/' + name);
+    return files;
+}
+
+} // namespace
+
+class TestProgressSaver : public QObject, protected test::DrillCase {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { FileFaults::reset(); }
+    void tickWritesTheLevelsOfItsMoment();
+    void filesEndAsWithoutSavesBetween_data();
+    void filesEndAsWithoutSavesBetween();
+    void failedSaveShowsNothingAndIsTriedAgain();
+    void closingSaveNeverMeetsASaveInProgress();
+    void everyLevelChangeIsSaved_data();
+    void everyLevelChangeIsSaved();
+};
+
+void TestProgressSaver::tickWritesTheLevelsOfItsMoment()
+{
+    test::FreshWorkDir dir;
+    Rig rig;
+    QVERIFY(rig.deck.load());
+    const QByteArray before = rig.logNow();
+
+    // Nothing changed: no save is due, and a tick writes nothing.
+    QVERIFY(!rig.saver.noteLevels());
+    rig.saver.tick();
+    rig.saver.waitIdle();
+    QCOMPARE(rig.saver.savesWritten(), 0);
+    QCOMPARE(rig.logNow(), before);
+
+    // Three changes before the tick share one save, which holds the last of them.
+    rig.data.Levels[3] = 1;
+    QVERIFY(rig.saver.noteLevels());
+    rig.data.Levels[3] = 2;
+    rig.data.Levels[11] = 4;
+    rig.saver.tick();
+    rig.data.Levels[7] = 5; // after the tick: waits for the next one
+    rig.saver.waitIdle();
+    QCOMPARE(rig.saver.savesWritten(), 1);
+    rig.data.Levels[7] = 3;
+    QByteArray expected = test::levelLog({ 2, 3, 3, 2, 5, 1, 2, 3, 3, 1, 1, 4 });
+    QCOMPARE(rig.logNow(), expected);
+    QCOMPARE(rig.levelsNow(), expected);
+    QVERIFY(!rig.saver.noteLevels());
+
+    rig.data.Levels[0] = 1;
+    QVERIFY(rig.saver.noteLevels());
+    rig.saver.tick();
+    rig.saver.waitIdle();
+    QCOMPARE(rig.saver.savesWritten(), 2);
+    QCOMPARE(rig.logNow(), rig.levelsNow());
+
+    // After the closing save nothing more is saved in between.
+    rig.deck.unload();
+    const QByteArray closed = rig.logNow();
+    rig.data.Levels[1] = 5;
+    QVERIFY(!rig.saver.noteLevels());
+    rig.saver.tick();
+    rig.saver.waitIdle();
+    QCOMPARE(rig.logNow(), closed);
+    QVERIFY2(rig.tk.failure.isEmpty(), qPrintable(rig.tk.failure));
+}
+
+void TestProgressSaver::filesEndAsWithoutSavesBetween_data()
+{
+    QTest::addColumn<int>("savesBetween");
+    QTest::addColumn<bool>("olderBackup");
+    for (int saves : { 0, 1, 3 })
+        for (bool older : { false, true })
+            QTest::addRow("%d saves between%s", saves, older ? ", an older backup" : "") << saves << older;
+}
+
+// The backups hold the versions from before the window opened however many saves came between,
+// so a drill leaves every file as the closing save alone would have left it.
+void TestProgressSaver::filesEndAsWithoutSavesBetween()
+{
+    QFETCH(int, savesBetween);
+    QFETCH(bool, olderBackup);
+    test::FreshWorkDir dir;
+    Rig rig;
+    if (olderBackup) {
+        QVERIFY(QDir::current().mkdir(Backups::folderName()));
+        test::writeBytes(Backups::copyName(kLog, 1), test::levelLog({ 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4 }));
+    }
+    QVERIFY(rig.deck.load());
+    const QByteArray opened = rig.logNow();
+    const QList<int> finalLevels = { 1, 1, 3, 4, 5, 1, 2, 3, 3, 1, 2, 5 };
+    for (int s = 0; s < savesBetween; ++s) {
+        rig.data.Levels[s] = qint16(rig.data.Levels[s] % 5 + 1);
+        rig.saver.tick();
+        rig.saver.waitIdle();
+    }
+    QCOMPARE(rig.saver.savesWritten(), savesBetween);
+    for (int i = 0; i < finalLevels.size(); ++i)
+        rig.data.Levels[i] = qint16(finalLevels[i]);
+    rig.deck.unload();
+
+    QMap<QString, QByteArray> expected;
+    expected[kList] = test::shiftJis(words(kLevels.size()));
+    expected[kLog] = test::levelLog(finalLevels);
+    expected[Backups::copyName(kLog, 1)] = opened;
+    if (olderBackup)
+        expected[Backups::copyName(kLog, 2)] = test::levelLog({ 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4 });
+    QCOMPARE(folderContents(), expected);
+    QVERIFY2(rig.tk.failure.isEmpty(), qPrintable(rig.tk.failure));
+}
+
+// The file layer fails the next save; no dialog comes (the scripted toolkit expects none), the log
+// stays whole, and the next handler makes the save due again though no level moved since.
+void TestProgressSaver::failedSaveShowsNothingAndIsTriedAgain()
+{
+    test::FreshWorkDir dir;
+    Rig rig;
+    QVERIFY(rig.deck.load());
+    const QByteArray before = rig.logNow();
+    for (FileOp op : { FileOp::Open, FileOp::Write, FileOp::Close })
+        FileFaults::failAt(op, FileFaults::count(op) + 1, failure::DiskNotReady);
+
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        rig.data.Levels[5] = 4;
+        QVERIFY(rig.saver.noteLevels());
+        rig.saver.tick();
+        rig.saver.waitIdle();
+        QVERIFY(rig.saver.lastSaveFailed());
+        QCOMPARE(rig.logNow(), before);
+    }
+    QVERIFY(rig.saver.noteLevels());
+    rig.saver.tick();
+    rig.saver.waitIdle();
+    QVERIFY(!rig.saver.lastSaveFailed());
+    QCOMPARE(rig.logNow(), rig.levelsNow());
+    QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList({ kLog, kList }));
+    QCOMPARE(rig.tk.pendingDialogs(), 0);
+    QVERIFY2(rig.tk.failure.isEmpty(), qPrintable(rig.tk.failure));
+}
+
+// The closing save follows a tick at once, many times over, so that it often comes while the
+// thread is still writing: the log always ends with the closing save's levels and nothing is
+// left written aside.
+void TestProgressSaver::closingSaveNeverMeetsASaveInProgress()
+{
+    test::FreshWorkDir dir;
+    Rig rig;
+    for (int round = 0; round < 60; ++round) {
+        QVERIFY(rig.deck.load());
+        rig.data.Levels[1 + round % 11] = qint16(1 + round % 5);
+        rig.saver.tick();
+        rig.data.Levels[2] = qint16(1 + (round + 2) % 5);
+        const QByteArray closing = rig.levelsNow();
+        rig.deck.unload();
+        QCOMPARE(test::readBytes(kLog), closing);
+        QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList({ kLog, kList }));
+    }
+    QVERIFY2(rig.tk.failure.isEmpty(), qPrintable(rig.tk.failure));
+}
+
+void TestProgressSaver::everyLevelChangeIsSaved_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("YES") << QStringLiteral("yes") << true;
+    QTest::newRow("NO") << QStringLiteral("no") << true;
+    QTest::newRow("難度を上げる") << QStringLiteral("up") << true;
+    QTest::newRow("難度を下げる") << QStringLiteral("down") << true;
+    QTest::newRow("要注意単語") << QStringLiteral("caution") << true;
+    QTest::newRow("答えの表示 alone") << QStringLiteral("show") << false;
+    QTest::newRow("manual mode, then YES") << QStringLiteral("manual yes") << false;
+}
+
+// The real drill window: a command that moves a level starts the save timer, and its tick puts the
+// window's levels on the disk; a command that moves none starts nothing.
+void TestProgressSaver::everyLevelChangeIsSaved()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, moves);
+    openCase();
+    test::writeShiftJis(QStringLiteral("Unit1.csv"), words(12));
+    const QList<int> levels = { 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3 };
+    test::writeBytes(QStringLiteral("Taro 0.log"), test::levelLog(levels));
+    m_app->Module1.UserName = QStringLiteral("Taro");
+    m_app->Module1.SetName = QStringLiteral("Unit1");
+    m_app->Module1.SetIndex = 0;
+    m_app->Module1.TimeOption = 0;
+    m_toolkit->randomFallback = [step = 0]() mutable { return double(step++ % 11) / 11.0; };
+    m_app->program.handle([this] { m_app->drill.show(); });
+    メインフォーム* form = m_app->drill.get();
+    QVERIFY(form);
+    QVERIFY(!form->SaveTimer->isActive());
+
+    if (command == u"up" || command == u"down" || command.startsWith(u"manual"))
+        form->menumode->trigger();
+    QVERIFY(!form->SaveTimer->isActive());
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    if (command.endsWith(u"yes"))
+        QTest::mouseClick(form->Command2, Qt::LeftButton);
+    else if (command == u"no")
+        QTest::mouseClick(form->Command3, Qt::LeftButton);
+    else if (command == u"up")
+        form->menudifup->trigger();
+    else if (command == u"down")
+        form->menudifdown->trigger();
+    else if (command == u"caution")
+        form->menucaution->trigger();
+
+    const QByteArray now = test::levelLog(levelsOf(*m_app->drillData, m_app->Module1.LastIndex));
+    QCOMPARE(now != test::levelLog(levels), moves);
+    QCOMPARE(form->SaveTimer->isActive(), moves);
+    QCOMPARE(form->SaveTimer->interval(), ProgressSaver::SaveDelayMs);
+    QVERIFY(form->SaveTimer->isSingleShot());
+    form->SaveTick();
+    form->progressSaver().waitIdle();
+    QCOMPARE(test::readBytes(QStringLiteral("Taro 0.log")), now);
+    QCOMPARE(form->progressSaver().savesWritten(), moves ? 1 : 0);
+    // The in-between save kept no backup of its own beyond the version from before the opening.
+    QCOMPARE(test::fileExists(Backups::copyName(QStringLiteral("Taro 0.log"), 1)), moves);
+    QCOMPARE(test::fileExists(Backups::copyName(QStringLiteral("Taro 0.log"), 2)), false);
+    verifyDialogsPlayed();
+    closeCase();
+}
+
+QTEST_MAIN(TestProgressSaver)
+#include "tst_progress_saver.moc"

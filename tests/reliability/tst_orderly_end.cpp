@@ -1,0 +1,428 @@
+// The ends that come from outside, tried on real processes: SIGTERM, SIGHUP and SIGINT close every
+// window as its close box would (also while a dialog waits), the program ends with status 0 and
+// every file holds what the learner did; and kill -9 in the middle of a drill costs no more than
+// the answers of the last second, thanks to the saves between opening and closing.
+//
+// The same executable is the child: "--drill-child" runs the real drill window with the real
+// toolkit and takes one-letter commands on stdin (y/n answer, b achievement box, r range dialog,
+// z reset question), reporting "ready", "a <log bytes in hex>" after each answer, "dialog <title>"
+// when a modal window shows and "d <log bytes in hex>" whenever the log on disk changes.
+// "--game-child scores|game" opens the game's high-score window (with a score that asks for a
+// name) or its game window.
+#include "backups.h"
+#include "drill_app.h"
+#include "drill_data.h"
+#include "form1.h"
+#include "form4.h"
+#include "jump_app.h"
+#include "main_form.h"
+#include "qt_toolkit.h"
+#include "records.h"
+#include "termination.h"
+#include "test_files.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSocketNotifier>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace kuru;
+
+namespace {
+
+const QString kLog = QStringLiteral("Taro 0.log");
+constexpr int kWords = 200;
+
+QByteArray startLevels()
+{
+    QByteArray bytes;
+    for (int i = 0; i < kWords; ++i)
+        bytes += QByteArray::number(2 + i % 3) + "\r\n";
+    return bytes;
+}
+
+void writeDrillFiles()
+{
+    QString words;
+    for (int i = 0; i < kWords; ++i)
+        words += QStringLiteral("w%1,意味%1\r\n").arg(i);
+    test::writeShiftJis(QStringLiteral("Unit1.csv"), words);
+    test::writeBytes(kLog, startLevels());
+}
+
+QByteArray scoresBefore()
+{
+    return test::shiftJis(
+        QStringLiteral("\"一郎\",500\r\n\"二郎\",400\r\n\"三郎\",300\r\n\"四郎\",200\r\n\"五郎\",100\r\n"));
+}
+
+void say(const QByteArray& line)
+{
+    const QByteArray out = line + '\n';
+    if (::write(STDOUT_FILENO, out.constData(), size_t(out.size())) != out.size())
+        ::_exit(3);
+}
+
+// Tells the parent about every modal window that shows.
+class DialogReporter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && widget->isModal())
+                say("dialog " + widget->windowTitle().toUtf8());
+        }
+        return false;
+    }
+};
+
+int drillChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    QtToolkit toolkit;
+    drill::DrillApp drill(toolkit);
+    drill.program.onNaturalEnd = [] { QCoreApplication::quit(); };
+    Termination termination(drill.program);
+    DialogReporter reporter;
+    app.installEventFilter(&reporter);
+
+    drill.Module1.UserName = QStringLiteral("Taro");
+    drill.Module1.SetName = QStringLiteral("Unit1");
+    drill.Module1.SetIndex = 0;
+    drill.Module1.TimeOption = 0;
+
+    auto levelBytes = [&drill] {
+        QByteArray bytes;
+        for (int i = 0; i <= drill.Module1.LastIndex; ++i)
+            bytes += QByteArray::number(drill.drillData->Levels[i]) + "\r\n";
+        return bytes;
+    };
+    QByteArray onDisk = test::readBytes(kLog);
+    QFileSystemWatcher watcher({ QDir::currentPath() });
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &app, [&onDisk] {
+        QFile log(kLog);
+        if (!log.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray now = log.readAll();
+        if (now != onDisk) {
+            onDisk = now;
+            say("d " + now.toHex());
+        }
+    });
+
+    QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&commands, &QSocketNotifier::activated, &app, [&] {
+        char command = 0;
+        if (::read(STDIN_FILENO, &command, 1) != 1) {
+            commands.setEnabled(false);
+            return;
+        }
+        drill::メインフォーム* form = drill.drill.get();
+        if (!form)
+            return;
+        switch (command) {
+        case 'y':
+        case 'n':
+            form->Command1->click();
+            (command == 'y' ? form->Command2 : form->Command3)->click();
+            say("a " + levelBytes().toHex());
+            break;
+        case 'b':
+            form->menuparso->trigger();
+            break;
+        case 'r':
+            form->menurange->trigger();
+            break;
+        case 'z':
+            form->menusyokika->trigger();
+            break;
+        default:
+            break;
+        }
+    });
+
+    QTimer::singleShot(0, &app, [&] {
+        drill.program.handle([&] { drill.drill.show(); });
+        say(drill.drill.get() ? "ready" : "refused");
+    });
+    return app.exec();
+}
+
+int gameChild(int argc, char** argv, const QByteArray& what)
+{
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    QtToolkit toolkit;
+    jump::JumpApp game(toolkit);
+    game.program.onNaturalEnd = [] { QCoreApplication::quit(); };
+    Termination termination(game.program);
+    DialogReporter reporter;
+    app.installEventFilter(&reporter);
+    game.Module1.SetName = QStringLiteral("Unit1");
+    game.Module1.SetIndex = 0;
+    game.Module1.Score = 250;
+    QTimer::singleShot(0, &app, [&] {
+        game.program.handle([&] {
+            if (what == "scores")
+                game.highScores.show();
+            else
+                game.game.show();
+        });
+        say("ready");
+    });
+    return app.exec();
+}
+
+// A child process and the lines it has said so far.
+struct Child {
+    QProcess process;
+    QList<QByteArray> lines;
+    QList<qint64> times; // when each line arrived, on `clock`
+    QElapsedTimer clock;
+    int seen = 0;
+
+    void start(const QString& dir, const QStringList& arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        clock.start();
+        process.start(QCoreApplication::applicationFilePath(), arguments);
+    }
+    void take()
+    {
+        while (process.canReadLine()) {
+            lines << process.readLine().trimmed();
+            times << clock.elapsed();
+        }
+    }
+    // Waits, for at most timeoutMs, until a line after the ones already seen starts with `prefix`;
+    // returns its index, or -1.
+    int waitFor(const QByteArray& prefix, int timeoutMs = 20000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            take();
+            for (; seen < lines.size(); ++seen)
+                if (lines[seen].startsWith(prefix))
+                    return seen++;
+            const qint64 left = timeoutMs - waited.elapsed();
+            if (left <= 0 || process.state() == QProcess::NotRunning)
+                return -1;
+            process.waitForReadyRead(int(left));
+        }
+    }
+    // Reads what the child says for timeMs, then returns.
+    void listen(int timeMs)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeMs && process.state() == QProcess::Running)
+            process.waitForReadyRead(int(qMax<qint64>(1, timeMs - waited.elapsed())));
+        take();
+    }
+    QByteArray hexOf(int line) const { return QByteArray::fromHex(lines[line].mid(2)); }
+};
+
+int soakRounds()
+{
+    return qEnvironmentVariable("KURUMINA_SOAK") == u"full" ? 60 : 6;
+}
+
+} // namespace
+
+class TestOrderlyEnd : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void signalEndsTheDrillInOrder_data();
+    void signalEndsTheDrillInOrder();
+    void signalEndsTheGameInOrder_data();
+    void signalEndsTheGameInOrder();
+    void killLosesAtMostTheLastSecond();
+};
+
+void TestOrderlyEnd::signalEndsTheDrillInOrder_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QByteArray>("waiting");
+    const QList<std::pair<int, const char*>> signals_
+        = { { SIGTERM, "SIGTERM" }, { SIGHUP, "SIGHUP" }, { SIGINT, "SIGINT" } };
+    for (const auto& [number, name] : signals_) {
+        QTest::addRow("%s, drilling", name) << number << QByteArray();
+        QTest::addRow("%s, achievement box up", name) << number << QByteArray("b");
+    }
+    QTest::addRow("SIGTERM, range dialog up") << int(SIGTERM) << QByteArray("r");
+    QTest::addRow("SIGHUP, reset question up") << int(SIGHUP) << QByteArray("z");
+}
+
+void TestOrderlyEnd::signalEndsTheDrillInOrder()
+{
+    QFETCH(int, signal);
+    QFETCH(QByteArray, waiting);
+    test::WorkDir dir;
+    writeDrillFiles();
+    Child child;
+    child.start(dir.path(), { QStringLiteral("--drill-child") });
+    QVERIFY2(child.waitFor("ready") >= 0, "the drill window did not open");
+
+    child.process.write("yynyny");
+    int last = -1;
+    for (int i = 0; i < 6; ++i)
+        QVERIFY((last = child.waitFor("a ")) >= 0);
+    const QByteArray answered = child.hexOf(last);
+    QVERIFY(answered != startLevels());
+    if (!waiting.isEmpty()) {
+        child.process.write(waiting);
+        QVERIFY2(child.waitFor("dialog ") >= 0, "no dialog came up");
+    }
+
+    QCOMPARE(::kill(pid_t(child.process.processId()), signal), 0);
+    QVERIFY2(child.process.waitForFinished(20000), "the child did not end");
+    QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.process.exitCode(), 0);
+    // Every answer is in the log, and the backup is the version from before the window opened.
+    QCOMPARE(test::readBytes(kLog), answered);
+    QCOMPARE(test::readBytes(Backups::copyName(kLog, 1)), startLevels());
+    QVERIFY(!test::fileExists(Backups::copyName(kLog, 2)));
+    QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList({ kLog, QStringLiteral("Unit1.csv") }));
+}
+
+void TestOrderlyEnd::signalEndsTheGameInOrder_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QByteArray>("window");
+    QTest::addColumn<QByteArray>("scoresAfter");
+    // The name is asked when the signal comes: the question is answered as its close box would
+    // (no name), and the table closes through its unload, which writes it.
+    const QByteArray entered = test::shiftJis(
+        QStringLiteral("\"一郎\",500\r\n\"二郎\",400\r\n\"三郎\",300\r\n\"\",250\r\n\"四郎\",200\r\n"));
+    QTest::addRow("SIGTERM, name asked") << int(SIGTERM) << QByteArray("scores") << entered;
+    QTest::addRow("SIGHUP, name asked") << int(SIGHUP) << QByteArray("scores") << entered;
+    QTest::addRow("SIGINT, name asked") << int(SIGINT) << QByteArray("scores") << entered;
+    QTest::addRow("SIGTERM, game window") << int(SIGTERM) << QByteArray("game") << scoresBefore();
+    QTest::addRow("SIGINT, game window") << int(SIGINT) << QByteArray("game") << scoresBefore();
+}
+
+void TestOrderlyEnd::signalEndsTheGameInOrder()
+{
+    QFETCH(int, signal);
+    QFETCH(QByteArray, window);
+    QFETCH(QByteArray, scoresAfter);
+    test::WorkDir dir;
+    test::writeShiftJis(
+        QStringLiteral("Unit1.csv"), QStringLiteral("word,意味\r\napple,りんご\r\nbook,本\r\ncat,ねこ\r\n"));
+    test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), scoresBefore());
+    Child child;
+    child.start(dir.path(), { QStringLiteral("--game-child"), QString::fromLatin1(window) });
+    QVERIFY2(child.waitFor(window == "scores" ? "dialog " : "ready") >= 0, "the window did not open");
+
+    QCOMPARE(::kill(pid_t(child.process.processId()), signal), 0);
+    QVERIFY2(child.process.waitForFinished(20000), "the child did not end");
+    QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.process.exitCode(), 0);
+    QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")), scoresAfter);
+}
+
+// Rounds of answers with a kill -9 at a random moment: the log on disk is always one whole state
+// the drill went through, never older than the answers given a second before the kill; and after
+// a burst of answers the disk has them within a second.
+void TestOrderlyEnd::killLosesAtMostTheLastSecond()
+{
+    const int rounds = soakRounds();
+    QRandomGenerator random(20261213u);
+    qint64 slowestSave = 0;
+    int killedBeforeSave = 0;
+    for (int round = 0; round < rounds; ++round) {
+        test::WorkDir dir;
+        writeDrillFiles();
+        Child child;
+        child.start(dir.path(), { QStringLiteral("--drill-child") });
+        QVERIFY2(child.waitFor("ready") >= 0, "the drill window did not open");
+
+        QList<QByteArray> states = { startLevels() };
+        QList<qint64> answeredAt = { 0 };
+        auto burst = [&](int answers) {
+            QByteArray keys;
+            for (int i = 0; i < answers; ++i)
+                keys += random.bounded(2) ? 'y' : 'n';
+            child.process.write(keys);
+            for (int i = 0; i < answers; ++i) {
+                const int line = child.waitFor("a ");
+                if (line < 0)
+                    return false;
+                states << child.hexOf(line);
+                answeredAt << child.times[line];
+            }
+            return true;
+        };
+
+        // A first burst, then the disk is watched until it holds the last of its answers.
+        QVERIFY(burst(3 + int(random.bounded(4))));
+        const qint64 lastAnswer = answeredAt.last();
+        int saved = -1;
+        while ((saved = child.waitFor("d ", 5000)) >= 0 && child.hexOf(saved) != states.last()) { }
+        QVERIFY2(saved >= 0, "the answers never reached the disk");
+        const qint64 lag = child.times[saved] - lastAnswer;
+        slowestSave = qMax(slowestSave, lag);
+        QVERIFY2(lag < 1000, qPrintable(QStringLiteral("the disk had the answers only after %1 ms").arg(lag)));
+
+        // A second burst, and the kill anywhere from at once to well after its save.
+        QVERIFY(burst(1 + int(random.bounded(6))));
+        child.listen(int(random.bounded(1200)));
+        const qint64 killedAt = child.clock.elapsed();
+        child.process.kill();
+        QVERIFY(child.process.waitForFinished(10000));
+        QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
+
+        // The oldest state the log may hold: the last answer given a second or more before the kill.
+        int mustHave = 0;
+        for (int i = 0; i < answeredAt.size(); ++i)
+            if (answeredAt[i] <= killedAt - 1000)
+                mustHave = i;
+        const QByteArray left = test::readBytes(kLog);
+        int found = -1;
+        for (int i = states.size() - 1; i >= mustHave && found < 0; --i)
+            if (states[i] == left)
+                found = i;
+        QVERIFY2(found >= 0,
+            qPrintable(QStringLiteral("round %1: the log holds %2 bytes, no state from answer %3 on")
+                           .arg(round)
+                           .arg(left.size())
+                           .arg(mustHave)));
+        killedBeforeSave += found < states.size() - 1 ? 1 : 0;
+    }
+    qInfo("%d kills survived; %d came before the last answers were saved; slowest save %lld ms after the answer",
+        rounds, killedBeforeSave, slowestSave);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && qstrcmp(argv[1], "--drill-child") == 0)
+        return drillChild(argc, argv);
+    if (argc >= 3 && qstrcmp(argv[1], "--game-child") == 0)
+        return gameChild(argc, argv, argv[2]);
+    QCoreApplication app(argc, argv);
+    TestOrderlyEnd test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_orderly_end.moc"
