@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "drill_app.h"
+#include "history_form.h"
 #include "toolkit.h"
 
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace kuru::drill {
 
@@ -141,6 +143,9 @@ QColor achievementColour(int achievement)
 
     connect(
         Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { m_app.toolkit.endNow(); }); });
+    auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    history->setObjectName(QStringLiteral("historyShortcut"));
+    connect(history, &QShortcut::activated, this, [this] { m_app.program.handle([this] { m_app.history.show(); }); });
     nameControls(this,
         { { "Label1", "クルミナさんから一言" }, { "Label3", "達成率" }, { "Label4", "問題集" },
             { "Image1", "Mr. クルミナの絵" } });

@@ -37,7 +37,8 @@ public:
     bool load();
 
     // The drill window's unload: writes LastIndex + 1 levels to the progress log, sets Achievement,
-    // clears CurrentIndex, Answered, LastIndex and Excluded. Does nothing after a refused load.
+    // clears CurrentIndex, Answered, LastIndex and Excluded, and appends one record to the history.
+    // Does nothing after a refused load.
     void unload();
 
     // "クルミナさんを強制終了します。", then the program ends at once.
@@ -52,6 +53,8 @@ private:
     void readWordList();
     void readProgressLog();
     void createProgressLog();
+    // One history record for this close, beside the progress log.
+    void recordHistory();
 
     DrillData& m_data;
     DrillSettings& m_settings;
