@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -113,6 +114,11 @@ bool isSafeNamePart(const QString& name)
 
 bool encodeShiftJis(const QString& text, QByteArray* out)
 {
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        if (out)
+            *out = text.toLatin1();
+        return true;
+    }
     // Stateless, so a lone surrogate at the end is an error instead of waiting for its other half.
     QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
@@ -147,8 +153,24 @@ bool endsInHalfCharacter(const QByteArray& bytes)
 
 } // namespace
 
+namespace {
+
+// Plain ASCII is the same in code page 932; long files of numbers skip the converter, whose making
+// costs more than the decoding of a line.
+bool isAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; });
+}
+
+} // namespace
+
 QString decodeShiftJis(const QByteArray& bytes)
 {
+    if (isAscii(bytes)) {
+        QString text = QString::fromLatin1(bytes);
+        text.replace(QChar(0x1a), QChar::ReplacementCharacter);
+        return text;
+    }
     // Bytes that are no Shift_JIS show as U+FFFD, so a damaged file reads but looks damaged.
     QStringDecoder decoder("windows-31j");
     QString text;
