@@ -112,9 +112,25 @@ bool isSafeNamePart(const QString& name)
     return true;
 }
 
+namespace {
+
+// Printable ASCII, tab and line ends are the same in code page 932 (the other control codes are not:
+// the converter swaps some); long files of numbers skip the converter, whose making costs more than
+// the decoding of a line.
+bool isPlainAscii(char16_t c)
+{
+    return (c >= 0x20 && c < 0x7f) || c == u'\t' || c == u'\r' || c == u'\n';
+}
+bool isPlainAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return isPlainAscii(char16_t((unsigned char)c)); });
+}
+
+} // namespace
+
 bool encodeShiftJis(const QString& text, QByteArray* out)
 {
-    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return isPlainAscii(c.unicode()); })) {
         if (out)
             *out = text.toLatin1();
         return true;
@@ -153,24 +169,10 @@ bool endsInHalfCharacter(const QByteArray& bytes)
 
 } // namespace
 
-namespace {
-
-// Plain ASCII is the same in code page 932; long files of numbers skip the converter, whose making
-// costs more than the decoding of a line.
-bool isAscii(const QByteArray& bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; });
-}
-
-} // namespace
-
 QString decodeShiftJis(const QByteArray& bytes)
 {
-    if (isAscii(bytes)) {
-        QString text = QString::fromLatin1(bytes);
-        text.replace(QChar(0x1a), QChar::ReplacementCharacter);
-        return text;
-    }
+    if (isPlainAscii(bytes))
+        return QString::fromLatin1(bytes);
     // Bytes that are no Shift_JIS show as U+FFFD, so a damaged file reads but looks damaged.
     QStringDecoder decoder("windows-31j");
     QString text;

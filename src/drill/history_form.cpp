@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
+#include <QListView>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedBarSeries>
@@ -31,6 +32,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace kuru::drill {
 
@@ -103,9 +105,13 @@ void clearChart(QChart* chart, const QString& title)
     chart->setTitle(title);
 }
 
-template <class Axis> Axis* axisOn(QChart* chart, QAbstractSeries* series, Qt::Alignment side)
+// A category axis gets its names before it is attached, or the series would fill it with numbers.
+template <class Axis>
+Axis* axisOn(QChart* chart, QAbstractSeries* series, Qt::Alignment side, const QStringList& names = {})
 {
     auto* axis = new Axis;
+    if constexpr (std::is_same_v<Axis, QBarCategoryAxis>)
+        axis->append(names);
     axis->setLabelsFont(gothic(8));
     chart->addAxis(axis, side);
     series->attachAxis(axis);
@@ -220,6 +226,7 @@ void 学習の記録::buildWindow()
     setChooser = new QComboBox(this);
     setChooser->setObjectName(QStringLiteral("setChooser"));
     setChooser->setAccessibleName(QStringLiteral("記録を見る問題集"));
+    setChooser->view()->setAccessibleName(QStringLiteral("問題集の一覧"));
     setChooser->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setChooser->setMinimumContentsLength(16);
     chooserLabel->setBuddy(setChooser);
@@ -361,8 +368,7 @@ void 学習の記録::showSets()
         series->append(set);
     series->setBarWidth(0.7);
     chart->addSeries(series);
-    auto* names = axisOn<QBarCategoryAxis>(chart, series, Qt::AlignLeft);
-    names->append(categories);
+    auto* names = axisOn<QBarCategoryAxis>(chart, series, Qt::AlignLeft, categories);
     names->setReverse(true); // the first set of the list at the top, as in the table
     rateAxisRange(axisOn<QValueAxis>(chart, series, Qt::AlignBottom), highest);
 }
@@ -446,7 +452,7 @@ void 学習の記録::showHistory()
             tallest = std::max(tallest, total);
         }
         levels->addSeries(bars);
-        axisOn<QBarCategoryAxis>(levels, bars, Qt::AlignBottom)->append(closes);
+        axisOn<QBarCategoryAxis>(levels, bars, Qt::AlignBottom, closes);
         auto* words = axisOn<QValueAxis>(levels, bars, Qt::AlignLeft);
         words->setRange(0, std::max(1, tallest));
         words->setLabelFormat(QStringLiteral("%d"));

@@ -30,6 +30,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cmath>
+
 using namespace kuru;
 using namespace kuru::drill;
 
@@ -120,7 +122,15 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { openCase(); }
+    void init()
+    {
+        openCase();
+        // After any queued draws, a spread that reaches every word in time.
+        m_toolkit->randomFallback = [step = 0.0]() mutable {
+            step += 1;
+            return std::fmod(step * 0.6180339887498949, 1.0);
+        };
+    }
     void cleanup()
     {
         verifyDialogsPlayed();
@@ -218,6 +228,7 @@ private Q_SLOTS:
 
     void historyThatCannotBeWrittenIsNotedNotAsked()
     {
+        m_toolkit->queueRandom({ drawOf(3, 20), drawOf(5, 20), drawOf(7, 20) });
         openDrill(21);
         answerOnceEach();
         QVERIFY(QDir().mkdir(kHistory)); // a folder where the history should be: no file can replace it
@@ -360,7 +371,8 @@ private Q_SLOTS:
             if (!isAccessibleControl(widget))
                 continue;
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-            QVERIFY2(face && !face->text(QAccessible::Name).trimmed().isEmpty(), qPrintable(widget->objectName()));
+            QVERIFY2(face && !face->text(QAccessible::Name).trimmed().isEmpty(),
+                qPrintable(widget->objectName() + u' ' + QString::fromUtf8(widget->metaObject()->className())));
         }
         QCOMPARE(QAccessible::queryAccessibleInterface(window->rateChart)->text(QAccessible::Name),
             QStringLiteral("達成率の移り変わりのグラフ"));
