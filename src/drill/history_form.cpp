@@ -70,6 +70,20 @@ QString stateText(const SetProgress& set)
     return QStringLiteral("読めません");
 }
 
+// A category axis takes each name once; a repeated one (two sets of one name, two closes on one
+// day) is told apart by zero-width spaces, which show nothing.
+QStringList uniqueLabels(const QStringList& labels)
+{
+    QStringList unique;
+    for (const QString& label : labels) {
+        QString candidate = label;
+        while (unique.contains(candidate))
+            candidate += QChar(0x200b);
+        unique << candidate;
+    }
+    return unique;
+}
+
 // Chart axis and legend labels are drawn as rich text; a set name from a file is escaped so it
 // stays plain text.
 QString chartLabel(const QString& text)
@@ -111,7 +125,7 @@ Axis* axisOn(QChart* chart, QAbstractSeries* series, Qt::Alignment side, const Q
 {
     auto* axis = new Axis;
     if constexpr (std::is_same_v<Axis, QBarCategoryAxis>)
-        axis->append(names);
+        axis->append(uniqueLabels(names));
     axis->setLabelsFont(gothic(8));
     chart->addAxis(axis, side);
     series->attachAxis(axis);
@@ -249,7 +263,7 @@ void 学習の記録::buildWindow()
     recordsTable->setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + 12);
     for (int column = 1; column < m_model->columnCount(); ++column)
         recordsTable->setColumnWidth(column,
-            std::max(digit * 6,
+            std::max(digit * 4,
                 fontMetrics().horizontalAdvance(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString())
                     + 12));
 
@@ -336,6 +350,9 @@ void 学習の記録::showSets()
     QChart* chart = setsChart->chart();
     clearChart(chart, QStringLiteral("問題集ごとの達成率（％）"));
     chart->legend()->hide();
+    // The rate's colours stand on black, as in the result window; the lowest band is white.
+    chart->setPlotAreaBackgroundBrush(Qt::black);
+    chart->setPlotAreaBackgroundVisible(true);
 
     setsTable->setRowCount(int(m_sets.size()));
     QStringList categories;
@@ -345,10 +362,11 @@ void 学習の記録::showSets()
     for (const Band& band : kBands) {
         auto* set = new QBarSet(QString::fromUtf8(band.name));
         set->setColor(achievementColour(band.low));
-        set->setBorderColor(Qt::black);
+        set->setBorderColor(QColor(128, 128, 128));
         bands.push_back(set);
     }
-    for (int row = 0; row < m_sets.size(); ++row) {
+    // Bars are drawn from the bottom up; the last set goes first so the list reads from the top.
+    for (qsizetype row = m_sets.size() - 1; row >= 0; --row) {
         const SetProgress& set = m_sets[row];
         const bool drilled = set.state == SetProgress::State::Drilled;
         for (size_t b = 0; b < bands.size(); ++b)
@@ -357,6 +375,9 @@ void 学習の記録::showSets()
             highest = std::max<int>(highest, set.rate);
         categories << chartLabel(
             drilled ? set.name : set.name + QStringLiteral("（") + stateText(set) + QStringLiteral("）"));
+    }
+    for (int row = 0; row < m_sets.size(); ++row) {
+        const SetProgress& set = m_sets[row];
 
         auto* name = new QTableWidgetItem(set.name);
         auto* rate = new QTableWidgetItem(stateText(set));
@@ -369,7 +390,7 @@ void 学習の記録::showSets()
     series->setBarWidth(0.7);
     chart->addSeries(series);
     auto* names = axisOn<QBarCategoryAxis>(chart, series, Qt::AlignLeft, categories);
-    names->setReverse(true); // the first set of the list at the top, as in the table
+    names->setGridLineColor(QColor(96, 96, 96));
     rateAxisRange(axisOn<QValueAxis>(chart, series, Qt::AlignBottom), highest);
 }
 
@@ -429,7 +450,7 @@ void 学習の記録::showHistory()
     QChart* levels = levelChart->chart();
     clearChart(levels, QStringLiteral("最近%1回の難度ごとの単語数").arg(kLatestCloses));
     levels->legend()->setVisible(!records.isEmpty());
-    levels->legend()->setAlignment(Qt::AlignBottom);
+    levels->legend()->setAlignment(Qt::AlignRight);
     if (!records.isEmpty()) {
         const QList<HistoryRecord> latest = latestRecords(records, kLatestCloses);
         auto* bars = new QStackedBarSeries;
@@ -444,15 +465,14 @@ void 学習の記録::showHistory()
         }
         QStringList closes;
         for (const HistoryRecord& record : latest) {
-            closes << record.date.toString(QStringLiteral("MM/dd")) + u'\n'
-                    + record.time.toString(QStringLiteral("HH:mm"));
+            closes << record.date.toString(QStringLiteral("MM/dd"));
             int total = 0;
             for (qint32 words : record.wordsAtLevel)
                 total += words;
             tallest = std::max(tallest, total);
         }
         levels->addSeries(bars);
-        axisOn<QBarCategoryAxis>(levels, bars, Qt::AlignBottom, closes);
+        axisOn<QBarCategoryAxis>(levels, bars, Qt::AlignBottom, closes)->setLabelsAngle(-90);
         auto* words = axisOn<QValueAxis>(levels, bars, Qt::AlignLeft);
         words->setRange(0, std::max(1, tallest));
         words->setLabelFormat(QStringLiteral("%d"));

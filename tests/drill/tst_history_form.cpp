@@ -313,15 +313,16 @@ private Q_SLOTS:
         auto* bars = onlySeries<QHorizontalStackedBarSeries>(window->setsChart);
         QVERIFY(bars);
         QCOMPARE(bars->count(), 6);
+        // Bottom up: the last set first, so the list reads from the top.
         const QList<QList<qreal>> bands
-            = { { 0, 0, 0, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 0 }, { 75, 0, 0, 0 }, { 0, 0, 0, 0 }, { 0, 0, 200, 0 } };
+            = { { 0, 0, 0, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 75 }, { 0, 0, 0, 0 }, { 0, 200, 0, 0 } };
         const int bandLows[] = { 0, 51, 61, 71, 81, 91 };
         for (int band = 0; band < 6; ++band) {
             QCOMPARE(values(bars->barSets()[band]), bands[band]);
             QCOMPARE(bars->barSets()[band]->color(), achievementColour(bandLows[band]));
         }
         QCOMPARE(categories(window->setsChart),
-            QStringList({ "Unit1", "Unit2（未学習）", "&lt;b&gt;Unit3&lt;/b&gt;", "Unit4（読めません）" }));
+            QStringList({ "Unit4（読めません）", "&lt;b&gt;Unit3&lt;/b&gt;", "Unit2（未学習）", "Unit1" }));
 
         // The chosen set's history: the rate line, the latest levels, the table newest first.
         QCOMPARE(window->setChooser->currentIndex(), 0);
@@ -338,7 +339,7 @@ private Q_SLOTS:
         QCOMPARE(values(levels->barSets()[0]), QList<qreal>({ 1, 2, 3 }));
         QCOMPARE(values(levels->barSets()[1]), QList<qreal>({ 3, 2, 2 }));
         QCOMPARE(values(levels->barSets()[2]), QList<qreal>({ 1, 1, 0 }));
-        QCOMPARE(categories(window->levelChart), QStringList({ "12/01\n20:00", "12/02\n20:00", "12/03\n21:15" }));
+        QCOMPARE(categories(window->levelChart), QStringList({ "12/01", "12/02", "12/03" }));
         QAbstractItemModel* table = window->recordsTable->model();
         QCOMPARE(table->rowCount(), 3);
         const QStringList newest = { "2026/12/03 21:15:00", "9", "30", "25", "75％", "3", "2", "0", "0", "0" };
