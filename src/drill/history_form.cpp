@@ -448,15 +448,15 @@ void 学習の記録::showHistory()
     }
 
     QChart* levels = levelChart->chart();
-    clearChart(levels, QStringLiteral("最近%1回の難度ごとの単語数").arg(kLatestCloses));
+    clearChart(levels, QStringLiteral("最近%1回の難度(1〜5)ごとの単語数").arg(kLatestCloses));
     levels->legend()->setVisible(!records.isEmpty());
-    levels->legend()->setAlignment(Qt::AlignRight);
+    levels->legend()->setAlignment(Qt::AlignBottom);
     if (!records.isEmpty()) {
         const QList<HistoryRecord> latest = latestRecords(records, kLatestCloses);
         auto* bars = new QStackedBarSeries;
         int tallest = 0;
         for (int level = 0; level < kHistoryLevels; ++level) {
-            auto* set = new QBarSet(QStringLiteral("難度%1").arg(level + 1));
+            auto* set = new QBarSet(QString::number(level + 1)); // "難度" stands in the title
             set->setColor(kLevelColours[level]);
             set->setBorderColor(kLevelColours[level].darker(130));
             for (const HistoryRecord& record : latest)
@@ -472,7 +472,8 @@ void 学習の記録::showHistory()
             tallest = std::max(tallest, total);
         }
         levels->addSeries(bars);
-        axisOn<QBarCategoryAxis>(levels, bars, Qt::AlignBottom, closes)->setLabelsAngle(-90);
+        auto* when = axisOn<QBarCategoryAxis>(levels, bars, Qt::AlignBottom, closes);
+        when->setLabelsFont(gothic(7));
         auto* words = axisOn<QValueAxis>(levels, bars, Qt::AlignLeft);
         words->setRange(0, std::max(1, tallest));
         words->setLabelFormat(QStringLiteral("%d"));
