@@ -448,7 +448,7 @@ void 学習の記録::showHistory()
     }
 
     QChart* levels = levelChart->chart();
-    clearChart(levels, QStringLiteral("最近%1回の難度(1〜5)ごとの単語数").arg(kLatestCloses));
+    clearChart(levels, QStringLiteral("最近%1回の難度(1〜5)ごとの単語数（左が古い）").arg(kLatestCloses));
     levels->legend()->setVisible(!records.isEmpty());
     levels->legend()->setAlignment(Qt::AlignBottom);
     if (!records.isEmpty()) {
@@ -473,7 +473,8 @@ void 学習の記録::showHistory()
         }
         levels->addSeries(bars);
         auto* when = axisOn<QBarCategoryAxis>(levels, bars, Qt::AlignBottom, closes);
-        when->setLabelsFont(gothic(7));
+        // Ten dates do not fit under ten narrow bars; the table beside the chart gives them.
+        when->setLabelsVisible(false);
         auto* words = axisOn<QValueAxis>(levels, bars, Qt::AlignLeft);
         words->setRange(0, std::max(1, tallest));
         words->setLabelFormat(QStringLiteral("%d"));
