@@ -54,13 +54,14 @@ void BM_HistoryWindowOpens(benchmark::State& state)
     writeSets();
     writeHistory();
     bench::InstantToolkit toolkit;
-    DrillApp app(toolkit);
-    app.Module1.UserName = QStringLiteral("Taro");
-    app.Module1.SetIndex = 0;
     int records = 0;
     {
         bench::IterationTimes times(state);
         for (auto _ : state) {
+            // A fresh program each time: closing its only window ends the last one.
+            DrillApp app(toolkit);
+            app.Module1.UserName = QStringLiteral("Taro");
+            app.Module1.SetIndex = 0;
             times.start();
             app.program.handle([&] { app.history.show(); });
             学習の記録* window = app.history.get();
