@@ -57,6 +57,14 @@ drill_fixture() {
   write_records 格言.txt "継続は力なり"
   cp "$data/クルミナさん.hlp" .
   write_records "たろう 1.log" "${LEVELS_45[@]}"
+  # Twelve earlier closes of the second set, ending at the log's 45 %, for the history window.
+  write_records "たろう 1.hst" \
+    '"2026/11/20 19:30:00",10,38,12,0,0,15,4,2,0' '"2026/11/22 20:05:12",12,42,17,10,2,12,5,2,0' \
+    '"2026/11/23 07:40:31",5,20,11,15,3,11,5,2,0' '"2026/11/25 19:12:09",10,45,22,20,4,9,6,2,0' \
+    '"2026/11/27 21:01:44",10,40,21,20,4,8,7,2,0' '"2026/11/29 18:45:00",8,35,20,25,5,7,7,2,0' \
+    '"2026/12/01 19:20:33",10,44,26,30,6,6,6,3,0' '"2026/12/03 20:10:10",5,22,14,30,6,7,5,3,0' \
+    '"2026/12/05 19:55:55",10,41,27,35,7,6,5,3,0' '"2026/12/08 07:15:02",5,21,15,40,8,5,5,3,0' \
+    '"2026/12/10 19:33:21",10,43,30,40,8,6,4,3,0' '"2026/12/12 20:20:20",10,40,31,45,9,1,11,0,0'
 }
 
 game_fixture() {
@@ -104,7 +112,7 @@ scenario_drill_pass() {
   drill_start
   keys "$LOGIN" Return
   choose_set first
-  local box drill result
+  local box drill result history
   box=$(find_window "新規作成")
   keys "$box" Return
   drill=$(find_window "単語テスト")
@@ -116,6 +124,13 @@ scenario_drill_pass() {
   expect_no_window "単語テスト"
   shot "$result" drill-result-100
   expect_records "たろう 0.log" 2 1 1
+  # The history window from the result window, on the second set, closed by Escape.
+  keys "$result" ctrl+l
+  history=$(find_window "学習の記録")
+  keys "$history" Down
+  shot "$history" drill-history
+  keys "$history" Escape
+  expect_window_gone "学習の記録"
   keys "$result" alt+e
   expect_program_end
   expect_records ログイン.txt '"たろう"' '"はなこ"'

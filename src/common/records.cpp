@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -125,8 +126,29 @@ bool isSafeNamePart(const QString& name)
     return true;
 }
 
+namespace {
+
+// Printable ASCII, tab and line ends are the same in code page 932 (the other control codes are not:
+// the converter swaps some); long files of numbers skip the converter, whose making costs more than
+// the decoding of a line.
+bool isPlainAscii(char16_t c)
+{
+    return (c >= 0x20 && c < 0x7f) || c == u'\t' || c == u'\r' || c == u'\n';
+}
+bool isPlainAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return isPlainAscii(char16_t((unsigned char)c)); });
+}
+
+} // namespace
+
 bool encodeShiftJis(const QString& text, QByteArray* out)
 {
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return isPlainAscii(c.unicode()); })) {
+        if (out)
+            *out = text.toLatin1();
+        return true;
+    }
     // Stateless, so a lone surrogate at the end is an error instead of waiting for its other half.
     QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
@@ -163,6 +185,8 @@ bool endsInHalfCharacter(const QByteArray& bytes)
 
 QString decodeShiftJis(const QByteArray& bytes)
 {
+    if (isPlainAscii(bytes))
+        return QString::fromLatin1(bytes);
     // Bytes that are no Shift_JIS show as U+FFFD, so a damaged file reads but looks damaged.
     QStringDecoder decoder("windows-31j");
     QString text;

@@ -2,6 +2,7 @@
 
 #include "about_form.h"
 #include "drill_data.h"
+#include "history_form.h"
 #include "last_form.h"
 #include "login_form.h"
 #include "main_form.h"
@@ -31,7 +32,8 @@ DrillApp::DrillApp(Toolkit& tk)
       selection(program, factoryOf<問題の選択>(*this)),
       drill(program, factoryOf<メインフォーム>(*this)),
       result(program, factoryOf<ラストフォーム>(*this)),
-      about(program, factoryOf<バージョン情報>(*this))
+      about(program, factoryOf<バージョン情報>(*this)),
+      history(program, factoryOf<学習の記録>(*this))
 {
 }
 

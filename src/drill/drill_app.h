@@ -15,6 +15,7 @@ class 問題の選択;
 class メインフォーム;
 class ラストフォーム;
 class バージョン情報;
+class 学習の記録;
 struct DrillData;
 class Registry;
 
@@ -39,6 +40,7 @@ public:
     FormSlot<メインフォーム> drill;
     FormSlot<ラストフォーム> result;
     FormSlot<バージョン情報> about;
+    FormSlot<学習の記録> history;
 
     // Program start: the splash opens and runs its load handler.
     void start();

@@ -2,6 +2,8 @@
 // outlive the window's widgets.
 #pragma once
 
+#include "study_history.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -28,6 +30,11 @@ struct DrillData {
 
     // The last load finished, so the unload has a deck to save; false after a refused load.
     bool DeckLoaded = false;
+
+    // This opening's figures for the history, and why the last history record could not be
+    // written (empty when it was), for the history window to say.
+    StudySession Session;
+    QString HistoryTrouble;
 };
 
 }  // namespace kuru::drill

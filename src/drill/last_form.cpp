@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "drill_app.h"
 #include "plain_text.h"
+#include "history_form.h"
 #include "toolkit.h"
 
 #include <QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace kuru::drill {
 
@@ -163,6 +165,9 @@ QColor achievementColour(int achievement)
     connect(
         Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { m_app.toolkit.endNow(); }); });
     showTextsPlain(this);
+    auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    history->setObjectName(QStringLiteral("historyShortcut"));
+    connect(history, &QShortcut::activated, this, [this] { m_app.program.handle([this] { m_app.history.show(); }); });
     nameControls(this,
         { { "Label1", "クルミナさんから一言" }, { "Label3", "達成率" }, { "Label4", "問題集" },
             { "Image1", "Mr. クルミナの絵" } });

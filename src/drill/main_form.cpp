@@ -3,6 +3,7 @@
 #include "about_form.h"
 #include "accessibility.h"
 #include "drill_app.h"
+#include "history_form.h"
 #include "last_form.h"
 #include "login_form.h"
 #include "plain_text.h"
@@ -85,6 +86,7 @@ void メインフォーム::connectControls()
             memuhelp->trigger();
     });
     connect(menuver, &QAction::triggered, this, handler([this] { OpenAbout(); }));
+    connect(menuhistory, &QAction::triggered, this, handler([this] { m_app.history.show(); }));
 
     connect(Timer1, &QTimer::timeout, this, [this] { MinuteTick(); });
     connect(SaveTimer, &QTimer::timeout, this, [this] { SaveTick(); });
@@ -117,6 +119,9 @@ void メインフォーム::unload()
     Timer1->stop();
     if (!m_loadRefused)
         m_deck.unload();
+    // An open history window takes in the record this close has just written.
+    if (m_app.history.loaded())
+        m_app.history.get()->refresh();
 }
 
 void メインフォーム::closeEvent(QCloseEvent* event)

@@ -84,6 +84,7 @@ public:
     QMenu* menuother = nullptr;
     QAction* memuhelp = nullptr;
     QAction* menuver = nullptr;
+    QAction* menuhistory = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -144,6 +144,9 @@ void メインフォーム::buildMenus()
     menurange = item(menusetting, "menurange", QStringLiteral("出題範囲の指定(&R)"));
 
     menuother = menu(bar, nullptr, "menuother", QStringLiteral("その他(&O)"));
+    menuhistory = item(menuother, "menuhistory", QStringLiteral("学習の記録(&L)"));
+    menuhistory->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    separator(menuother, QStringLiteral("区分線5"));
     memuhelp = item(menuother, "memuhelp", QStringLiteral("ヘルプ(&H)"));
     separator(menuother, QStringLiteral("区分煎"));
     menuver = item(menuother, "menuver", QStringLiteral("バージョン情報(&V)"));

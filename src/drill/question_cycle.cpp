@@ -91,6 +91,8 @@ void QuestionCycle::AnswerYes()
 {
     qint16& level = m_data.Levels[m_data.CurrentIndex];
     ++m_data.Answered;
+    ++m_data.Session.answers;
+    ++m_data.Session.yes;
     if (m_data.AutoMode)
         level = qint16(level - 1);
     if (level == 0)
@@ -102,6 +104,7 @@ void QuestionCycle::AnswerNo()
 {
     qint16& level = m_data.Levels[m_data.CurrentIndex];
     m_data.Pending[m_data.CurrentIndex] = true;
+    ++m_data.Session.answers;
     if (m_data.AutoMode)
         level = qint16(level + 1);
     if (level == 6)

@@ -4,6 +4,7 @@
 #include "lock_file.h"
 #include "question_cycle.h"
 #include "records.h"
+#include "study_history.h"
 #include "text.h"
 #include "text_encoding.h"
 #include "toolkit.h"
@@ -112,6 +113,7 @@ bool WordDeck::load()
     m_view.showLamps(0);
 
     readProgressLog();
+    m_data.Session = StudySession { HistoryClock::now() };
     m_data.DeckLoaded = true;
     m_saver.start(progressLogName(), m_settings.LastIndex);
 
@@ -176,6 +178,7 @@ void WordDeck::unload()
     for (int i = 0; i <= m_settings.LastIndex; ++i)
         runStep([&] { log.writeRecord({m_data.Levels[i]}); });
     runStep([&] { log.close(); });
+    recordHistory();
 
     m_settings.Achievement = m_cycle.AchievementRate();
     m_data.CurrentIndex = 0;
@@ -184,6 +187,20 @@ void WordDeck::unload()
     m_data.Excluded = 0;
     m_data.DeckLoaded = false;
     m_setLock.reset();
+}
+
+void WordDeck::recordHistory()
+{
+    // The history only pictures the drill: a failure is noted for its window and the close goes on.
+    const QString name = historyFileName(m_settings.UserName, m_settings.SetIndex);
+    try {
+        StudyHistory::append(
+            name, closingRecord(m_data.Session, m_data, m_settings.LastIndex, HistoryClock::now()));
+        m_data.HistoryTrouble.clear();
+    } catch (const FileFailure& failed) {
+        m_data.HistoryTrouble
+            = QStringLiteral("学習の記録「%1」に書き込めませんでした。(%2)").arg(name).arg(failed.number);
+    }
 }
 
 void WordDeck::ForceQuit()

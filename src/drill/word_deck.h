@@ -41,7 +41,8 @@ public:
     bool load();
 
     // The drill window's unload: writes LastIndex + 1 levels to the progress log, sets Achievement,
-    // clears CurrentIndex, Answered, LastIndex and Excluded. Does nothing after a refused load.
+    // clears CurrentIndex, Answered, LastIndex and Excluded, and appends one record to the history.
+    // Does nothing after a refused load.
     void unload();
 
     // The saves between load and unload (ProgressSaver): after each handler of the window, true
@@ -62,6 +63,8 @@ private:
     void readWordList();
     void readProgressLog();
     void createProgressLog();
+    // One history record for this close, beside the progress log.
+    void recordHistory();
 
     DrillData& m_data;
     DrillSettings& m_settings;

@@ -289,8 +289,9 @@ void TestWordDeck::fileFailures()
             QCOMPARE(rig.data.Levels[i], qint16(kTwelveLevels[i]));
         QCOMPARE(rig.view.callsOf(QStringLiteral("lines")).size(), 1);
     }
+    // Twelve levels (one of them twice after a failed write), then the history's one record.
     if (inUnload && !ends)
-        QCOMPARE(FileFaults::count(FileOp::Write), op == FileOp::Write ? 13 : 12);
+        QCOMPARE(FileFaults::count(FileOp::Write), (op == FileOp::Write ? 13 : 12) + 1);
 }
 
 void TestWordDeck::timeOption_data()

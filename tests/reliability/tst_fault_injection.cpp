@@ -162,6 +162,12 @@ public:
     Expectation expectFailure(test::ScriptedToolkit& toolkit, FileOp op, int nth, int number, Answer answer) override
     {
         Expectation after = clean();
+        // After the log's writer the unload appends to the history (its open, its writer's open, write
+        // and close): a failure there is noted for the history window, never asked, and costs the log nothing.
+        if (m_kind == Unload
+            && ((op == FileOp::Open && nth >= 2) || (op == FileOp::Write && nth >= 5)
+                || (op == FileOp::Close && nth >= 2)))
+            return after;
         const QByteArray before = m_kind == LoadCreating ? QByteArray() : kOldLevels;
         auto unchanged = [&] {
             if (m_kind == LoadCreating)

@@ -1,0 +1,505 @@
+#include "history_form.h"
+
+#include "accessibility.h"
+#include "drill_app.h"
+#include "drill_data.h"
+#include "last_form.h"
+#include "problem_list.h"
+#include "records.h"
+
+#include <QAbstractTableModel>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeAxis>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHorizontalStackedBarSeries>
+#include <QIcon>
+#include <QLabel>
+#include <QLegend>
+#include <QLineSeries>
+#include <QListView>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedBarSeries>
+#include <QTableView>
+#include <QTableWidget>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <type_traits>
+
+namespace kuru::drill {
+
+namespace {
+
+constexpr int kLatestCloses = 10;
+
+// The result window's bands of the rate, each drawn in that window's colour for it.
+struct Band {
+    int low;
+    int high;
+    const char* name;
+};
+constexpr Band kBands[] = { { 0, 50, "0〜50％" }, { 51, 60, "51〜60％" }, { 61, 70, "61〜70％" },
+    { 71, 80, "71〜80％" }, { 81, 90, "81〜90％" }, { 91, 1 << 15, "91％〜" } };
+
+const QColor kLevelColours[kHistoryLevels]
+    = { QColor(0, 176, 80), QColor(0, 112, 192), QColor(255, 192, 0), QColor(255, 128, 0), QColor(255, 0, 0) };
+
+QString rateText(int rate)
+{
+    return QString::number(rate) + QStringLiteral("％");
+}
+
+QString stateText(const SetProgress& set)
+{
+    switch (set.state) {
+    case SetProgress::State::Drilled:
+        return rateText(set.rate);
+    case SetProgress::State::NeverDrilled:
+        return QStringLiteral("未学習");
+    case SetProgress::State::Unreadable:
+        break;
+    }
+    return QStringLiteral("読めません");
+}
+
+// A category axis takes each name once; a repeated one (two sets of one name, two closes on one
+// day) is told apart by zero-width spaces, which show nothing.
+QStringList uniqueLabels(const QStringList& labels)
+{
+    QStringList unique;
+    for (const QString& label : labels) {
+        QString candidate = label;
+        while (unique.contains(candidate))
+            candidate += QChar(0x200b);
+        unique << candidate;
+    }
+    return unique;
+}
+
+// Chart axis and legend labels are drawn as rich text; a set name from a file is escaped so it
+// stays plain text.
+QString chartLabel(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+QChartView* chartView(QWidget* parent, const char* name, const QString& accessibleName)
+{
+    auto* chart = new QChart;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->setTitleFont(gothic(9, true));
+    chart->legend()->setFont(gothic(9));
+    auto* view = new QChartView(chart, parent);
+    view->setObjectName(QString::fromUtf8(name));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setFocusPolicy(Qt::NoFocus); // the table beside it holds the same figures for the keyboard
+    view->setAccessibleName(accessibleName);
+    view->setMinimumSize(260, 160);
+    return view;
+}
+
+void clearChart(QChart* chart, const QString& title)
+{
+    chart->removeAllSeries();
+    const QList<QAbstractAxis*> axes = chart->axes();
+    for (QAbstractAxis* axis : axes) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    chart->setTitle(title);
+}
+
+// A category axis gets its names before it is attached, or the series would fill it with numbers.
+template <class Axis>
+Axis* axisOn(QChart* chart, QAbstractSeries* series, Qt::Alignment side, const QStringList& names = {})
+{
+    auto* axis = new Axis;
+    if constexpr (std::is_same_v<Axis, QBarCategoryAxis>)
+        axis->append(uniqueLabels(names));
+    axis->setLabelsFont(gothic(8));
+    chart->addAxis(axis, side);
+    series->attachAxis(axis);
+    return axis;
+}
+
+void rateAxisRange(QValueAxis* axis, int highest)
+{
+    axis->setRange(0, std::max(100, highest));
+    axis->setLabelFormat(QStringLiteral("%d"));
+    axis->setTickCount(6);
+}
+
+} // namespace
+
+// The records of one history, newest first, without copying a long history into widget items.
+class HistoryTableModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setRecords(const QList<HistoryRecord>* records)
+    {
+        beginResetModel();
+        m_records = records;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || !m_records ? 0 : int(m_records->size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 5 + kHistoryLevels; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || !m_records || index.row() >= m_records->size())
+            return {};
+        if (role == Qt::TextAlignmentRole)
+            return index.column() == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole)
+            return {};
+        const HistoryRecord& record = (*m_records)[m_records->size() - 1 - index.row()];
+        switch (index.column()) {
+        case 0:
+            return closedAtText(record);
+        case 1:
+            return record.minutesOpen;
+        case 2:
+            return record.answers;
+        case 3:
+            return record.yes;
+        case 4:
+            return rateText(record.rate);
+        default:
+            return record.wordsAtLevel[index.column() - 5];
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+            return {};
+        static const char* const names[] = { "日時", "分", "回答", "YES", "達成率" };
+        if (section < 5)
+            return QString::fromUtf8(names[section]);
+        return QStringLiteral("難度%1").arg(section - 4);
+    }
+
+private:
+    const QList<HistoryRecord>* m_records = nullptr;
+};
+
+学習の記録::学習の記録(DrillApp& app)
+    : QWidget(nullptr,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
+    , m_app(app)
+{
+    buildWindow();
+    nameControls(this,
+        { { "Label1", "学習の記録の持ち主" }, { "setsTable", "問題集ごとの達成率の表" },
+            { "recordsTable", "選んだ問題集の記録の表" }, { "noteLabel", "お知らせ" } });
+}
+
+学習の記録::~学習の記録() = default;
+
+void 学習の記録::buildWindow()
+{
+    setObjectName(QStringLiteral("学習の記録"));
+    setWindowTitle(QStringLiteral("学習の記録"));
+    setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
+    setFont(gothic(9));
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setFont(gothic(12, true));
+
+    setsChart = chartView(this, "setsChart", QStringLiteral("問題集ごとの達成率のグラフ"));
+    setsTable = new QTableWidget(0, 2, this);
+    setsTable->setObjectName(QStringLiteral("setsTable"));
+    setsTable->setHorizontalHeaderLabels({ QStringLiteral("問題集"), QStringLiteral("達成率") });
+    setsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    setsTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    setsTable->verticalHeader()->hide();
+    setsTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    setsTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+
+    chooserLabel = new QLabel(QStringLiteral("問題集(&S):"), this);
+    chooserLabel->setObjectName(QStringLiteral("chooserLabel"));
+    setChooser = new QComboBox(this);
+    setChooser->setObjectName(QStringLiteral("setChooser"));
+    setChooser->setAccessibleName(QStringLiteral("記録を見る問題集"));
+    setChooser->view()->setAccessibleName(QStringLiteral("問題集の一覧"));
+    setChooser->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setChooser->setMinimumContentsLength(16);
+    chooserLabel->setBuddy(setChooser);
+
+    rateChart = chartView(this, "rateChart", QStringLiteral("達成率の移り変わりのグラフ"));
+    levelChart = chartView(this, "levelChart", QStringLiteral("最近の記録の難度ごとの単語数のグラフ"));
+
+    m_model = new HistoryTableModel(this);
+    recordsTable = new QTableView(this);
+    recordsTable->setObjectName(QStringLiteral("recordsTable"));
+    recordsTable->setModel(m_model);
+    recordsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    recordsTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    recordsTable->verticalHeader()->hide();
+    // Fixed sizes: measuring a column's contents would visit every row of a long history.
+    recordsTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    recordsTable->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    recordsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    const int digit = fontMetrics().horizontalAdvance(QStringLiteral("0"));
+    recordsTable->setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + 12);
+    for (int column = 1; column < m_model->columnCount(); ++column)
+        recordsTable->setColumnWidth(column,
+            std::max(digit * 4,
+                fontMetrics().horizontalAdvance(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString())
+                    + 12));
+
+    noteLabel = new QLabel(this);
+    noteLabel->setObjectName(QStringLiteral("noteLabel"));
+    noteLabel->setTextFormat(Qt::PlainText);
+    noteLabel->setWordWrap(true);
+    setForeColour(noteLabel, QColor(128, 0, 0));
+    noteLabel->hide();
+
+    closeButton = new QPushButton(QStringLiteral("閉じる(&C)"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0, 1, 2);
+    auto* left = new QVBoxLayout;
+    left->addWidget(setsChart, 3);
+    left->addWidget(setsTable, 2);
+    grid->addLayout(left, 1, 0);
+    auto* right = new QVBoxLayout;
+    auto* chooserRow = new QHBoxLayout;
+    chooserRow->addWidget(chooserLabel);
+    chooserRow->addWidget(setChooser, 1);
+    right->addLayout(chooserRow);
+    auto* charts = new QHBoxLayout;
+    charts->addWidget(rateChart);
+    charts->addWidget(levelChart);
+    right->addLayout(charts, 3);
+    right->addWidget(recordsTable, 2);
+    grid->addLayout(right, 1, 1);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 3);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(noteLabel, 1);
+    bottom->addStretch();
+    bottom->addWidget(closeButton);
+    grid->addLayout(bottom, 2, 0, 1, 2);
+    resize(980, 640);
+
+    setTabOrder(setChooser, setsTable);
+    setTabOrder(setsTable, recordsTable);
+    setTabOrder(recordsTable, closeButton);
+
+    auto close = [this] { m_app.program.handle([this] { requestClose(); }); };
+    connect(closeButton, &QPushButton::clicked, this, close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("escape"));
+    connect(escape, &QShortcut::activated, this, close);
+    connect(setChooser, &QComboBox::activated, this,
+        [this](int index) { m_app.program.handle([this, index] { chooseSet(index); }); });
+    connect(setsTable, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (row >= 0 && row != m_chosen)
+            m_app.program.handle([this, row] { chooseSet(row); });
+    });
+}
+
+void 学習の記録::load()
+{
+    m_chosen = m_app.Module1.SetIndex;
+    refresh();
+    centreOnScreen(this);
+    setChooser->setFocus();
+}
+
+void 学習の記録::refresh()
+{
+    const QString& user = m_app.Module1.UserName;
+    Label1->setText(user + QStringLiteral("さんの学習の記録"));
+    m_sets.clear();
+    m_listTrouble.clear();
+    if (!isSafeNamePart(user)) {
+        m_listTrouble = QStringLiteral("ユーザー名「%1」はファイル名に使えません。").arg(user);
+    } else {
+        const ProblemList list = readProblemList();
+        m_listTrouble = list.trouble;
+        m_sets = setProgress(user, list.sets);
+    }
+    showSets();
+    chooseSet(m_chosen >= 0 && m_chosen < m_sets.size() ? m_chosen : 0);
+}
+
+void 学習の記録::showSets()
+{
+    QChart* chart = setsChart->chart();
+    clearChart(chart, QStringLiteral("問題集ごとの達成率（％）"));
+    chart->legend()->hide();
+    // The rate's colours stand on black, as in the result window; the lowest band is white.
+    chart->setPlotAreaBackgroundBrush(Qt::black);
+    chart->setPlotAreaBackgroundVisible(true);
+
+    setsTable->setRowCount(int(m_sets.size()));
+    QStringList categories;
+    int highest = 0;
+    auto* series = new QHorizontalStackedBarSeries;
+    std::vector<QBarSet*> bands;
+    for (const Band& band : kBands) {
+        auto* set = new QBarSet(QString::fromUtf8(band.name));
+        set->setColor(achievementColour(band.low));
+        set->setBorderColor(QColor(128, 128, 128));
+        bands.push_back(set);
+    }
+    // Bars are drawn from the bottom up; the last set goes first so the list reads from the top.
+    for (qsizetype row = m_sets.size() - 1; row >= 0; --row) {
+        const SetProgress& set = m_sets[row];
+        const bool drilled = set.state == SetProgress::State::Drilled;
+        for (size_t b = 0; b < bands.size(); ++b)
+            bands[b]->append(drilled && set.rate >= kBands[b].low && set.rate <= kBands[b].high ? set.rate : 0);
+        if (drilled)
+            highest = std::max<int>(highest, set.rate);
+        categories << chartLabel(
+            drilled ? set.name : set.name + QStringLiteral("（") + stateText(set) + QStringLiteral("）"));
+    }
+    for (int row = 0; row < m_sets.size(); ++row) {
+        const SetProgress& set = m_sets[row];
+
+        auto* name = new QTableWidgetItem(set.name);
+        auto* rate = new QTableWidgetItem(stateText(set));
+        rate->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setsTable->setItem(row, 0, name);
+        setsTable->setItem(row, 1, rate);
+    }
+    for (QBarSet* set : bands)
+        series->append(set);
+    series->setBarWidth(0.7);
+    chart->addSeries(series);
+    auto* names = axisOn<QBarCategoryAxis>(chart, series, Qt::AlignLeft, categories);
+    names->setGridLineColor(QColor(96, 96, 96));
+    rateAxisRange(axisOn<QValueAxis>(chart, series, Qt::AlignBottom), highest);
+}
+
+void 学習の記録::chooseSet(int index)
+{
+    m_chosen = index;
+    m_model->setRecords(nullptr);
+    m_history = {};
+    if (index >= 0 && index < m_sets.size())
+        m_history = StudyHistory::read(historyFileName(m_app.Module1.UserName, m_sets[index].index));
+    m_model->setRecords(&m_history.records);
+
+    {
+        const QSignalBlocker quietChooser(setChooser);
+        const QSignalBlocker quietTable(setsTable);
+        setChooser->clear();
+        for (const SetProgress& set : m_sets)
+            setChooser->addItem(set.name);
+        setChooser->setCurrentIndex(index);
+        setsTable->setCurrentCell(index, 0);
+    }
+    showHistory();
+    showNote();
+}
+
+void 学習の記録::showHistory()
+{
+    const QList<HistoryRecord>& records = m_history.records;
+    const QString name = m_chosen >= 0 && m_chosen < m_sets.size() ? m_sets[m_chosen].name : QString();
+
+    QChart* rates = rateChart->chart();
+    clearChart(rates,
+        records.isEmpty() ? QStringLiteral("「%1」の記録はまだありません").arg(chartLabel(name))
+                          : QStringLiteral("「%1」の達成率の移り変わり（％）").arg(chartLabel(name)));
+    rates->legend()->hide();
+    if (!records.isEmpty()) {
+        const QList<QPointF> points = rateLine(records);
+        auto* line = new QLineSeries;
+        line->setName(QStringLiteral("達成率"));
+        line->setPen(QPen(QColor(0, 0, 255), 2));
+        line->setPointsVisible(points.size() <= 60);
+        line->replace(points);
+        rates->addSeries(line);
+        auto* time = axisOn<QDateTimeAxis>(rates, line, Qt::AlignBottom);
+        time->setFormat(QStringLiteral("MM/dd"));
+        time->setTickCount(4);
+        const qint64 first = qint64(points.first().x());
+        const qint64 last = qint64(points.last().x());
+        constexpr qint64 hour = 3600 * 1000;
+        time->setRange(QDateTime::fromMSecsSinceEpoch(first - hour), QDateTime::fromMSecsSinceEpoch(last + hour));
+        int highest = 0;
+        for (const QPointF& p : points)
+            highest = std::max(highest, int(p.y()));
+        rateAxisRange(axisOn<QValueAxis>(rates, line, Qt::AlignLeft), highest);
+    }
+
+    QChart* levels = levelChart->chart();
+    clearChart(levels, QStringLiteral("最近%1回の難度(1〜5)ごとの単語数（左が古い）").arg(kLatestCloses));
+    levels->legend()->setVisible(!records.isEmpty());
+    levels->legend()->setAlignment(Qt::AlignBottom);
+    if (!records.isEmpty()) {
+        const QList<HistoryRecord> latest = latestRecords(records, kLatestCloses);
+        auto* bars = new QStackedBarSeries;
+        int tallest = 0;
+        for (int level = 0; level < kHistoryLevels; ++level) {
+            auto* set = new QBarSet(QString::number(level + 1)); // "難度" stands in the title
+            set->setColor(kLevelColours[level]);
+            set->setBorderColor(kLevelColours[level].darker(130));
+            for (const HistoryRecord& record : latest)
+                set->append(record.wordsAtLevel[level]);
+            bars->append(set);
+        }
+        QStringList closes;
+        for (const HistoryRecord& record : latest) {
+            closes << record.date.toString(QStringLiteral("MM/dd"));
+            int total = 0;
+            for (qint32 words : record.wordsAtLevel)
+                total += words;
+            tallest = std::max(tallest, total);
+        }
+        levels->addSeries(bars);
+        auto* when = axisOn<QBarCategoryAxis>(levels, bars, Qt::AlignBottom, closes);
+        // Ten dates do not fit under ten narrow bars; the table beside the chart gives them.
+        when->setLabelsVisible(false);
+        auto* words = axisOn<QValueAxis>(levels, bars, Qt::AlignLeft);
+        words->setRange(0, std::max(1, tallest));
+        words->setLabelFormat(QStringLiteral("%d"));
+    }
+}
+
+void 学習の記録::showNote()
+{
+    QStringList notes;
+    if (!m_listTrouble.isEmpty())
+        notes << m_listTrouble;
+    if (!m_app.drillData->HistoryTrouble.isEmpty())
+        notes << m_app.drillData->HistoryTrouble;
+    if (!m_history.trouble.isEmpty())
+        notes << m_history.trouble;
+    if (m_history.skipped > 0)
+        notes << QStringLiteral("壊れた行を%1行読み飛ばしました。").arg(m_history.skipped);
+    noteLabel->setText(notes.join(u'\n'));
+    noteLabel->setVisible(!notes.isEmpty());
+}
+
+void 学習の記録::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    m_app.program.handle([this] { requestClose(); });
+}
+
+} // namespace kuru::drill
