@@ -1,0 +1,414 @@
+#include "main_form.h"
+
+#include "about_form.h"
+#include "accessibility.h"
+#include "drill_app.h"
+#include "drill_commands.h"
+#include "last_form.h"
+#include "login_form.h"
+#include "range_dialog.h"
+#include "select_form.h"
+#include "toolkit.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace kuru::drill {
+
+メインフォーム::メインフォーム(DrillApp& app)
+    : m_app(app)
+    , m_data(*app.drillData)
+    , m_cycle(*app.drillData, app.Module1, app.toolkit, *this)
+    , m_deck(*app.drillData, app.Module1, app.toolkit, *this, m_cycle)
+{
+    buildWindow();
+    connectControls();
+    nameControls(this,
+        { { "Label1", "問題" }, { "Label2", "答え" }, { "Panels_1", "進み具合" }, { "Panels_2", "残り時間" },
+            { "ProgressBar1", "達成率" }, { "Image1_0", "難度ランプ1" }, { "Image1_1", "難度ランプ2" },
+            { "Image1_2", "難度ランプ3" }, { "Image1_3", "難度ランプ4" }, { "Image1_4", "難度ランプ5" } });
+}
+
+メインフォーム::~メインフォーム() = default;
+
+void メインフォーム::connectControls()
+{
+    auto handler = [this](std::function<void()> operation) {
+        return [this, operation = std::move(operation)] { run(operation); };
+    };
+    connect(Command1, &QPushButton::clicked, this, handler([this] { ShowAnswer(); }));
+    connect(Command2, &QToolButton::clicked, this, handler([this] { m_cycle.AnswerYes(); }));
+    connect(Command3, &QToolButton::clicked, this, handler([this] { m_cycle.AnswerNo(); }));
+    connect(Command4, &QPushButton::clicked, this, handler([this] { EndDrill(); }));
+
+    for (const DrillCommandRow& row : drillCommands()) {
+        if (!row.item || row.command == DrillCommand::None)
+            continue;
+        connect(this->*row.item, &QAction::triggered, this, handler([this, command = row.command] { execute(command); }));
+    }
+
+    connect(Timer1, &QTimer::timeout, this, [this] { MinuteTick(); });
+}
+
+void メインフォーム::run(const std::function<void()>& handler)
+{
+    m_app.program.handle([&] {
+        DepthGuard depth(m_handlerDepth);
+        handler();
+        if (m_handlerDepth == 1 && m_timeUpWaiting) {
+            m_timeUpWaiting = false;
+            if (!m_unloaded)
+                timeUp();
+        }
+    });
+}
+
+void メインフォーム::load()
+{
+    m_unloaded = false;
+    run([this] { m_loadRefused = !m_deck.load(); });
+}
+
+void メインフォーム::unload()
+{
+    m_unloaded = true;
+    Timer1->stop();
+    if (!m_loadRefused)
+        m_deck.unload();
+}
+
+void メインフォーム::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    run([this] { requestClose(); });
+}
+
+void メインフォーム::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_data.DeckLoaded && !m_unloaded)
+        run([this] { RefreshCounter(); });
+}
+
+void メインフォーム::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        centreOnScreen(this);
+}
+
+// --- The two control states -------------------------------------------------------------------
+
+void メインフォーム::setAnswerState(bool answer)
+{
+    Command1->setEnabled(!answer);
+    Command2->setEnabled(answer);
+    Command3->setEnabled(answer);
+    Command4->setEnabled(!answer);
+    const auto follows = [answer](Enabled rule, bool current) {
+        return rule == Enabled::InAnswer ? answer : rule == Enabled::InQuestion ? !answer : current;
+    };
+    for (const DrillCommandRow& row : drillCommands()) {
+        if (row.item)
+            (this->*row.item)->setEnabled(follows(row.itemEnabled, (this->*row.item)->isEnabled()));
+        if (row.picture)
+            Buttons[row.button]->setEnabled(follows(row.buttonEnabled, Buttons[row.button]->isEnabled()));
+    }
+    // Disabling the focused button would pass the focus on to the quit button; the keyboard goes
+    // to the button that carries the drill on instead.
+    (answer ? static_cast<QWidget*>(Command2) : Command1)->setFocus();
+}
+
+void メインフォーム::enterQuestionState()
+{
+    setAnswerState(false);
+}
+
+void メインフォーム::ShowAnswer()
+{
+    Label2->setText(m_data.Meanings[m_data.CurrentIndex]);
+    setAnswerState(true);
+}
+
+// --- What the deck and the question cycle show ------------------------------------------------
+
+void メインフォーム::setCaption(const QString& text)
+{
+    setWindowTitle(text);
+}
+
+void メインフォーム::setMinuteTimer(bool running)
+{
+    if (running)
+        Timer1->start();
+    else
+        Timer1->stop();
+}
+
+void メインフォーム::showTimeText(const QString& text)
+{
+    Panels[2]->setText(text);
+}
+
+void メインフォーム::disableLevelButtons()
+{
+    // The buttons that depend on the state or the mode wait for the first question to set them.
+    for (const DrillCommandRow& row : drillCommands())
+        if (row.picture && row.buttonEnabled != Enabled::Always)
+            Buttons[row.button]->setEnabled(false);
+}
+
+void メインフォーム::showCounter(const QString& text)
+{
+    Panels[1]->setText(text);
+}
+
+// A rate above 100 (record 0 at level 1 with every other word) fills the bar; the tool tip
+// still tells the rate itself.
+void メインフォーム::showAchievement(qint16 rate, const QString& toolTip)
+{
+    ProgressBar1->setValue(std::clamp(int(rate), 0, 100));
+    ProgressBar1->setToolTip(toolTip);
+}
+
+void メインフォーム::showQuestionLines(const QString& question, const QString& answer)
+{
+    Label1->setText(question);
+    Label2->setText(answer);
+}
+
+void メインフォーム::repaintQuestionLines()
+{
+    Label1->repaint();
+    Label2->repaint();
+}
+
+void メインフォーム::showLamps(int lit)
+{
+    for (int i = 0; i < 5; ++i)
+        Image1[i]->setPixmap(lit >= i + 1 ? m_lightOn : m_lightOff);
+}
+
+void メインフォーム::endDrill()
+{
+    requestClose();
+    m_app.result.show();
+}
+
+void メインフォーム::RefreshCounter()
+{
+    showCounter(counterText(m_data, m_app.Module1));
+}
+
+// --- Commands ---------------------------------------------------------------------------------
+
+void メインフォーム::CopyWord()
+{
+    // A clipboard that cannot take the text leaves it as it was; the drill goes on.
+    m_app.toolkit.clearClipboard();
+    m_app.toolkit.setClipboardText(copyWordText(m_data));
+}
+
+void メインフォーム::CopyRange()
+{
+    m_app.toolkit.clearClipboard();
+    m_app.toolkit.setClipboardText(copyRangeText(m_data, m_app.Module1));
+}
+
+void メインフォーム::ShowAchievement()
+{
+    const qint16 rate = m_cycle.AchievementRate();
+    if (rate < 100)
+        m_app.toolkit.messageBox(QStringLiteral("あなたの達成率は") + QString::number(rate) + QStringLiteral("％"),
+            Buttons::Ok, Icon::Information, QStringLiteral("達成率"));
+    else
+        m_app.toolkit.messageBox(QStringLiteral("あなたはこの問題を全てマスターしました！"), Buttons::Ok, Icon::None,
+            QStringLiteral("達成率 100%!!"));
+}
+
+void メインフォーム::setModeElements(bool automatic)
+{
+    menumode->setChecked(automatic);
+    Buttons[11]->setChecked(!automatic);
+    m_data.AutoMode = automatic;
+    for (const DrillCommandRow& row : drillCommands()) {
+        if (row.item && row.itemEnabled == Enabled::InManualMode)
+            (this->*row.item)->setEnabled(!automatic);
+        if (row.picture && row.buttonEnabled == Enabled::InManualMode)
+            Buttons[row.button]->setEnabled(!automatic);
+    }
+}
+
+void メインフォーム::ToggleMode()
+{
+    setModeElements(!menumode->isChecked());
+}
+
+void メインフォーム::ToolbarDispatch(int index)
+{
+    run([this, index] {
+        const DrillCommandRow* row = drillCommandAtButton(index);
+        if (!row || row->command == DrillCommand::None)
+            return;
+        if (row->buttonNeedsItem && !(this->*row->item)->isEnabled())
+            return;
+        execute(row->command);
+    });
+}
+
+void メインフォーム::execute(DrillCommand command)
+{
+    switch (command) {
+    case DrillCommand::None:
+        break;
+    case DrillCommand::ReLogin:
+        ReLogin();
+        break;
+    case DrillCommand::EndDrill:
+        EndDrill();
+        break;
+    case DrillCommand::CopyWord:
+        CopyWord();
+        break;
+    case DrillCommand::CopyRange:
+        CopyRange();
+        break;
+    case DrillCommand::Skip:
+        m_cycle.SkipQuestion();
+        break;
+    case DrillCommand::Shuffle:
+        m_cycle.ShuffleQuestions();
+        break;
+    case DrillCommand::ShowAchievement:
+        ShowAchievement();
+        break;
+    case DrillCommand::ChangeSet:
+        ChangeSet();
+        break;
+    case DrillCommand::ResetAllLevels:
+        m_cycle.ResetAllLevels();
+        break;
+    case DrillCommand::RaiseLevel:
+        m_cycle.RaiseLevel();
+        break;
+    case DrillCommand::LowerLevel:
+        m_cycle.LowerLevel();
+        break;
+    case DrillCommand::MarkCaution:
+        m_cycle.MarkCaution();
+        break;
+    case DrillCommand::ToggleMode:
+        // The menu item and the button flip their own mark when clicked; the mode reads it as it was.
+        setModeElements(m_data.AutoMode);
+        ToggleMode();
+        break;
+    case DrillCommand::Range:
+        OpenRangeDialog();
+        break;
+    case DrillCommand::Help:
+        OpenHelp();
+        break;
+    case DrillCommand::About:
+        OpenAbout();
+        break;
+    }
+}
+
+void メインフォーム::OpenRangeDialog()
+{
+    {
+        範囲設定 dialog(m_app, this);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        bool finished = false;
+        connect(&dialog, &QDialog::finished, this, [this, &finished] {
+            finished = true;
+            m_app.program.wakeModalLoops();
+        });
+        struct Open {
+            範囲設定*& slot;
+            ~Open() { slot = nullptr; }
+        } open { m_rangeDialog };
+        m_rangeDialog = &dialog;
+        dialog.show();
+        m_app.program.runModalLoop([&finished] { return finished; });
+    }
+    // The study time ran out meanwhile: the dialog was closed unstored and the drill ends instead.
+    if (m_timeUpWaiting || m_unloaded)
+        return;
+    m_cycle.ResetPass();
+    m_cycle.NextQuestion();
+    repaintQuestionLines();
+}
+
+void メインフォーム::OpenHelp()
+{
+    // The help viewer's failure is no concern of the drill.
+    m_app.toolkit.openHelp(QStringLiteral("クルミナさん.hlp"), 11);
+}
+
+void メインフォーム::OpenAbout()
+{
+    m_app.about.show();
+}
+
+void メインフォーム::ReLogin()
+{
+    requestClose();
+    m_app.login.show();
+}
+
+void メインフォーム::ChangeSet()
+{
+    requestClose();
+    m_app.selection.show();
+}
+
+void メインフォーム::EndDrill()
+{
+    requestClose();
+    m_app.result.show();
+}
+
+// --- The study time ---------------------------------------------------------------------------
+
+void メインフォーム::MinuteTick()
+{
+    run([this] {
+        if (m_unloaded)
+            return;
+        m_data.MinutesLeft = qint16(m_data.MinutesLeft - 1);
+        showTimeText(timeText(m_data.MinutesLeft));
+        if (m_data.MinutesLeft != 0)
+            return;
+        if (m_handlerDepth == 1) {
+            timeUp();
+            return;
+        }
+        // Another handler of this window waits in a dialog: closing the window under it would leave
+        // that handler working on a closed drill, so the end waits until it is done. An open range
+        // dialog closes at once, storing nothing.
+        m_timeUpWaiting = true;
+        if (m_rangeDialog)
+            m_rangeDialog->reject();
+    });
+}
+
+void メインフォーム::timeUp()
+{
+    m_app.toolkit.messageBox(
+        QStringLiteral("制限時間です。終了します。"), Buttons::Ok, Icon::Information, QStringLiteral("制限時間"));
+    requestClose();
+    m_app.result.show();
+}
+
+} // namespace kuru::drill

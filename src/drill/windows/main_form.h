@@ -1,0 +1,148 @@
+#pragma once
+
+#include "drill_commands.h"
+#include "drill_view.h"
+#include "question_cycle.h"
+#include "windows.h"
+#include "word_deck.h"
+
+#include <QMainWindow>
+#include <QPixmap>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace kuru::drill {
+
+class DrillApp;
+class 範囲設定;
+
+// The drill window: one word at a time, its meaning on request, the learner's verdict, and the
+// commands around the drill. The deck and the question cycle do the work; this shows it.
+class メインフォーム : public QMainWindow, public kuru::Form, private DrillView {
+public:
+    explicit メインフォーム(DrillApp& app);
+    ~メインフォーム() override;
+    QWidget* widget() override { return this; }
+
+    void load() override;
+    void unload() override;
+    // The deck refused the set (the learner was told why); the window is to be closed again.
+    bool loadRefused() const { return m_loadRefused; }
+
+    // Timer1's tick and a click on a toolbar button (index from 1); event handlers of their own.
+    void MinuteTick();
+    void ToolbarDispatch(int index);
+    // Runs one command of the drill window's command table, as its menu item or button does.
+    void execute(DrillCommand command);
+
+    // Controls, named as in the design. Toolbar buttons are Buttons[1] to Buttons[14].
+    QToolBar* Toolbar1 = nullptr;
+    std::array<QAction*, 15> Buttons {};
+    std::array<QLabel*, 5> Image1 {};
+    QPushButton* Command1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QToolButton* Command2 = nullptr;
+    QToolButton* Command3 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    std::array<QLabel*, 3> Panels {}; // Panels[1] and Panels[2]
+    QProgressBar* ProgressBar1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    QMenu* menufile = nullptr;
+    QAction* menuname = nullptr;
+    QAction* menuend = nullptr;
+    QMenu* menuhen = nullptr;
+    QAction* menucopy = nullptr;
+    QAction* menucopyall = nullptr;
+    QMenu* menustttei = nullptr;
+    QAction* menuskip = nullptr;
+    QAction* menusuffle = nullptr;
+    QAction* menuparso = nullptr;
+    QAction* menuplob = nullptr;
+    QAction* menusyokika = nullptr;
+    QMenu* menusetting = nullptr;
+    QMenu* menudif = nullptr;
+    QAction* menudifup = nullptr;
+    QAction* menudifdown = nullptr;
+    QAction* menucaution = nullptr;
+    QAction* menumode = nullptr;
+    QAction* menurange = nullptr;
+    QMenu* menuother = nullptr;
+    QAction* memuhelp = nullptr;
+    QAction* menuver = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Building the controls at their design places (main_form_layout.cpp).
+    void buildWindow();
+    void buildMenus();
+    void buildToolbar();
+    void buildControls();
+    void connectControls();
+
+    // Runs one event handler of this window; a study time that ran out while it waited in a
+    // dialog ends the drill once it is done.
+    void run(const std::function<void()>& handler);
+
+    void ShowAnswer();
+    void CopyWord();
+    void CopyRange();
+    void ShowAchievement();
+    void ToggleMode();
+    void OpenRangeDialog();
+    void OpenHelp();
+    void OpenAbout();
+    void ReLogin();
+    void ChangeSet();
+    void EndDrill();
+    void RefreshCounter();
+    void timeUp();
+    void setModeElements(bool automatic);
+
+    // DrillView
+    void setCaption(const QString& text) override;
+    void setMinuteTimer(bool running) override;
+    void showTimeText(const QString& text) override;
+    void disableLevelButtons() override;
+    void showCounter(const QString& text) override;
+    void enterQuestionState() override;
+    void showAchievement(qint16 rate, const QString& toolTip) override;
+    void showQuestionLines(const QString& question, const QString& answer) override;
+    void repaintQuestionLines() override;
+    void showLamps(int lit) override;
+    void endDrill() override;
+
+    void setAnswerState(bool answer);
+
+    DrillApp& m_app;
+    DrillData& m_data;
+    QuestionCycle m_cycle;
+    WordDeck m_deck;
+    // The lamp pictures (lighton, lightoff), drawn once per opening and copied into the lamps.
+    QPixmap m_lightOn;
+    QPixmap m_lightOff;
+    bool m_loadRefused = false;
+    bool m_unloaded = false;
+    int m_handlerDepth = 0;
+    bool m_timeUpWaiting = false;
+    範囲設定* m_rangeDialog = nullptr;
+};
+
+} // namespace kuru::drill
