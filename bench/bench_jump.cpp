@@ -1,7 +1,7 @@
 // The game's hot paths: one flight tick and one shark tick on the real game window, painted on the
 // offscreen platform, and the high-score check with its save.
 #include "bench_support.h"
-#include "form1.h"
+#include "game_form.h"
 #include "game_data.h"
 #include "game_settings.h"
 #include "high_scores.h"

@@ -1,8 +1,8 @@
 // The game's road from the splash through the set selection to a game and back, and its end.
-#include "form1.h"
-#include "form2.h"
-#include "form3.h"
-#include "form4.h"
+#include "game_form.h"
+#include "set_select_form.h"
+#include "splash_form.h"
+#include "score_form.h"
 #include "jump_harness.h"
 #include "records.h"
 #include "window_driving.h"

@@ -1,6 +1,6 @@
 // Rotating copies of progress logs: three generations, newest first, made before the drill
 // window's unload replaces a log, and never in the way of that save.
-#include "../drill/fake_drill_view.h"
+#include "fake_drill_view.h"
 #include "backups.h"
 #include "question_cycle.h"
 #include "records.h"

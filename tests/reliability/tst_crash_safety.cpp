@@ -4,7 +4,7 @@
 //
 // The same executable is the child: started with "--save-loop <kind>", it saves two versions of
 // one file in turn for ever, writing one byte to stdout after each completed save.
-#include "../drill/fake_drill_view.h"
+#include "fake_drill_view.h"
 #include "answering_toolkit.h"
 #include "backups.h"
 #include "game_settings.h"

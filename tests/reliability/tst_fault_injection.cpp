@@ -2,7 +2,7 @@
 // in a clean run, then each open, read, write and close fails once with each number the file
 // layer can give there. Each failure must bring exactly its window's dialog, Retry must repeat
 // only the failed step, and the files on disk must afterwards hold one whole version.
-#include "../drill/fake_drill_view.h"
+#include "fake_drill_view.h"
 #include "backups.h"
 #include "drill_app.h"
 #include "game_settings.h"

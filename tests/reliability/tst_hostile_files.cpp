@@ -2,7 +2,7 @@
 // unclosed quotes, too many records, absurd levels, empty files, and names that try to leave the
 // working folder. Every load gives its specified behaviour or a clear message, in bounded time,
 // changes no file it was given and touches nothing outside the working folder.
-#include "../drill/fake_drill_view.h"
+#include "fake_drill_view.h"
 #include "answering_toolkit.h"
 #include "game_settings.h"
 #include "help_file.h"

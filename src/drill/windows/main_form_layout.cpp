@@ -2,9 +2,11 @@
 #include "main_form.h"
 
 #include "drill_app.h"
+#include "drill_commands.h"
 
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -115,67 +117,34 @@ void メインフォーム::buildMenus()
     bar->setObjectName(QStringLiteral("menubar"));
 
     menufile = menu(bar, nullptr, "menufile", QStringLiteral("ファイル(&F)"));
-    menuname = item(menufile, "menuname", QStringLiteral("再ログイン(&C)"));
-    separator(menufile, QStringLiteral("区分線"));
-    menuend = item(menufile, "menuend", QStringLiteral("クルミナさんの終了(&X)"));
-
     menuhen = menu(bar, nullptr, "menuhen", QStringLiteral("編集(&E)"));
-    menucopy = item(menuhen, "menucopy", QStringLiteral("この問題をコピー(&C)"), false);
-    menucopyall = item(menuhen, "menucopyall", QStringLiteral("出題範囲の全問題をコピー(&A)"));
-
     menustttei = menu(bar, nullptr, "menustttei", QStringLiteral("問題(&Q)"));
-    menuskip = item(menustttei, "menuskip", QStringLiteral("この問題をスキップ(&J)"), false);
-    menusuffle = item(menustttei, "menusuffle", QStringLiteral("問題をシャッフル(&S)"));
-    menuparso = item(menustttei, "menuparso", QStringLiteral("達成率表示(&I)"));
-    separator(menustttei, QStringLiteral("区分線2"));
-    menuplob = item(menustttei, "menuplob", QStringLiteral("問題の変更(&P)"));
-    separator(menustttei, QStringLiteral("区分線4"));
-    menusyokika = item(menustttei, "menusyokika", QStringLiteral("問題の初期化(&R)"));
-
     menusetting = menu(bar, nullptr, "menusetting", QStringLiteral("設定(&S)"));
     menudif = menu(bar, menusetting, "menudif", QStringLiteral("難度の設定(&D)"));
-    menudifup = item(menudif, "menudifup", QStringLiteral("難度を１つ上げる(&U)"), false);
-    menudifdown = item(menudif, "menudifdown", QStringLiteral("難度を１つ下げる(&D)"), false);
-    menucaution = item(menudif, "menucaution", QStringLiteral("要注意単語に設定(&C)"), false);
-    menumode = item(menusetting, "menumode", QStringLiteral("自動難度設定モード(&A)"));
+    menuother = menu(bar, nullptr, "menuother", QStringLiteral("その他(&O)"));
+    QMenu* const menus[] = { menufile, menuhen, menustttei, menusetting, menudif, menuother };
+
+    for (const DrillCommandRow& row : drillCommands()) {
+        if (!row.caption)
+            continue;
+        QMenu* into = menus[int(row.menu)];
+        if (!row.item) {
+            separator(into, QString::fromUtf8(row.itemName));
+            continue;
+        }
+        // An item that waits for the answer state or the manual mode starts disabled.
+        const bool enabled = row.itemEnabled == Enabled::Always || row.itemEnabled == Enabled::InQuestion;
+        QAction* action = item(into, row.itemName, QString::fromUtf8(row.caption), enabled);
+        if (row.shortcut)
+            action->setShortcut(QKeySequence(QString::fromUtf8(row.shortcut)));
+        this->*row.item = action;
+    }
     menumode->setCheckable(true);
     menumode->setChecked(true);
-    separator(menusetting, QStringLiteral("区分線3"));
-    menurange = item(menusetting, "menurange", QStringLiteral("出題範囲の指定(&R)"));
-
-    menuother = menu(bar, nullptr, "menuother", QStringLiteral("その他(&O)"));
-    menuhistory = item(menuother, "menuhistory", QStringLiteral("学習の記録(&L)"));
-    menuhistory->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    separator(menuother, QStringLiteral("区分線5"));
-    memuhelp = item(menuother, "memuhelp", QStringLiteral("ヘルプ(&H)"));
-    separator(menuother, QStringLiteral("区分煎"));
-    menuver = item(menuother, "menuver", QStringLiteral("バージョン情報(&V)"));
 }
 
 void メインフォーム::buildToolbar()
 {
-    struct ButtonDesign {
-        const char* toolTip; // nullptr for a separator
-        const char* picture;
-    };
-    static const ButtonDesign designs[15] = {
-        { nullptr, nullptr },
-        { "再ログイン", "relogin" },
-        { nullptr, nullptr },
-        { "設定範囲の全問題をコピー", "copy_all" },
-        { nullptr, nullptr },
-        { "この問題をスキップ", "skip" },
-        { "問題をシャッフル", "shuffle" },
-        { "達成率の表示", "achievement" },
-        { "問題の変更", "change_set" },
-        { nullptr, nullptr },
-        { "要注意単語に指定", "caution" },
-        { "手動難度モード", "manual_mode" },
-        { "難度を１つ上げる", "level_up" },
-        { "難度を1つ下げる", "level_down" },
-        { "出題範囲の設定", "range" },
-    };
-
     Toolbar1 = new QToolBar(centralWidget());
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
@@ -184,16 +153,17 @@ void メインフォーム::buildToolbar()
     Toolbar1->setFocusPolicy(Qt::NoFocus);
     placeTwips(Toolbar1, 0, 0, 4590, 420);
 
-    for (int index = 1; index <= 14; ++index) {
-        const ButtonDesign& design = designs[index];
+    for (int index = 1; index < int(Buttons.size()); ++index) {
+        const DrillCommandRow* row = drillCommandAtButton(index);
+        if (!row)
+            continue;
         QAction* button = nullptr;
-        if (!design.toolTip) {
+        if (!row->picture) {
             button = Toolbar1->addSeparator();
         } else {
             button = Toolbar1->addAction(
-                QIcon(QStringLiteral(":/drill/images/toolbar_%1.svg").arg(QString::fromUtf8(design.picture))),
-                QString());
-            button->setToolTip(QString::fromUtf8(design.toolTip));
+                QIcon(QStringLiteral(":/drill/images/toolbar_%1.svg").arg(QString::fromUtf8(row->picture))), QString());
+            button->setToolTip(QString::fromUtf8(row->toolTip));
             connect(button, &QAction::triggered, this, [this, index] { ToolbarDispatch(index); });
         }
         button->setObjectName(QStringLiteral("Buttons_%1").arg(index));

@@ -1,6 +1,6 @@
 // The high-score window: what it shows, where its buttons lead, and that every closing saves.
-#include "form2.h"
-#include "form4.h"
+#include "set_select_form.h"
+#include "score_form.h"
 #include "jump_harness.h"
 #include "records.h"
 #include "window_driving.h"
@@ -159,4 +159,4 @@ void TestForm4::brokenFileEndsProgramUnsaved()
 }
 
 QTEST_MAIN(TestForm4)
-#include "tst_form4.moc"
+#include "tst_score_form.moc"

@@ -1,7 +1,7 @@
-#include "form2.h"
+#include "set_select_form.h"
 
 #include "accessibility.h"
-#include "form1.h"
+#include "game_form.h"
 #include "jump_app.h"
 #include "plain_text.h"
 #include "problem_list.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drill_commands.h"
 #include "drill_view.h"
 #include "question_cycle.h"
 #include "windows.h"
@@ -45,6 +46,8 @@ public:
     // SaveTimer's tick: the changed levels go to the progress log (WordDeck::saveTick).
     void SaveTick();
     ProgressSaver& progressSaver() { return m_deck.saver(); }
+    // Runs one command of the drill window's command table, as its menu item or button does.
+    void execute(DrillCommand command);
 
     // Controls, named as in the design. Toolbar buttons are Buttons[1] to Buttons[14].
     QToolBar* Toolbar1 = nullptr;
@@ -117,7 +120,6 @@ private:
     void RefreshCounter();
     void timeUp();
     void setModeElements(bool automatic);
-    void setToolbarMode(bool automatic);
 
     // DrillView
     void setCaption(const QString& text) override;

@@ -1,8 +1,8 @@
 // The game window driven through its real widgets: opening, answers by mouse and key, endings that
 // hand over to the high-score window, the close box, and a refused set.
 #include "flight_field.h"
-#include "form1.h"
-#include "form4.h"
+#include "game_form.h"
+#include "score_form.h"
 #include "game_data.h"
 #include "jump_harness.h"
 #include "records.h"
@@ -242,4 +242,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestForm1)
-#include "tst_form1.moc"
+#include "tst_game_form.moc"

@@ -3,6 +3,7 @@
 #include "about_form.h"
 #include "accessibility.h"
 #include "drill_app.h"
+#include "drill_commands.h"
 #include "history_form.h"
 #include "last_form.h"
 #include "login_form.h"
@@ -57,25 +58,11 @@ void メインフォーム::connectControls()
     connect(Command3, &QToolButton::clicked, this, handler([this] { m_cycle.AnswerNo(); }));
     connect(Command4, &QPushButton::clicked, this, handler([this] { EndDrill(); }));
 
-    connect(menuname, &QAction::triggered, this, handler([this] { ReLogin(); }));
-    connect(menuend, &QAction::triggered, this, handler([this] { EndDrill(); }));
-    connect(menucopy, &QAction::triggered, this, handler([this] { CopyWord(); }));
-    connect(menucopyall, &QAction::triggered, this, handler([this] { CopyRange(); }));
-    connect(menuskip, &QAction::triggered, this, handler([this] { m_cycle.SkipQuestion(); }));
-    connect(menusuffle, &QAction::triggered, this, handler([this] { m_cycle.ShuffleQuestions(); }));
-    connect(menuparso, &QAction::triggered, this, handler([this] { ShowAchievement(); }));
-    connect(menuplob, &QAction::triggered, this, handler([this] { ChangeSet(); }));
-    connect(menusyokika, &QAction::triggered, this, handler([this] { m_cycle.ResetAllLevels(); }));
-    connect(menudifup, &QAction::triggered, this, handler([this] { m_cycle.RaiseLevel(); }));
-    connect(menudifdown, &QAction::triggered, this, handler([this] { m_cycle.LowerLevel(); }));
-    connect(menucaution, &QAction::triggered, this, handler([this] { m_cycle.MarkCaution(); }));
-    // Qt flips a checkable item before it reports the click; the mode reads the mark as it was.
-    connect(menumode, &QAction::triggered, this, [this](bool checked) {
-        menumode->setChecked(!checked);
-        run([this] { ToggleMode(); });
-    });
-    connect(menurange, &QAction::triggered, this, handler([this] { OpenRangeDialog(); }));
-    connect(memuhelp, &QAction::triggered, this, handler([this] { OpenHelp(); }));
+    for (const DrillCommandRow& row : drillCommands()) {
+        if (!row.item || row.command == DrillCommand::None)
+            continue;
+        connect(this->*row.item, &QAction::triggered, this, handler([this, command = row.command] { execute(command); }));
+    }
     // F1 opens the help as the menu item does, without a mark in the menu itself.
     auto* helpKey = new QAction(this);
     helpKey->setObjectName(QStringLiteral("helpKey"));
@@ -85,8 +72,6 @@ void メインフォーム::connectControls()
         if (memuhelp->isEnabled())
             memuhelp->trigger();
     });
-    connect(menuver, &QAction::triggered, this, handler([this] { OpenAbout(); }));
-    connect(menuhistory, &QAction::triggered, this, handler([this] { m_app.history.show(); }));
 
     connect(Timer1, &QTimer::timeout, this, [this] { MinuteTick(); });
     connect(SaveTimer, &QTimer::timeout, this, [this] { SaveTick(); });
@@ -152,13 +137,15 @@ void メインフォーム::setAnswerState(bool answer)
     Command2->setEnabled(answer);
     Command3->setEnabled(answer);
     Command4->setEnabled(!answer);
-    menucaution->setEnabled(answer);
-    menuskip->setEnabled(answer);
-    menusuffle->setEnabled(!answer);
-    menurange->setEnabled(!answer);
-    menucopy->setEnabled(answer);
-    Buttons[5]->setEnabled(answer);
-    Buttons[10]->setEnabled(answer);
+    const auto follows = [answer](Enabled rule, bool current) {
+        return rule == Enabled::InAnswer ? answer : rule == Enabled::InQuestion ? !answer : current;
+    };
+    for (const DrillCommandRow& row : drillCommands()) {
+        if (row.item)
+            (this->*row.item)->setEnabled(follows(row.itemEnabled, (this->*row.item)->isEnabled()));
+        if (row.picture)
+            Buttons[row.button]->setEnabled(follows(row.buttonEnabled, Buttons[row.button]->isEnabled()));
+    }
     // Disabling the focused button would pass the focus on to the quit button; the keyboard goes
     // to the button that carries the drill on instead.
     (answer ? static_cast<QWidget*>(Command2) : Command1)->setFocus();
@@ -197,8 +184,10 @@ void メインフォーム::showTimeText(const QString& text)
 
 void メインフォーム::disableLevelButtons()
 {
-    for (int index : { 5, 10, 12, 13 })
-        Buttons[index]->setEnabled(false);
+    // The buttons that depend on the state or the mode wait for the first question to set them.
+    for (const DrillCommandRow& row : drillCommands())
+        if (row.picture && row.buttonEnabled != Enabled::Always)
+            Buttons[row.button]->setEnabled(false);
 }
 
 void メインフォーム::showCounter(const QString& text)
@@ -269,20 +258,17 @@ void メインフォーム::ShowAchievement()
             QStringLiteral("達成率 100%!!"));
 }
 
-void メインフォーム::setToolbarMode(bool automatic)
-{
-    Buttons[11]->setChecked(!automatic);
-    Buttons[12]->setEnabled(!automatic);
-    Buttons[13]->setEnabled(!automatic);
-}
-
 void メインフォーム::setModeElements(bool automatic)
 {
     menumode->setChecked(automatic);
+    Buttons[11]->setChecked(!automatic);
     m_data.AutoMode = automatic;
-    menudifup->setEnabled(!automatic);
-    menudifdown->setEnabled(!automatic);
-    setToolbarMode(automatic);
+    for (const DrillCommandRow& row : drillCommands()) {
+        if (row.item && row.itemEnabled == Enabled::InManualMode)
+            (this->*row.item)->setEnabled(!automatic);
+        if (row.picture && row.buttonEnabled == Enabled::InManualMode)
+            Buttons[row.button]->setEnabled(!automatic);
+    }
 }
 
 void メインフォーム::ToggleMode()
@@ -293,49 +279,74 @@ void メインフォーム::ToggleMode()
 void メインフォーム::ToolbarDispatch(int index)
 {
     run([this, index] {
-        switch (index) {
-        case 1:
-            ReLogin();
-            break;
-        case 3:
-            CopyRange();
-            break;
-        case 5:
-            if (menuskip->isEnabled())
-                m_cycle.SkipQuestion();
-            break;
-        case 6:
-            m_cycle.ShuffleQuestions();
-            break;
-        case 7:
-            ShowAchievement();
-            break;
-        case 8:
-            ChangeSet();
-            break;
-        case 10:
-            if (menucaution->isEnabled())
-                m_cycle.MarkCaution();
-            break;
-        case 11:
-            setToolbarMode(!m_data.AutoMode);
-            ToggleMode();
-            break;
-        case 12:
-            if (menudifup->isEnabled())
-                m_cycle.RaiseLevel();
-            break;
-        case 13:
-            if (menudifdown->isEnabled())
-                m_cycle.LowerLevel();
-            break;
-        case 14:
-            OpenRangeDialog();
-            break;
-        default:
-            break;
-        }
+        const DrillCommandRow* row = drillCommandAtButton(index);
+        if (!row || row->command == DrillCommand::None)
+            return;
+        if (row->buttonNeedsItem && !(this->*row->item)->isEnabled())
+            return;
+        execute(row->command);
     });
+}
+
+void メインフォーム::execute(DrillCommand command)
+{
+    switch (command) {
+    case DrillCommand::None:
+        break;
+    case DrillCommand::ReLogin:
+        ReLogin();
+        break;
+    case DrillCommand::EndDrill:
+        EndDrill();
+        break;
+    case DrillCommand::CopyWord:
+        CopyWord();
+        break;
+    case DrillCommand::CopyRange:
+        CopyRange();
+        break;
+    case DrillCommand::Skip:
+        m_cycle.SkipQuestion();
+        break;
+    case DrillCommand::Shuffle:
+        m_cycle.ShuffleQuestions();
+        break;
+    case DrillCommand::ShowAchievement:
+        ShowAchievement();
+        break;
+    case DrillCommand::ChangeSet:
+        ChangeSet();
+        break;
+    case DrillCommand::ResetAllLevels:
+        m_cycle.ResetAllLevels();
+        break;
+    case DrillCommand::RaiseLevel:
+        m_cycle.RaiseLevel();
+        break;
+    case DrillCommand::LowerLevel:
+        m_cycle.LowerLevel();
+        break;
+    case DrillCommand::MarkCaution:
+        m_cycle.MarkCaution();
+        break;
+    case DrillCommand::ToggleMode:
+        // The menu item and the button flip their own mark when clicked; the mode reads it as it was.
+        setModeElements(m_data.AutoMode);
+        ToggleMode();
+        break;
+    case DrillCommand::Range:
+        OpenRangeDialog();
+        break;
+    case DrillCommand::History:
+        m_app.history.show();
+        break;
+    case DrillCommand::Help:
+        OpenHelp();
+        break;
+    case DrillCommand::About:
+        OpenAbout();
+        break;
+    }
 }
 
 void メインフォーム::OpenRangeDialog()

@@ -1,7 +1,7 @@
-#include "form4.h"
+#include "score_form.h"
 
 #include "accessibility.h"
-#include "form2.h"
+#include "set_select_form.h"
 #include "game_data.h"
 #include "jump_app.h"
 #include "plain_text.h"

@@ -1,9 +1,9 @@
 #include "jump_app.h"
 
-#include "form1.h"
-#include "form2.h"
-#include "form3.h"
-#include "form4.h"
+#include "game_form.h"
+#include "set_select_form.h"
+#include "splash_form.h"
+#include "score_form.h"
 #include "game_data.h"
 
 namespace kuru::jump {

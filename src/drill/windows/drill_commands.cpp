@@ -1,0 +1,62 @@
+#include "drill_commands.h"
+
+#include "main_form.h"
+
+#include <algorithm>
+
+namespace kuru::drill {
+
+namespace {
+
+using C = DrillCommand;
+using M = DrillMenu;
+using E = Enabled;
+using W = メインフォーム;
+
+// clang-format off
+const DrillCommandRow kRows[] = {
+    // command           menu         item              item name       caption                          item enabled    shortcut  button  picture        tool tip                    button enabled   needs item
+    { C::ReLogin,         M::File,     &W::menuname,     "menuname",     "再ログイン(&C)",                E::Always,       nullptr,  1,  "relogin",      "再ログイン",               E::Always,       false },
+    { C::None,            M::File,     nullptr,          "区分線",       "-",                             E::Always,       nullptr,  0,  nullptr,        nullptr,                    E::Always,       false },
+    { C::EndDrill,        M::File,     &W::menuend,      "menuend",      "クルミナさんの終了(&X)",        E::Always,       nullptr,  0,  nullptr,        nullptr,                    E::Always,       false },
+    { C::CopyWord,        M::Edit,     &W::menucopy,     "menucopy",     "この問題をコピー(&C)",          E::InAnswer,     nullptr,  0,  nullptr,        nullptr,                    E::Always,       false },
+    { C::CopyRange,       M::Edit,     &W::menucopyall,  "menucopyall",  "出題範囲の全問題をコピー(&A)",  E::Always,       nullptr,  3,  "copy_all",     "設定範囲の全問題をコピー", E::Always,       false },
+    { C::Skip,            M::Question, &W::menuskip,     "menuskip",     "この問題をスキップ(&J)",        E::InAnswer,     nullptr,  5,  "skip",         "この問題をスキップ",       E::InAnswer,     true },
+    { C::Shuffle,         M::Question, &W::menusuffle,   "menusuffle",   "問題をシャッフル(&S)",          E::InQuestion,   nullptr,  6,  "shuffle",      "問題をシャッフル",         E::Always,       false },
+    { C::ShowAchievement, M::Question, &W::menuparso,    "menuparso",    "達成率表示(&I)",                E::Always,       nullptr,  7,  "achievement",  "達成率の表示",             E::Always,       false },
+    { C::None,            M::Question, nullptr,          "区分線2",      "-",                             E::Always,       nullptr,  0,  nullptr,        nullptr,                    E::Always,       false },
+    { C::ChangeSet,       M::Question, &W::menuplob,     "menuplob",     "問題の変更(&P)",                E::Always,       nullptr,  8,  "change_set",   "問題の変更",               E::Always,       false },
+    { C::None,            M::Question, nullptr,          "区分線4",      "-",                             E::Always,       nullptr,  0,  nullptr,        nullptr,                    E::Always,       false },
+    { C::ResetAllLevels,  M::Question, &W::menusyokika,  "menusyokika",  "問題の初期化(&R)",              E::Always,       nullptr,  0,  nullptr,        nullptr,                    E::Always,       false },
+    { C::RaiseLevel,      M::Level,    &W::menudifup,    "menudifup",    "難度を１つ上げる(&U)",          E::InManualMode, nullptr, 12,  "level_up",     "難度を１つ上げる",         E::InManualMode, true },
+    { C::LowerLevel,      M::Level,    &W::menudifdown,  "menudifdown",  "難度を１つ下げる(&D)",          E::InManualMode, nullptr, 13,  "level_down",   "難度を1つ下げる",          E::InManualMode, true },
+    { C::MarkCaution,     M::Level,    &W::menucaution,  "menucaution",  "要注意単語に設定(&C)",          E::InAnswer,     nullptr, 10,  "caution",      "要注意単語に指定",         E::InAnswer,     true },
+    { C::ToggleMode,      M::Settings, &W::menumode,     "menumode",     "自動難度設定モード(&A)",        E::Always,       nullptr, 11,  "manual_mode",  "手動難度モード",           E::Always,       false },
+    { C::None,            M::Settings, nullptr,          "区分線3",      "-",                             E::Always,       nullptr,  0,  nullptr,        nullptr,                    E::Always,       false },
+    { C::Range,           M::Settings, &W::menurange,    "menurange",    "出題範囲の指定(&R)",            E::InQuestion,   nullptr, 14,  "range",        "出題範囲の設定",           E::Always,       false },
+    { C::History,         M::Other,    &W::menuhistory,  "menuhistory",  "学習の記録(&L)",                E::Always,       "Ctrl+L", 0,  nullptr,        nullptr,                    E::Always,       false },
+    { C::None,            M::Other,    nullptr,          "区分線5",      "-",                             E::Always,       nullptr,  0,  nullptr,        nullptr,                    E::Always,       false },
+    { C::Help,            M::Other,    &W::memuhelp,     "memuhelp",     "ヘルプ(&H)",                    E::Always,       nullptr,  0,  nullptr,        nullptr,                    E::Always,       false },
+    { C::None,            M::Other,    nullptr,          "区分煎",       "-",                             E::Always,       nullptr,  0,  nullptr,        nullptr,                    E::Always,       false },
+    { C::About,           M::Other,    &W::menuver,      "menuver",      "バージョン情報(&V)",            E::Always,       nullptr,  0,  nullptr,        nullptr,                    E::Always,       false },
+    // The toolbar's separators, which have no menu item.
+    { C::None,            M::File,     nullptr,          nullptr,        nullptr,                         E::Always,       nullptr,  2,  nullptr,        nullptr,                    E::Always,       false },
+    { C::None,            M::File,     nullptr,          nullptr,        nullptr,                         E::Always,       nullptr,  4,  nullptr,        nullptr,                    E::Always,       false },
+    { C::None,            M::File,     nullptr,          nullptr,        nullptr,                         E::Always,       nullptr,  9,  nullptr,        nullptr,                    E::Always,       false },
+};
+// clang-format on
+
+} // namespace
+
+std::span<const DrillCommandRow> drillCommands()
+{
+    return kRows;
+}
+
+const DrillCommandRow* drillCommandAtButton(int button)
+{
+    const auto found = std::ranges::find(kRows, button, &DrillCommandRow::button);
+    return button > 0 && found != std::end(kRows) ? found : nullptr;
+}
+
+} // namespace kuru::drill
