@@ -21,6 +21,14 @@ namespace kuru {
 namespace {
 
 constexpr const char* kRoleProperty = "kuruAccessibleRole";
+// The description a control had before it spoke an announcement, kept to give it back.
+constexpr const char* kOwnDescriptionProperty = "kuruOwnDescription";
+
+Announcer::Recorder& recorder()
+{
+    static Announcer::Recorder instance;
+    return instance;
+}
 
 // A label named by its role: the name says what the line is, the description what it shows now.
 class RoleLabelAccessible : public QAccessibleWidget {
@@ -153,6 +161,45 @@ void nameControls(QWidget* window, std::initializer_list<AccessibleRole> roles)
         if (!name.isEmpty())
             widget->setAccessibleName(name);
     }
+}
+
+void Announcer::setRecorder(Recorder recorder)
+{
+    kuru::recorder() = std::move(recorder);
+}
+
+QWidget* Announcer::speaker(QWidget* window)
+{
+    QWidget* focused = window->focusWidget();
+    return focused && focused->window() == window ? focused : window;
+}
+
+void Announcer::say(QWidget* window, const QString& text)
+{
+    QWidget* target = speaker(window);
+    QList<QWidget*> speakers = window->findChildren<QWidget*>();
+    speakers.prepend(window);
+    for (QWidget* earlier : speakers) {
+        const QVariant own = earlier->property(kOwnDescriptionProperty);
+        if (earlier == target || !own.isValid())
+            continue;
+        earlier->setAccessibleDescription(own.toString());
+        earlier->setProperty(kOwnDescriptionProperty, QVariant());
+    }
+    if (!target->property(kOwnDescriptionProperty).isValid())
+        target->setProperty(kOwnDescriptionProperty, target->accessibleDescription());
+    if (target->accessibleDescription() == text) {
+        // The same text again (the same word drawn twice in a row) is still a new question: Qt
+        // reports only real changes, so the change is reported by hand.
+        if (QAccessible::isActive()) {
+            QAccessibleEvent event(target, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    } else {
+        target->setAccessibleDescription(text);
+    }
+    if (kuru::recorder())
+        kuru::recorder()(window, text);
 }
 
 } // namespace kuru

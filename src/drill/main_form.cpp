@@ -9,6 +9,7 @@
 #include "select_form.h"
 #include "toolkit.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -72,6 +73,14 @@ void メインフォーム::connectControls()
     connect(menuver, &QAction::triggered, this, handler([this] { OpenAbout(); }));
 
     connect(Timer1, &QTimer::timeout, this, [this] { MinuteTick(); });
+
+    // F2 reads the counter and the time left aloud; it changes nothing on screen, and no access key
+    // or menu of the window takes it.
+    auto* tellProgress = new QAction(this);
+    tellProgress->setObjectName(QStringLiteral("tellProgress"));
+    tellProgress->setShortcut(Qt::Key_F2);
+    addAction(tellProgress);
+    connect(tellProgress, &QAction::triggered, this, handler([this] { TellProgress(); }));
 }
 
 void メインフォーム::run(const std::function<void()>& handler)
@@ -150,6 +159,7 @@ void メインフォーム::ShowAnswer()
 {
     Label2->setText(m_data.Meanings[m_data.CurrentIndex]);
     setAnswerState(true);
+    Announcer::say(this, Label2->text());
 }
 
 // --- What the deck and the question cycle show ------------------------------------------------
@@ -195,6 +205,8 @@ void メインフォーム::showQuestionLines(const QString& question, const QSt
 {
     Label1->setText(question);
     Label2->setText(answer);
+    // Said after the question state has moved the focus, so the word is said once, by the button.
+    Announcer::say(this, question);
 }
 
 void メインフォーム::repaintQuestionLines()
@@ -218,6 +230,14 @@ void メインフォーム::endDrill()
 void メインフォーム::RefreshCounter()
 {
     showCounter(counterText(m_data, m_app.Module1));
+}
+
+void メインフォーム::TellProgress()
+{
+    const QString counter = counterText(m_data, m_app.Module1).remove(u' ');
+    Announcer::say(this,
+        counter + QStringLiteral(", ")
+            + (Timer1->isActive() ? timeText(m_data.MinutesLeft) : QStringLiteral("時間の制限なし")));
 }
 
 // --- Commands ---------------------------------------------------------------------------------

@@ -110,6 +110,7 @@ private:
     void ChangeSet();
     void EndDrill();
     void RefreshCounter();
+    void TellProgress();
     void timeUp();
     void setModeElements(bool automatic);
     void setToolbarMode(bool automatic);
