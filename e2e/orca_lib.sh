@@ -18,11 +18,10 @@ require_orca() {
   done
 }
 
-# A private session bus (the accessibility bus is started from it on request), a scratch HOME so
-# that no one's Orca settings play a part, and Orca with its debug log in $ORCA_LOG.
-start_orca() {
-  require_orca
-  local home=$1 bus waited
+# A private session bus (the accessibility bus is started from it on request) and a scratch HOME so
+# that no one's settings play a part.
+start_session_bus() {
+  local home=$1 bus
   rm -rf "$home"
   mkdir -p "$home/run"
   chmod 700 "$home/run"
@@ -35,6 +34,13 @@ start_orca() {
   E2E_PIDS+=("${bus##*$'\n'}")
   # Qt offers its accessibility tree whatever the desktop setting says.
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# Orca on that bus, with its debug log in $ORCA_LOG.
+start_orca() {
+  require_orca
+  local home=$1 waited
+  start_session_bus "$home"
   ORCA_LOG="$home/orca-debug.log"
   ORCA_READ=0
   # Orca writes its log through a buffer, which a file fills only now and then; a terminal as the log
@@ -53,7 +59,46 @@ start_orca() {
   note "orca started, log $ORCA_LOG"
 }
 
-# Ends Orca and its bus, so that the next scenario starts its own; only one Orca runs on a session.
+# An AT-SPI listener on the session bus writing each presented event to $EVENT_LOG, one a line:
+# event|role|name|description.
+start_event_listener() {
+  local home=$1 waited=0
+  /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
+    { echo "SKIP: python3-gi and gir1.2-atspi-2.0 are not installed" >&2; exit 77; }
+  start_session_bus "$home"
+  EVENT_LOG="$home/events.log"
+  EVENT_READ=0
+  /usr/bin/python3 "$here/atspi_listener.py" "$EVENT_LOG" 2>"$home/listener.err" &
+  ORCA_PIDS+=("$!")
+  E2E_PIDS+=("$!")
+  until grep -q '^listening$' "$EVENT_LOG" 2>/dev/null; do
+    [ $waited -lt 200 ] || fail "the AT-SPI listener did not start: $(cat "$home/listener.err")"
+    sleep 0.05
+    waited=$((waited + 1))
+  done
+}
+
+# Waits for the next event line matching the extended regular expression (see expect_speech).
+expect_event() {
+  local pattern=$1 deadline found
+  deadline=$((SECONDS + E2E_SPEECH_LIMIT))
+  while [ $SECONDS -le $deadline ]; do
+    found=$(SPEECH_PATTERN=$pattern awk -v from="$EVENT_READ" \
+      'NR > from && $0 ~ ENVIRON["SPEECH_PATTERN"] { print NR "\t" $0; exit }' "$EVENT_LOG")
+    if [ -n "$found" ]; then
+      EVENT_READ=${found%%$'\t'*}
+      note "event: ${found#*$'\t'}"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "events since the last check:" >&2
+  tail -n +"$((EVENT_READ + 1))" "$EVENT_LOG" >&2
+  fail "no event /$pattern/ within ${E2E_SPEECH_LIMIT}s"
+}
+
+# Ends Orca or the listener and the bus, so that the next scenario starts its own; only one Orca runs
+# on a session.
 stop_orca() {
   local i pid
   for ((i = ${#ORCA_PIDS[@]} - 1; i >= 0; i--)); do

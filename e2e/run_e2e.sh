@@ -6,7 +6,8 @@
 #   run_e2e.sh --build BUILD_DIR --data DATA_DIR [--shots DIR] [--work DIR] SCENARIO...
 #
 # Scenarios: drill_pass drill_relogin drill_closebox drill_hidpi game_shark game_entry game_hidpi
-#            drill_speech game_speech (with Orca; skipped with status 77 where it is not installed)
+#            drill_speech game_speech (with Orca), drill_events (an AT-SPI listener); skipped with
+#            status 77 where these are not installed
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=e2e_lib.sh
@@ -334,6 +335,34 @@ scenario_drill_speech() {
   expect_program_end
   stop_orca
   expect_records "たろう 0.log" 2 1 1
+}
+
+# Below Orca: the AT-SPI events themselves. The word comes with the focus of the answer button, the
+# meaning as the description of YES as it takes the focus, and F2's counter as a notification shown
+# where the focus stays.
+scenario_drill_events() {
+  start_event_listener "$work_root/drill_events-home"
+  drill_fixture
+  start_program "$DRILL"
+  LOGIN=$(find_window "$TITLE_LOGIN")
+  keys "$LOGIN" Return
+  local select box drill
+  select=$(find_window "$TITLE_SELECT")
+  keys "$select" Down Return
+  box=$(find_window "新規作成")
+  keys "$box" Return
+  drill=$(find_window "単語テスト")
+  expect_event "^object:state-changed:focused\\|push button\\|答えの表示\\|(apple|book)$"
+  keys "$drill" alt+a
+  # A raw listener asks for the description as the focus moves, before the handler has given it;
+  # the change follows at once (Orca, slower, reads the meaning with the focus).
+  expect_event "^object:state-changed:focused\\|push button\\|YES!!\\|"
+  expect_event "^object:property-change:accessible-description\\|push button\\|YES!!\\|(りんご|本)$"
+  keys "$drill" F2
+  expect_event "^object:state-changed:showing\\|notification\\|0/2, 時間の制限なし\\|"
+  close_window "$drill"
+  expect_program_end
+  stop_orca
 }
 
 # The first question of a game: the word and the three meanings in their order with the keys, then
