@@ -7,10 +7,14 @@
 #
 # Scenarios: drill_pass drill_relogin drill_closebox drill_hidpi drill_return_keys drill_passend_escape
 #            game_shark game_entry game_hidpi
+#            drill_speech game_speech (with Orca), drill_events (an AT-SPI listener); skipped with
+#            status 77 where these are not installed
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=e2e_lib.sh
 . "$here/e2e_lib.sh"
+# shellcheck source=orca_lib.sh
+. "$here/orca_lib.sh"
 
 build=""
 data=""
@@ -355,6 +359,101 @@ scenario_game_entry() {
   expect_records "ﾗﾝｸ0.txt" '"ミカ",900' '"ケン",500' '"ユウ",100' '"じろう",0' '"ナナ",-50'
   close_window "$select"
   expect_program_end
+}
+
+# ---------------------------------------------------------------------------------------------
+# With Orca listening: what it says is read from its log.
+
+# One pass of the two-word set: each word when it is asked, its meaning when it is shown, F2's
+# counter, the pass-end question and the result; no word is said twice when it is asked once.
+scenario_drill_speech() {
+  start_orca "$work_root/drill_speech-home"
+  drill_fixture
+  start_program "$DRILL"
+  LOGIN=$(find_window "$TITLE_LOGIN")
+  keys "$LOGIN" Return
+  local select box drill first second result
+  select=$(find_window "$TITLE_SELECT")
+  keys "$select" Down Return
+  box=$(find_window "新規作成")
+  keys "$box" Return
+  drill=$(find_window "単語テスト")
+  expect_speech "^単語テスト frame\\.$"
+  expect_speech "^(apple|book)\\.$"
+  first=${SPOKEN%.}
+  keys "$drill" alt+a
+  expect_speech "^YES!! push button\\.$"
+  expect_speech "^$([ "$first" = apple ] && echo りんご || echo 本)\\.$"
+  keys "$drill" alt+y
+  second=$([ "$first" = apple ] && echo book || echo apple)
+  expect_speech "^答えの表示 push button\\.$"
+  expect_speech "^$second\\.$"
+  keys "$drill" F2
+  expect_speech "^notification 1/2, 時間の制限なし\\.$"
+  keys "$drill" alt+a
+  expect_speech "^$([ "$second" = apple ] && echo りんご || echo 本)\\.$"
+  keys "$drill" alt+y
+  expect_speech "^もう一度やりますか？$"
+  [ "$(times_spoken "$first.")" = 1 ] || fail "\"$first\" was said $(times_spoken "$first.") times"
+  [ "$(times_spoken "$second.")" = 1 ] || fail "\"$second\" was said $(times_spoken "$second.") times"
+  box=$(find_window "出題終了")
+  keys "$box" n
+  result=$(find_window "$TITLE_RESULT")
+  expect_speech "^単語テスト   MASTER!!、達成率100％、おめでとうございます"
+  keys "$result" alt+e
+  expect_program_end
+  stop_orca
+  expect_records "たろう 0.log" 2 1 1
+}
+
+# Below Orca: the AT-SPI events themselves. The word comes with the focus of the answer button, the
+# meaning as the description of YES as it takes the focus, and F2's counter as a notification shown
+# where the focus stays.
+scenario_drill_events() {
+  start_event_listener "$work_root/drill_events-home"
+  drill_fixture
+  start_program "$DRILL"
+  LOGIN=$(find_window "$TITLE_LOGIN")
+  keys "$LOGIN" Return
+  local select box drill
+  select=$(find_window "$TITLE_SELECT")
+  keys "$select" Down Return
+  box=$(find_window "新規作成")
+  keys "$box" Return
+  drill=$(find_window "単語テスト")
+  expect_event "^object:state-changed:focused\\|push button\\|答えの表示\\|(apple|book)$"
+  keys "$drill" alt+a
+  # A raw listener asks for the description as the focus moves, before the handler has given it;
+  # the change follows at once (Orca, slower, reads the meaning with the focus).
+  expect_event "^object:state-changed:focused\\|push button\\|YES!!\\|"
+  expect_event "^object:property-change:accessible-description\\|push button\\|YES!!\\|(りんご|本)$"
+  keys "$drill" F2
+  expect_event "^object:state-changed:showing\\|notification\\|0/2, 時間の制限なし\\|"
+  close_window "$drill"
+  expect_program_end
+  stop_orca
+}
+
+# The first question of a game: the word and the three meanings in their order with the keys, then
+# after an answer whether it was right, the score and the next question.
+scenario_game_speech() {
+  start_orca "$work_root/game_speech-home"
+  game_fixture
+  start_program "$JUMP"
+  local select word meaning
+  select=$(find_window "$TITLE_GAME_SELECT")
+  keys "$select" Down Return
+  FIELD=$(find_window "Your score   0 point")
+  expect_speech "^Your score   0 point\\.$"
+  expect_speech "^(apple|book|cat|dog)、1 .+、2 .+、3 .+。1、2、3のキーで答えを選びます\\.$"
+  word=${SPOKEN%%、*}
+  case "$word" in apple) meaning=りんご ;; book) meaning=本 ;; cat) meaning=ねこ ;; *) meaning=いぬ ;; esac
+  [[ "$SPOKEN" == *" $meaning、"* || "$SPOKEN" == *" $meaning。"* ]] || fail "the meaning of $word is not among the choices"
+  keys "$FIELD" 1
+  expect_speech "^notification (正解、100|不正解、0)点。(apple|book|cat|dog)、1 .+、2 .+、3 .+\\.$"
+  close_window "$FIELD"
+  expect_program_end
+  stop_orca
 }
 
 for scenario in "${scenarios[@]}"; do

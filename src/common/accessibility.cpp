@@ -7,13 +7,16 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVariant>
 
 namespace kuru {
@@ -21,6 +24,87 @@ namespace kuru {
 namespace {
 
 constexpr const char* kRoleProperty = "kuruAccessibleRole";
+// The description a control had before it spoke an announcement, kept to give it back.
+constexpr const char* kOwnDescriptionProperty = "kuruOwnDescription";
+
+// The window's empty, unseen child through which an announcement is given as a notification.
+constexpr const char* kNotifierName = "kuruAnnouncement";
+constexpr const char* kNotifierProperty = "kuruNotifier";
+
+Announcer::Recorder& recorder()
+{
+    static Announcer::Recorder instance;
+    return instance;
+}
+
+// The control that received the keyboard focus in the event being handled, if any.
+QPointer<QWidget>& focusArrival()
+{
+    static QPointer<QWidget> arrival;
+    return arrival;
+}
+
+void watchFocus()
+{
+    static const bool watching = [] {
+        if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QObject::connect(application, &QApplication::focusChanged, [application](QWidget*, QWidget* now) {
+                // Only a focus that moved in the event being handled counts: the reader presents
+                // that control after the handler, with the description it then has.
+                focusArrival() = now;
+                QTimer::singleShot(0, application, [] { focusArrival() = nullptr; });
+            });
+        return true;
+    }();
+    Q_UNUSED(watching);
+}
+
+// A reader that meets the window's activation before the focus of its control may present only the
+// window and so miss what its control says. Once the window is active the control's focus is told
+// again; a reader that did present the control takes it as no change and says nothing more.
+class ActivationWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate) {
+            QPointer<QWidget> window = static_cast<QWidget*>(watched);
+            QTimer::singleShot(0, this, [window] {
+                if (!window || !window->isActiveWindow() || !QAccessible::isActive())
+                    return;
+                QWidget* focused = Announcer::speaker(window);
+                if (focused == window || !focused->hasFocus())
+                    return;
+                QAccessibleEvent focus(focused, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            });
+        }
+        return false;
+    }
+};
+
+void watchActivation(QWidget* window)
+{
+    if (window->findChild<ActivationWatch*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    window->installEventFilter(new ActivationWatch(window));
+}
+
+QWidget* notifier(QWidget* window)
+{
+    if (auto* found = window->findChild<QWidget*>(QLatin1String(kNotifierName), Qt::FindDirectChildrenOnly))
+        return found;
+    auto* widget = new QWidget(window);
+    widget->setObjectName(QLatin1String(kNotifierName));
+    widget->setProperty(kNotifierProperty, true);
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->setGeometry(0, 0, 0, 0);
+    widget->hide();
+    return widget;
+}
 
 // A label named by its role: the name says what the line is, the description what it shows now.
 class RoleLabelAccessible : public QAccessibleWidget {
@@ -53,6 +137,9 @@ QAccessibleInterface* roleLabelFactory(const QString&, QObject* object)
     auto* label = qobject_cast<QLabel*>(object);
     if (label && label->property(kRoleProperty).toBool())
         return new RoleLabelAccessible(label);
+    // Shown, a notification is read out at once by a screen reader, wherever the focus is.
+    if (object->isWidgetType() && object->property(kNotifierProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     return nullptr;
 }
 
@@ -153,6 +240,51 @@ void nameControls(QWidget* window, std::initializer_list<AccessibleRole> roles)
         if (!name.isEmpty())
             widget->setAccessibleName(name);
     }
+}
+
+void Announcer::setRecorder(Recorder recorder)
+{
+    kuru::recorder() = std::move(recorder);
+}
+
+QWidget* Announcer::speaker(QWidget* window)
+{
+    QWidget* focused = window->focusWidget();
+    return focused && focused->window() == window ? focused : window;
+}
+
+void Announcer::say(QWidget* window, const QString& text)
+{
+    watchFocus();
+    watchActivation(window);
+    QWidget* target = speaker(window);
+    QList<QWidget*> speakers = window->findChildren<QWidget*>();
+    speakers.prepend(window);
+    for (QWidget* earlier : speakers) {
+        const QVariant own = earlier->property(kOwnDescriptionProperty);
+        if (earlier == target || !own.isValid())
+            continue;
+        earlier->setAccessibleDescription(own.toString());
+        earlier->setProperty(kOwnDescriptionProperty, QVariant());
+    }
+    if (!target->property(kOwnDescriptionProperty).isValid())
+        target->setProperty(kOwnDescriptionProperty, target->accessibleDescription());
+    target->setAccessibleDescription(text);
+
+    // A reader takes the description when it presents the control that got the focus (or the window
+    // that is yet to come); where the focus stays put, the text is shown to it as a notification:
+    // Qt reports a changed description without the text, which the reader then cannot say.
+    const bool focusArrived = focusArrival() == target;
+    focusArrival() = nullptr;
+    if (window->isVisible() && window->isActiveWindow() && !focusArrived) {
+        installRoleLabelFactory();
+        QWidget* notice = notifier(window);
+        notice->hide();
+        notice->setAccessibleName(text);
+        notice->show();
+    }
+    if (kuru::recorder())
+        kuru::recorder()(window, text);
 }
 
 } // namespace kuru

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -29,5 +30,25 @@ bool isAccessibleControl(const QWidget* widget);
 
 // A caption without the "&" that marks its access key ("&&" stands for one "&").
 QString withoutAccessKey(const QString& caption);
+
+// Says a text through the screen reader while the keyboard stays where it is. Qt 6.4 has no
+// announcement call, so the text becomes the accessible description of the window's focused
+// control (the window itself when no control inside it has the focus): a screen reader speaks a
+// description change of the focused object at once, and speaks the description with the control
+// when the focus comes to it, so the text is never lost and never said twice. A control keeps the
+// text only while it is the one that speaks: the next announcement of the window gives the earlier
+// control its own description back.
+class Announcer {
+public:
+    // Sees every announcement (the window and the text), for tests; an empty one stops seeing.
+    using Recorder = std::function<void(const QWidget* window, const QString& text)>;
+    static void setRecorder(Recorder recorder);
+
+    // Says text now through the window's focused control. Call it after the focus has moved, so
+    // that the moving focus does not say the earlier text once more.
+    static void say(QWidget* window, const QString& text);
+    // The control that speaks for the window: its focused control, or the window itself.
+    static QWidget* speaker(QWidget* window);
+};
 
 } // namespace kuru

@@ -189,6 +189,8 @@ void ラストフォーム::load()
     }
     setForeColour(Label3, achievementColour(settings.Achievement));
     Label3->setText(QStringLiteral("達成率") + QString::number(settings.Achievement) + QStringLiteral("％"));
+    Announcer::say(
+        this, Label4->text() + QStringLiteral("、") + Label3->text() + QStringLiteral("、") + Label1->text());
 }
 
 void ラストフォーム::showMaxim(const QString& text)

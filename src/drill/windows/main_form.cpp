@@ -12,6 +12,7 @@
 #include "select_form.h"
 #include "toolkit.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -75,6 +76,14 @@ void メインフォーム::connectControls()
 
     connect(Timer1, &QTimer::timeout, this, [this] { MinuteTick(); });
     connect(SaveTimer, &QTimer::timeout, this, [this] { SaveTick(); });
+
+    // F2 reads the counter and the time left aloud; it changes nothing on screen, and no access key
+    // or menu of the window takes it.
+    auto* tellProgress = new QAction(this);
+    tellProgress->setObjectName(QStringLiteral("tellProgress"));
+    tellProgress->setShortcut(Qt::Key_F2);
+    addAction(tellProgress);
+    connect(tellProgress, &QAction::triggered, this, handler([this] { TellProgress(); }));
 }
 
 void メインフォーム::run(const std::function<void()>& handler)
@@ -160,6 +169,7 @@ void メインフォーム::ShowAnswer()
 {
     Label2->setText(m_data.Meanings[m_data.CurrentIndex]);
     setAnswerState(true);
+    Announcer::say(this, Label2->text());
 }
 
 // --- What the deck and the question cycle show ------------------------------------------------
@@ -207,6 +217,8 @@ void メインフォーム::showQuestionLines(const QString& question, const QSt
 {
     Label1->setText(question);
     Label2->setText(answer);
+    // Said after the question state has moved the focus, so the word is said once, by the button.
+    Announcer::say(this, question);
 }
 
 void メインフォーム::repaintQuestionLines()
@@ -230,6 +242,14 @@ void メインフォーム::endDrill()
 void メインフォーム::RefreshCounter()
 {
     showCounter(counterText(m_data, m_app.Module1));
+}
+
+void メインフォーム::TellProgress()
+{
+    const QString counter = counterText(m_data, m_app.Module1).remove(u' ');
+    Announcer::say(this,
+        counter + QStringLiteral(", ")
+            + (Timer1->isActive() ? timeText(m_data.MinutesLeft) : QStringLiteral("時間の制限なし")));
 }
 
 // --- Commands ---------------------------------------------------------------------------------

@@ -118,6 +118,7 @@ private:
     void ChangeSet();
     void EndDrill();
     void RefreshCounter();
+    void TellProgress();
     void timeUp();
     void setModeElements(bool automatic);
 

@@ -188,6 +188,7 @@ Form1::Form1(JumpApp& app)
             { "Image1", "クルミナさん" }, { "Image2", "泳いでくるサメ" }, { "Image3", "標識" },
             { "Image4", "水の中のサメ" }, { "Image5_0", "答え1のランプ" }, { "Image5_1", "答え2のランプ" },
             { "Image5_2", "答え3のランプ" } });
+    setAccessibleDescription(u"1、2、3のキーで答えを選びます"_s);
 }
 
 Form1::~Form1() = default;
@@ -209,6 +210,7 @@ void Form1::load()
     }
     words.NextQuestion(m_app.toolkit, m_app.Module1.Score, *this);
     m_field.startFlight();
+    Announcer::say(this, question() + u"。"_s + accessibleDescription());
 }
 
 void Form1::unload()
@@ -228,7 +230,24 @@ void Form1::sharkTick()
 
 void Form1::Label2Click(int index)
 {
-    m_app.program.handle([this, index] { m_field.answer(index); });
+    m_app.program.handle([this, index] {
+        const bool open = m_field.InputOpen && !m_field.ended();
+        const bool right = index == m_app.gameData->words.CorrectPos;
+        m_field.answer(index);
+        if (open && !m_field.ended())
+            Announcer::say(this,
+                (right ? u"正解"_s : u"不正解"_s) + u"、"_s + QString::number(m_app.Module1.Score) + u"点。"_s
+                    + question());
+    });
+}
+
+// The word and the three meanings in their order, with the key that picks each.
+QString Form1::question() const
+{
+    QString text = Label1->text();
+    for (int i = 0; i < 3; ++i)
+        text += u"、"_s + QString::number(i + 1) + u" "_s + Label2[i]->text();
+    return text;
 }
 
 void Form1::closeEvent(QCloseEvent* event)

@@ -41,6 +41,7 @@ protected:
 
 private:
     void Label2Click(int index);
+    QString question() const;
 
     void showCaption(const QString& caption) override;
     void showWord(const QString& word) override;

@@ -1,0 +1,84 @@
+// What a screen reader is told in the game window: the keys in the window's description, the word
+// and the three meanings in their order when a question appears, and after an answer whether it was
+// right and the score, followed by the next question.
+#include "accessibility.h"
+#include "form1.h"
+#include "game_data.h"
+#include "jump_harness.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <random>
+
+using namespace kuru;
+using namespace kuru::jump;
+using namespace Qt::StringLiterals;
+
+class TestGameSpeech : public QObject, protected test::JumpCase {
+    Q_OBJECT
+
+private:
+    QStringList m_said;
+    std::mt19937 m_generator { 7 };
+
+    Form1* form() const { return m_app->game.get(); }
+    QString label(const QString& name) const { return form()->findChild<QLabel*>(name)->text(); }
+    // The word and the meanings top to bottom, as the field shows them.
+    QString shownQuestion() const
+    {
+        return label(u"Label1"_s) + u"、1 "_s + label(u"Label2_0"_s) + u"、2 "_s + label(u"Label2_1"_s) + u"、3 "_s
+            + label(u"Label2_2"_s);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        openCase();
+        test::writeShiftJis(u"Unit.csv"_s, u"zero,零\r\napple,りんご\r\nbook,本\r\ncat,猫\r\ndog,犬\r\n"_s);
+        m_said.clear();
+        Announcer::setRecorder([this](const QWidget*, const QString& text) { m_said << text; });
+    }
+    void cleanup()
+    {
+        Announcer::setRecorder({});
+        closeCase();
+    }
+
+    void keysAreInTheWindowsDescription()
+    {
+        Form1 window(*m_app);
+        QCOMPARE(window.accessibleDescription(), u"1、2、3のキーで答えを選びます"_s);
+    }
+
+    // The first question with the keys, then an answer with its verdict and score and the next
+    // question. The window itself has the focus, so it is the window that speaks.
+    void questionsAndAnswers_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("right") << 0 << u"正解、100点。"_s;
+        QTest::newRow("wrong, next key") << 1 << u"不正解、0点。"_s;
+        QTest::newRow("wrong, key after") << 2 << u"不正解、0点。"_s;
+    }
+    void questionsAndAnswers()
+    {
+        QFETCH(int, offset);
+        QFETCH(QString, verdict);
+        m_toolkit->randomFallback = [this] { return std::generate_canonical<double, 32>(m_generator); };
+        m_app->Module1.SetName = u"Unit"_s;
+        m_app->program.handle([this] { m_app->game.show(); });
+        QVERIFY(form());
+        QCOMPARE(m_said, QStringList { shownQuestion() + u"。1、2、3のキーで答えを選びます"_s });
+        QVERIFY(m_said.first().startsWith(label(u"Label1"_s) + u"、1 "_s));
+        QCOMPARE(Announcer::speaker(form()), form());
+        const int key = (m_app->gameData->words.CorrectPos + offset) % 3;
+        QTest::keyClick(form(), char('1' + key));
+        QCOMPARE(m_said.size(), 2);
+        QCOMPARE(m_said.last(), verdict + shownQuestion());
+        QCOMPARE(form()->accessibleDescription(), m_said.last());
+    }
+};
+
+QTEST_MAIN(TestGameSpeech)
+#include "tst_game_speech.moc"
