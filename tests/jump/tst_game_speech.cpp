@@ -2,7 +2,7 @@
 // and the three meanings in their order when a question appears, and after an answer whether it was
 // right and the score, followed by the next question.
 #include "accessibility.h"
-#include "form1.h"
+#include "game_form.h"
 #include "game_data.h"
 #include "jump_harness.h"
 

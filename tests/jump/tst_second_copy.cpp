@@ -6,7 +6,7 @@
 // score and saves as the window would; "--hold <file>" takes that file's lock, writes one byte to
 // stdout and keeps it until its stdin closes (or it is killed).
 #include "answering_toolkit.h"
-#include "form4.h"
+#include "score_form.h"
 #include "game_settings.h"
 #include "high_scores.h"
 #include "jump_harness.h"

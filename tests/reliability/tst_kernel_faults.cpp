@@ -8,7 +8,7 @@
 // it arms the fault (the limit, or a mount in a mount namespace of its own), runs the save, lifts
 // the fault (from the answer to the Retry dialog where the window offers one) and prints what the
 // folder held at each phase, since a tmpfs of its namespace is gone once it ends.
-#include "../drill/fake_drill_view.h"
+#include "fake_drill_view.h"
 #include "backups.h"
 #include "drill_app.h"
 #include "game_settings.h"

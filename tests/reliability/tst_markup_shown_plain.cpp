@@ -3,9 +3,9 @@
 // would run it as HTML, and an <img src=/dev/zero> would read until memory ran out.
 #include "answering_toolkit.h"
 #include "drill_app.h"
-#include "form1.h"
-#include "form2.h"
-#include "form4.h"
+#include "game_form.h"
+#include "set_select_form.h"
+#include "score_form.h"
 #include "help_viewer.h"
 #include "jump_app.h"
 #include "last_form.h"

@@ -2,7 +2,7 @@
 // through the detector, the reader and each program's own loader. UTF-16 is refused with a message
 // that names the file; whatever is not valid UTF-8 reads as Shift_JIS, as it always has; the files
 // the programs write stay Shift_JIS with CR LF.
-#include "../drill/fake_drill_view.h"
+#include "fake_drill_view.h"
 #include "answering_toolkit.h"
 #include "help_file.h"
 #include "maxims.h"
