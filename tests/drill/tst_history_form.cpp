@@ -190,7 +190,7 @@ private Q_SLOTS:
         click(form()->Command2);
         click(form()->Command1);
         m_toolkit->expectMessage(
-            QStringLiteral("もう一度やりますか？"), QStringLiteral("出題終了"), Buttons::YesNo, Icon::None, Answer::No);
+            QStringLiteral("もう一度やりますか？"), QStringLiteral("出題終了"), Buttons::YesNoOnly, Icon::None, Answer::No);
         click(form()->Command2);
         QVERIFY(!m_app->drill.loaded());
         QVERIFY(m_app->result.loaded());

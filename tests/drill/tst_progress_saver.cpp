@@ -61,10 +61,19 @@ struct Rig : test::QuestionCycleRig {
 };
 
 // Every file of the working folder and its backup folder, by name.
+// The working folder's files but the history, whose record carries the clock's time, and the lock the
+// open deck holds on its set: both have tests of their own.
+QStringList filesAside()
+{
+    QStringList names = QDir::current().entryList(QDir::Files | QDir::Hidden);
+    names.removeIf([](const QString& name) { return name.endsWith(u".hst") || name.endsWith(u".lock"); });
+    return names;
+}
+
 QMap<QString, QByteArray> folderContents()
 {
     QMap<QString, QByteArray> files;
-    for (const QString& name : QDir::current().entryList(QDir::Files | QDir::Hidden))
+    for (const QString& name : filesAside())
         files[name] = test::readBytes(name);
     for (const QString& name : QDir(Backups::folderName()).entryList(QDir::Files | QDir::Hidden))
         files[Backups::folderName() + u'/' + name] = test::readBytes(Backups::folderName() + u'/' + name);
@@ -202,7 +211,7 @@ void TestProgressSaver::failedSaveShowsNothingAndIsTriedAgain()
     rig.saver.waitIdle();
     QVERIFY(!rig.saver.lastSaveFailed());
     QCOMPARE(rig.logNow(), rig.levelsNow());
-    QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList({ kLog, kList }));
+    QCOMPARE(filesAside(), QStringList({ kLog, kList }));
     QCOMPARE(rig.tk.pendingDialogs(), 0);
     QVERIFY2(rig.tk.failure.isEmpty(), qPrintable(rig.tk.failure));
 }
@@ -222,7 +231,7 @@ void TestProgressSaver::closingSaveNeverMeetsASaveInProgress()
         const QByteArray closing = rig.levelsNow();
         rig.deck.unload();
         QCOMPARE(test::readBytes(kLog), closing);
-        QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList({ kLog, kList }));
+        QCOMPARE(filesAside(), QStringList({ kLog, kList }));
     }
     QVERIFY2(rig.tk.failure.isEmpty(), qPrintable(rig.tk.failure));
 }

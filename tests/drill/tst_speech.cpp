@@ -110,7 +110,7 @@ private Q_SLOTS:
         QTest::mouseClick(form()->Command2, Qt::LeftButton);
         checkSaid(form(), { "w1", "w2", "意味2", "w1" });
         m_said.clear();
-        m_toolkit->expectMessage(QStringLiteral("もう一度やりますか？"), QStringLiteral("出題終了"), Buttons::YesNo,
+        m_toolkit->expectMessage(QStringLiteral("もう一度やりますか？"), QStringLiteral("出題終了"), Buttons::YesNoOnly,
             Icon::None, Answer::Yes);
         QTest::mouseClick(form()->Command1, Qt::LeftButton);
         QTest::mouseClick(form()->Command2, Qt::LeftButton);

@@ -109,7 +109,9 @@ void printFolder(const char* phase)
     QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next().mid(2);
-        if (path == u"filler")
+        // The drill window holds its set's lock file while it is open, and every close adds a line to
+        // the learner's history; both have tests of their own.
+        if (path == u"filler" || path.endsWith(u".lock") || path.endsWith(u".hst"))
             continue;
         QFile file(path);
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("<unreadable>");

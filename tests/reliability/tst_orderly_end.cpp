@@ -303,7 +303,10 @@ void TestOrderlyEnd::signalEndsTheDrillInOrder()
     QCOMPARE(test::readBytes(kLog), answered);
     QCOMPARE(test::readBytes(Backups::copyName(kLog, 1)), startLevels());
     QVERIFY(!test::fileExists(Backups::copyName(kLog, 2)));
-    QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList({ kLog, QStringLiteral("Unit1.csv") }));
+    // The orderly end is a close like any other: the history gains its record of this drill.
+    QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden),
+        QStringList({ QStringLiteral("Taro 0.hst"), kLog, QStringLiteral("Unit1.csv") }));
+    QCOMPARE(test::readBytes(QStringLiteral("Taro 0.hst")).count("\r\n"), qsizetype(1));
 }
 
 void TestOrderlyEnd::signalEndsTheGameInOrder_data()
