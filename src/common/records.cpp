@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -31,9 +32,10 @@ struct FaultRule {
     int number;
 };
 
+// The counts are atomic because the drill's in-between saves run on a thread of their own.
 struct FaultState {
     std::vector<FaultRule> rules;
-    int counts[4] = { 0, 0, 0, 0 };
+    std::atomic<int> counts[4] = { 0, 0, 0, 0 };
 };
 
 FaultState& faults()
@@ -83,7 +85,10 @@ void FileFaults::failAt(FileOp op, int nth, int number)
 
 void FileFaults::reset()
 {
-    faults() = FaultState {};
+    FaultState& state = faults();
+    state.rules.clear();
+    for (std::atomic<int>& count : state.counts)
+        count = 0;
 }
 
 int FileFaults::count(FileOp op)

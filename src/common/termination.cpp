@@ -27,6 +27,7 @@ constexpr int kSignalCount = int(std::size(kSignals));
 
 int g_pipe[2] = { -1, -1 };
 struct sigaction g_before[kSignalCount];
+struct sigaction g_fileSizeBefore;
 bool g_installed[kSignalCount] = {};
 
 extern "C" void onEndSignal(int number)
@@ -93,6 +94,10 @@ Termination::Termination(Program& program)
             g_installed[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
         }
     }
+    // A file-size limit then fails the write with EFBIG, which the saves report and retry, instead of
+    // ending the program with the learner's session in it.
+    ::sigaction(SIGXFSZ, nullptr, &g_fileSizeBefore);
+    ::signal(SIGXFSZ, SIG_IGN);
 #if QT_CONFIG(sessionmanager)
     if (qGuiApp)
         QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, m_dialogCloser.get(),
@@ -102,6 +107,7 @@ Termination::Termination(Program& program)
 
 Termination::~Termination()
 {
+    ::sigaction(SIGXFSZ, &g_fileSizeBefore, nullptr);
     for (int i = 0; i < kSignalCount; ++i)
         if (g_installed[i]) {
             ::sigaction(kSignals[i], &g_before[i], nullptr);

@@ -18,6 +18,7 @@
 #include "main_form.h"
 #include "qt_toolkit.h"
 #include "records.h"
+#include "scripted_toolkit.h"
 #include "termination.h"
 #include "test_files.h"
 
@@ -37,6 +38,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace kuru;
@@ -258,7 +260,20 @@ private Q_SLOTS:
     void signalEndsTheGameInOrder_data();
     void signalEndsTheGameInOrder();
     void killLosesAtMostTheLastSecond();
+    void fileSizeLimitFailsTheSaveInsteadOfTheProgram();
 };
+
+void TestOrderlyEnd::fileSizeLimitFailsTheSaveInsteadOfTheProgram()
+{
+    test::FreshWorkDir dir;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--size-limit-child") });
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(child.readAllStandardOutput(), QByteArray("failure 71\n"));
+    QVERIFY(!test::fileExists(QStringLiteral("big.txt")));
+}
 
 void TestOrderlyEnd::signalEndsTheDrillInOrder_data()
 {
@@ -417,8 +432,34 @@ void TestOrderlyEnd::killLosesAtMostTheLastSecond()
         rounds, killedBeforeSave, slowestSave);
 }
 
+// Under a file-size limit of a few bytes, a save past it must come back as a failure to report, not
+// end the process through SIGXFSZ's default action.
+int sizeLimitChild(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    test::ScriptedToolkit toolkit;
+    Program program(toolkit);
+    Termination termination(program);
+    const rlimit limit { 16, RLIM_INFINITY };
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return 3;
+    try {
+        RecordWriter writer;
+        writer.create(QStringLiteral("big.txt"));
+        for (int i = 0; i < 10; ++i)
+            writer.writeRecord({ QStringLiteral("more than sixteen bytes") });
+        writer.close();
+    } catch (const FileFailure& failure) {
+        std::printf("failure %d\n", failure.number);
+        return 0;
+    }
+    return 2;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && qstrcmp(argv[1], "--size-limit-child") == 0)
+        return sizeLimitChild(argc, argv);
     if (argc >= 2 && qstrcmp(argv[1], "--drill-child") == 0)
         return drillChild(argc, argv);
     if (argc >= 3 && qstrcmp(argv[1], "--game-child") == 0)
