@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
@@ -33,6 +34,7 @@ namespace kuru::drill {
     , m_data(*app.drillData)
     , m_cycle(*app.drillData, app.Module1, app.toolkit, *this)
     , m_deck(*app.drillData, app.Module1, app.toolkit, *this, m_cycle)
+    , m_session(*app.drillData, app.toolkit, m_deck.saver(), *this)
 {
     buildWindow();
     // Answers of half a second share one save, which the saver's own thread writes: no answer waits for the disk.
@@ -49,67 +51,19 @@ namespace kuru::drill {
 
 メインフォーム::~メインフォーム() = default;
 
-void メインフォーム::connectControls()
-{
-    auto handler = [this](std::function<void()> operation) {
-        return [this, operation = std::move(operation)] { run(operation); };
-    };
-    connect(Command1, &QPushButton::clicked, this, handler([this] { ShowAnswer(); }));
-    connect(Command2, &QToolButton::clicked, this, handler([this] { m_cycle.AnswerYes(); }));
-    connect(Command3, &QToolButton::clicked, this, handler([this] { m_cycle.AnswerNo(); }));
-    connect(Command4, &QPushButton::clicked, this, handler([this] { EndDrill(); }));
-
-    for (const DrillCommandRow& row : drillCommands()) {
-        if (!row.item || row.command == DrillCommand::None)
-            continue;
-        connect(this->*row.item, &QAction::triggered, this, handler([this, command = row.command] { execute(command); }));
-    }
-    // F1 opens the help as the menu item does, without a mark in the menu itself.
-    auto* helpKey = new QAction(this);
-    helpKey->setObjectName(QStringLiteral("helpKey"));
-    helpKey->setShortcut(QKeySequence(Qt::Key_F1));
-    addAction(helpKey);
-    connect(helpKey, &QAction::triggered, this, [this] {
-        if (memuhelp->isEnabled())
-            memuhelp->trigger();
-    });
-
-    connect(Timer1, &QTimer::timeout, this, [this] { MinuteTick(); });
-    connect(SaveTimer, &QTimer::timeout, this, [this] { SaveTick(); });
-
-    // F2 reads the counter and the time left aloud; it changes nothing on screen, and no access key
-    // or menu of the window takes it.
-    auto* tellProgress = new QAction(this);
-    tellProgress->setObjectName(QStringLiteral("tellProgress"));
-    tellProgress->setShortcut(Qt::Key_F2);
-    addAction(tellProgress);
-    connect(tellProgress, &QAction::triggered, this, handler([this] { TellProgress(); }));
-}
-
 void メインフォーム::run(const std::function<void()>& handler)
 {
-    m_app.program.handle([&] {
-        DepthGuard depth(m_handlerDepth);
-        handler();
-        if (m_deck.noteLevels() && !SaveTimer->isActive())
-            SaveTimer->start();
-        if (m_handlerDepth == 1 && m_timeUpWaiting) {
-            m_timeUpWaiting = false;
-            if (!m_unloaded)
-                timeUp();
-        }
-    });
+    m_app.program.handle([&] { m_session.run(handler); });
 }
 
 void メインフォーム::load()
 {
-    m_unloaded = false;
     run([this] { m_loadRefused = !m_deck.load(); });
 }
 
 void メインフォーム::unload()
 {
-    m_unloaded = true;
+    m_session.unload();
     Timer1->stop();
     if (!m_loadRefused)
         m_deck.unload();
@@ -127,7 +81,7 @@ void メインフォーム::closeEvent(QCloseEvent* event)
 void メインフォーム::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_data.DeckLoaded && !m_unloaded)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_data.DeckLoaded && !m_session.unloaded())
         run([this] { RefreshCounter(); });
 }
 
@@ -233,9 +187,22 @@ void メインフォーム::showLamps(int lit)
         Image1[i]->setPixmap(lit >= i + 1 ? m_lightOn : m_lightOff);
 }
 
-void メインフォーム::endDrill()
+// --- What the session decides -----------------------------------------------------------------
+
+void メインフォーム::closeRangeDialog()
 {
-    requestClose();
+    if (m_rangeDialog)
+        m_rangeDialog->reject();
+}
+
+void メインフォーム::scheduleSave()
+{
+    if (!SaveTimer->isActive())
+        SaveTimer->start();
+}
+
+void メインフォーム::showResult()
+{
     m_app.result.show();
 }
 
@@ -282,18 +249,12 @@ void メインフォーム::setModeElements(bool automatic)
 {
     menumode->setChecked(automatic);
     Buttons[11]->setChecked(!automatic);
-    m_data.AutoMode = automatic;
     for (const DrillCommandRow& row : drillCommands()) {
         if (row.item && row.itemEnabled == Enabled::InManualMode)
             (this->*row.item)->setEnabled(!automatic);
         if (row.picture && row.buttonEnabled == Enabled::InManualMode)
             Buttons[row.button]->setEnabled(!automatic);
     }
-}
-
-void メインフォーム::ToggleMode()
-{
-    setModeElements(!menumode->isChecked());
 }
 
 void メインフォーム::ToolbarDispatch(int index)
@@ -379,16 +340,13 @@ void メインフォーム::OpenRangeDialog()
             finished = true;
             m_app.program.wakeModalLoops();
         });
-        struct Open {
-            範囲設定*& slot;
-            ~Open() { slot = nullptr; }
-        } open { m_rangeDialog };
         m_rangeDialog = &dialog;
+        const auto closed = qScopeGuard([this] { m_rangeDialog = nullptr; });
         dialog.show();
         m_app.program.runModalLoop([&finished] { return finished; });
     }
     // The study time ran out meanwhile: the dialog was closed unstored and the drill ends instead.
-    if (m_timeUpWaiting || m_unloaded)
+    if (!m_session.goesOn())
         return;
     m_cycle.ResetPass();
     m_cycle.NextQuestion();
@@ -418,47 +376,16 @@ void メインフォーム::ChangeSet()
     m_app.selection.show();
 }
 
-void メインフォーム::EndDrill()
-{
-    requestClose();
-    m_app.result.show();
-}
-
 // --- The study time ---------------------------------------------------------------------------
 
 void メインフォーム::MinuteTick()
 {
-    run([this] {
-        if (m_unloaded)
-            return;
-        m_data.MinutesLeft = qint16(m_data.MinutesLeft - 1);
-        showTimeText(timeText(m_data.MinutesLeft));
-        if (m_data.MinutesLeft != 0)
-            return;
-        if (m_handlerDepth == 1) {
-            timeUp();
-            return;
-        }
-        // Another handler of this window waits in a dialog: closing the window under it would leave
-        // that handler working on a closed drill, so the end waits until it is done. An open range
-        // dialog closes at once, storing nothing.
-        m_timeUpWaiting = true;
-        if (m_rangeDialog)
-            m_rangeDialog->reject();
-    });
+    m_app.program.handle([this] { m_session.MinuteTick(); });
 }
 
 void メインフォーム::SaveTick()
 {
     m_deck.saveTick();
-}
-
-void メインフォーム::timeUp()
-{
-    m_app.toolkit.messageBox(
-        QStringLiteral("制限時間です。終了します。"), Buttons::Ok, Icon::Information, QStringLiteral("制限時間"));
-    requestClose();
-    m_app.result.show();
 }
 
 } // namespace kuru::drill

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drill_commands.h"
+#include "drill_session.h"
 #include "drill_view.h"
 #include "question_cycle.h"
 #include "windows.h"
@@ -28,8 +29,8 @@ class DrillApp;
 class 範囲設定;
 
 // The drill window: one word at a time, its meaning on request, the learner's verdict, and the
-// commands around the drill. The deck and the question cycle do the work; this shows it.
-class メインフォーム : public QMainWindow, public kuru::Form, private DrillView {
+// commands around the drill. The deck, the question cycle and the session do the work; this shows it.
+class メインフォーム : public QMainWindow, public kuru::Form, private DrillView, private DrillSessionView {
 public:
     explicit メインフォーム(DrillApp& app);
     ~メインフォーム() override;
@@ -102,27 +103,24 @@ private:
     void buildControls();
     void connectControls();
 
-    // Runs one event handler of this window; a study time that ran out while it waited in a
-    // dialog ends the drill once it is done.
+    // Runs one event handler of this window in the program's handler guard and the session.
     void run(const std::function<void()>& handler);
 
     void ShowAnswer();
     void CopyWord();
     void CopyRange();
     void ShowAchievement();
-    void ToggleMode();
+    void ToggleMode() { m_session.ToggleMode(); }
     void OpenRangeDialog();
     void OpenHelp();
     void OpenAbout();
     void ReLogin();
     void ChangeSet();
-    void EndDrill();
+    void EndDrill() { m_session.EndDrill(); }
     void RefreshCounter();
     void TellProgress();
-    void timeUp();
-    void setModeElements(bool automatic);
 
-    // DrillView
+    // DrillView; showTimeText serves DrillSessionView too.
     void setCaption(const QString& text) override;
     void setMinuteTimer(bool running) override;
     void showTimeText(const QString& text) override;
@@ -133,7 +131,14 @@ private:
     void showQuestionLines(const QString& question, const QString& answer) override;
     void repaintQuestionLines() override;
     void showLamps(int lit) override;
-    void endDrill() override;
+    void endDrill() override { m_session.EndDrill(); }
+
+    // DrillSessionView
+    void setModeElements(bool automatic) override;
+    void closeRangeDialog() override;
+    void scheduleSave() override;
+    void closeWindow() override { requestClose(); }
+    void showResult() override;
 
     void setAnswerState(bool answer);
 
@@ -141,13 +146,11 @@ private:
     DrillData& m_data;
     QuestionCycle m_cycle;
     WordDeck m_deck;
+    DrillSession m_session;
     // The lamp pictures (lighton, lightoff), drawn once per opening and copied into the lamps.
     QPixmap m_lightOn;
     QPixmap m_lightOff;
     bool m_loadRefused = false;
-    bool m_unloaded = false;
-    int m_handlerDepth = 0;
-    bool m_timeUpWaiting = false;
     範囲設定* m_rangeDialog = nullptr;
 };
 

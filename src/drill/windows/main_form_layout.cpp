@@ -1,4 +1,5 @@
-// The drill window's controls at their design places, with their design captions and states.
+// The drill window's controls at their design places, with their design captions and states, and
+// their handlers wired to them.
 #include "main_form.h"
 
 #include "drill_app.h"
@@ -253,6 +254,44 @@ void メインフォーム::buildControls()
     setTabOrder(Command2, Command3);
     setTabOrder(Command3, Command4);
     Command1->setFocus();
+}
+
+void メインフォーム::connectControls()
+{
+    auto handler = [this](std::function<void()> operation) {
+        return [this, operation = std::move(operation)] { run(operation); };
+    };
+    connect(Command1, &QPushButton::clicked, this, handler([this] { ShowAnswer(); }));
+    connect(Command2, &QToolButton::clicked, this, handler([this] { m_cycle.AnswerYes(); }));
+    connect(Command3, &QToolButton::clicked, this, handler([this] { m_cycle.AnswerNo(); }));
+    connect(Command4, &QPushButton::clicked, this, handler([this] { EndDrill(); }));
+
+    for (const DrillCommandRow& row : drillCommands()) {
+        if (!row.item || row.command == DrillCommand::None)
+            continue;
+        connect(
+            this->*row.item, &QAction::triggered, this, handler([this, command = row.command] { execute(command); }));
+    }
+    // F1 opens the help as the menu item does, without a mark in the menu itself.
+    auto* helpKey = new QAction(this);
+    helpKey->setObjectName(QStringLiteral("helpKey"));
+    helpKey->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(helpKey);
+    connect(helpKey, &QAction::triggered, this, [this] {
+        if (memuhelp->isEnabled())
+            memuhelp->trigger();
+    });
+
+    connect(Timer1, &QTimer::timeout, this, [this] { MinuteTick(); });
+    connect(SaveTimer, &QTimer::timeout, this, [this] { SaveTick(); });
+
+    // F2 reads the counter and the time left aloud; it changes nothing on screen, and no access key
+    // or menu of the window takes it.
+    auto* tellProgress = new QAction(this);
+    tellProgress->setObjectName(QStringLiteral("tellProgress"));
+    tellProgress->setShortcut(Qt::Key_F2);
+    addAction(tellProgress);
+    connect(tellProgress, &QAction::triggered, this, handler([this] { TellProgress(); }));
 }
 
 } // namespace kuru::drill

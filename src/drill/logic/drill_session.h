@@ -1,0 +1,82 @@
+// The drill window's course over its handlers: the study time, the levelling mode and the way out
+// to the result window. The window shows; this decides.
+#pragma once
+
+#include "drill_data.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace kuru {
+class Toolkit;
+}
+
+namespace kuru::drill {
+
+class ProgressSaver;
+
+// The drill window as the session sees it; the window implements it.
+class DrillSessionView {
+public:
+    virtual ~DrillSessionView() = default;
+
+    // Status panel 2, e.g. "あと4分".
+    virtual void showTimeText(const QString& text) = 0;
+    // The elements of the levelling mode: menumode's check mark, button 11 and the controls that are
+    // enabled in manual levelling only.
+    virtual void setModeElements(bool automatic) = 0;
+    // Closes the range dialog, storing nothing; does nothing when none is open.
+    virtual void closeRangeDialog() = 0;
+    // Starts SaveTimer unless it runs already, so changes close together share one save.
+    virtual void scheduleSave() = 0;
+    // Closes the drill window the registry's way: its unload saves the log and calls
+    // DrillSession::unload().
+    virtual void closeWindow() = 0;
+    // Shows the result window (ラストフォーム).
+    virtual void showResult() = 0;
+};
+
+// One opening of the drill window: counts its handlers down to the minute countdown's end,
+// holds the time-up back while a handler of the window waits in a dialog (closing the window under
+// that handler would leave it working on a closed drill), switches the levelling mode, and takes
+// the window out to the result window. What it does not do: run the program's handler guard (the
+// window wraps every call in it), draw questions, or save the log (the saver and the deck do).
+class DrillSession {
+public:
+    DrillSession(DrillData& data, Toolkit& toolkit, ProgressSaver& saver, DrillSessionView& view);
+
+    // Runs one handler of the window. After it a changed level schedules a save, and a time-up held
+    // back while it waited is carried out once the outermost handler is done.
+    void run(const std::function<void()>& handler);
+
+    // Timer1's tick, a handler of its own: one minute less; at zero the time is up.
+    void MinuteTick();
+
+    // The levelling mode flips; AutoMode and the mode's elements follow.
+    void ToggleMode();
+
+    // Closes the window, then shows the result window: the quit command, the "No" at the pass end
+    // and the end of the study time all leave this way.
+    void EndDrill();
+
+    // The window's unload ran: nothing of the session acts on the window any more.
+    void unload() { m_unloaded = true; }
+    bool unloaded() const { return m_unloaded; }
+    // After a dialog of a handler has closed: false when the study time ran out meanwhile or the
+    // window has gone, so the handler is to leave what the dialog chose alone.
+    bool goesOn() const { return !m_timeUpHeld && !m_unloaded; }
+
+private:
+    void timeUp();
+
+    DrillData& m_data;
+    Toolkit& m_toolkit;
+    ProgressSaver& m_saver;
+    DrillSessionView& m_view;
+    int m_depth = 0; // handlers of the window running, nested ones included
+    bool m_timeUpHeld = false;
+    bool m_unloaded = false;
+};
+
+} // namespace kuru::drill
