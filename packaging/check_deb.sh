@@ -17,12 +17,12 @@ deb=$(ls "$scratch"/package/kurumina_*.deb)
 note "built $(basename "$deb")"
 
 info=$(dpkg-deb -I "$deb")
-for dependency in libqt6widgets6 libqt6svg6 libqt6svgwidgets6 fonts-ipafont-gothic fonts-ipafont-mincho \
+for dependency in libqt6widgets6 libqt6svg6 libqt6svgwidgets6 libqt6texttospeech6 fonts-ipafont-gothic fonts-ipafont-mincho \
   qt6-translations-l10n; do
   printf '%s\n' "$info" | grep -q "^ Depends:.*\\b$dependency\\b" || fail "the package does not depend on $dependency"
 done
 printf '%s\n' "$info" | grep -q '^ Section: education$' || fail "the package has no section"
-for recommendation in fcitx5-frontend-qt6 qt6-wayland; do
+for recommendation in fcitx5-frontend-qt6 qt6-wayland qt6-speech-flite-plugin qt6-speech-speechd-plugin; do
   printf '%s\n' "$info" | grep -q "^ Recommends:.*\\b$recommendation\\b" || fail "the package does not recommend $recommendation"
 done
 contents=$(dpkg-deb -c "$deb")

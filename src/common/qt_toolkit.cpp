@@ -1,5 +1,7 @@
 #include "qt_toolkit.h"
 
+#include "english_voice.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -53,6 +55,8 @@ QtToolkit::QtToolkit()
     : m_random(std::random_device {}())
 {
 }
+
+QtToolkit::~QtToolkit() = default;
 
 Answer QtToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
@@ -175,6 +179,19 @@ bool QtToolkit::startProgram(const QString& path)
 bool QtToolkit::fileExists(const QString& path)
 {
     return QFileInfo(path).isFile();
+}
+
+QString QtToolkit::speechUnavailable()
+{
+    if (!m_voice)
+        m_voice = std::make_unique<EnglishVoice>();
+    return m_voice->unavailable();
+}
+
+void QtToolkit::speak(const QString& text)
+{
+    if (speechUnavailable().isEmpty())
+        m_voice->say(text);
 }
 
 void prepareApplication(QApplication& app)

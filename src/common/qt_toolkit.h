@@ -4,15 +4,19 @@
 #include "toolkit.h"
 
 #include <functional>
+#include <memory>
 #include <random>
 
 class QApplication;
 
 namespace kuru {
 
+class EnglishVoice;
+
 class QtToolkit : public Toolkit {
 public:
     QtToolkit();
+    ~QtToolkit() override;
 
     Answer messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title) override;
@@ -25,12 +29,16 @@ public:
     bool openHelp(const QString& file, int command) override;
     bool startProgram(const QString& path) override;
     bool fileExists(const QString& path) override;
+    // The engine is loaded at the first question, not at start-up.
+    QString speechUnavailable() override;
+    void speak(const QString& text) override;
 
     // The program that has a help viewer installs it here; without one, openHelp fails quietly.
     std::function<bool(const QString& file, int command)> helpViewer;
 
 private:
     std::mt19937_64 m_random;
+    std::unique_ptr<EnglishVoice> m_voice;
 };
 
 // Loads Qt's own Japanese texts for the standard dialogs, and the design fonts' fallbacks.

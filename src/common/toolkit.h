@@ -39,6 +39,12 @@ public:
     // Starts another program in a normal window; false when it cannot be started.
     virtual bool startProgram(const QString& path) = 0;
     virtual bool fileExists(const QString& path) = 0;
+
+    // Saying an English word aloud. speechUnavailable() is empty when a word can be said, otherwise
+    // the reason it cannot, in words for the learner; speak() returns at once, the voice goes on by
+    // itself and a word that cannot be said is dropped. A toolkit without speech says so.
+    virtual QString speechUnavailable() { return QStringLiteral("読み上げの機能がありません"); }
+    virtual void speak(const QString& text) { (void)text; }
 };
 
 // Integer part of r * n + 1 for a fresh r: uniform over 1 to n.

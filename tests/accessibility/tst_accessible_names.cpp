@@ -195,6 +195,7 @@ private Q_SLOTS:
         QTest::newRow("no") << QByteArray("Command3") << QStringLiteral("NO...");
         QTest::newRow("toolbar re-login") << QByteArray("Buttons_1") << QStringLiteral("再ログイン");
         QTest::newRow("toolbar range") << QByteArray("Buttons_14") << QStringLiteral("出題範囲の設定");
+        QTest::newRow("toolbar speak") << QByteArray("Buttons_15") << QStringLiteral("単語を読み上げる");
     }
     void drillButtonsAreReadByCaption()
     {

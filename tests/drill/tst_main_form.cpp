@@ -110,9 +110,9 @@ private:
         QCOMPARE(f->Buttons[5]->isEnabled(), answer);
         QCOMPARE(f->Buttons[10]->isEnabled(), answer);
         for (QAction* always : { f->menuname, f->menuend, f->menucopyall, f->menuparso, f->menuplob, f->menusyokika,
-                 f->menumode, f->memuhelp, f->menuver })
+                 f->menumode, f->memuhelp, f->menuver, f->menuspeak, f->menuspeakauto })
             QVERIFY2(always->isEnabled(), qPrintable(always->objectName()));
-        for (int index : { 1, 3, 6, 7, 8, 11, 14 })
+        for (int index : { 1, 3, 6, 7, 8, 11, 14, 15 })
             QVERIFY2(f->Buttons[index]->isEnabled(), qPrintable(QString::number(index)));
         QCOMPARE(f->Label2->text(), answer ? data().Meanings[data().CurrentIndex] : QStringLiteral("????"));
         QCOMPARE(f->Label1->text(), data().Words[data().CurrentIndex]);

@@ -185,4 +185,10 @@ bool ScriptedToolkit::fileExists(const QString& path)
     return existingFiles.contains(path);
 }
 
+void ScriptedToolkit::speak(const QString& text)
+{
+    // Code that asks to speak while the speech is unavailable has a fault the log shows.
+    spoken << (speechReason.isEmpty() ? text : QStringLiteral("(unavailable) ") + text);
+}
+
 } // namespace kuru::test

@@ -48,6 +48,8 @@ public:
     bool openHelp(const QString& file, int command) override;
     bool startProgram(const QString& path) override;
     bool fileExists(const QString& path) override;
+    QString speechUnavailable() override { return speechReason; }
+    void speak(const QString& text) override;
 
     // Dialogs still expected; a test ends by checking that none is left.
     int pendingDialogs() const { return int(m_dialogs.size()); }
@@ -66,6 +68,8 @@ public:
     bool helpResult = false;
     QStringList existingFiles; // what fileExists answers true for
     bool startResult = false;
+    QString speechReason; // what speechUnavailable() answers: empty, a word can be said
+    QStringList spoken; // every text given to speak(), in order
     // When set, random() falls back to this once the queue is empty instead of failing.
     std::function<double()> randomFallback;
 

@@ -25,6 +25,8 @@ enum class DrillCommand {
     RaiseLevel,
     LowerLevel,
     MarkCaution,
+    SpeakWord,
+    SpeakOnQuestion,
     ToggleMode,
     Range,
     History,
@@ -56,7 +58,7 @@ struct DrillCommandRow {
     const char* caption;
     Enabled itemEnabled;
     const char* shortcut; // nullptr: none; in the form QKeySequence reads, e.g. "Ctrl+L"
-    // The toolbar button: its place in Buttons (1 to 14, 0 for none), its picture under
+    // The toolbar button: its place in Buttons (1 to 15, 0 for none), its picture under
     // images/toolbar_<picture>.svg (nullptr for a separator) and tool tip.
     int button;
     const char* picture;

@@ -173,6 +173,8 @@ void メインフォーム::showQuestionLines(const QString& question, const QSt
     Label2->setText(answer);
     // Said after the question state has moved the focus, so the word is said once, by the button.
     Announcer::say(this, question);
+    if (menuspeakauto->isChecked() && menuspeakauto->isEnabled())
+        m_app.toolkit.speak(question);
 }
 
 void メインフォーム::repaintQuestionLines()
@@ -309,6 +311,13 @@ void メインフォーム::execute(DrillCommand command)
         break;
     case DrillCommand::MarkCaution:
         m_cycle.MarkCaution();
+        break;
+    case DrillCommand::SpeakWord:
+        if (!Label1->text().isEmpty())
+            m_app.toolkit.speak(Label1->text());
+        break;
+    case DrillCommand::SpeakOnQuestion:
+        // The item keeps its own mark; each new question reads it.
         break;
     case DrillCommand::ToggleMode:
         // The menu item and the button flip their own mark when clicked; the mode reads it as it was.

@@ -50,9 +50,10 @@ public:
     // Runs one command of the drill window's command table, as its menu item or button does.
     void execute(DrillCommand command);
 
-    // Controls, named as in the design. Toolbar buttons are Buttons[1] to Buttons[14].
+    // Controls, named as in the design. Toolbar buttons are Buttons[1] to Buttons[14], and
+    // Buttons[15] says the word.
     QToolBar* Toolbar1 = nullptr;
-    std::array<QAction*, 15> Buttons {};
+    std::array<QAction*, 16> Buttons {};
     std::array<QLabel*, 5> Image1 {};
     QPushButton* Command1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -78,6 +79,8 @@ public:
     QAction* menuparso = nullptr;
     QAction* menuplob = nullptr;
     QAction* menusyokika = nullptr;
+    QAction* menuspeak = nullptr;
+    QAction* menuspeakauto = nullptr; // checkable: each new question is said as it appears
     QMenu* menusetting = nullptr;
     QMenu* menudif = nullptr;
     QAction* menudifup = nullptr;
@@ -101,6 +104,8 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildControls();
+    // Without a speech engine or an English voice the speech commands stay off and tell why.
+    void offerSpeech();
     void connectControls();
 
     // Runs one event handler of this window in the program's handler guard and the session.

@@ -4,6 +4,7 @@
 
 #include "drill_app.h"
 #include "drill_commands.h"
+#include "toolkit.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -107,6 +108,7 @@ void メインフォーム::buildWindow()
     buildMenus();
     buildToolbar();
     buildControls();
+    offerSpeech();
 
     // The design's client area lies below the menu bar, which the window's own size includes.
     setFixedSize(twips(4590), twips(2940) + menuBar()->sizeHint().height());
@@ -142,6 +144,7 @@ void メインフォーム::buildMenus()
     }
     menumode->setCheckable(true);
     menumode->setChecked(true);
+    menuspeakauto->setCheckable(true);
 }
 
 void メインフォーム::buildToolbar()
@@ -172,6 +175,23 @@ void メインフォーム::buildToolbar()
     }
     // Shown pressed while manual levelling is on; the program sets it, the click only asks.
     Buttons[11]->setCheckable(true);
+}
+
+void メインフォーム::offerSpeech()
+{
+    // The button's name stays what it does; the reason it is off is its tool tip and description.
+    QWidget* speakButton = Toolbar1->widgetForAction(Buttons[15]);
+    speakButton->setAccessibleName(QString::fromUtf8(drillCommandAtButton(15)->toolTip));
+    const QString unavailable = m_app.toolkit.speechUnavailable();
+    if (unavailable.isEmpty())
+        return;
+    for (QAction* command : { menuspeak, menuspeakauto, Buttons[15] }) {
+        command->setEnabled(false);
+        command->setToolTip(unavailable);
+    }
+    speakButton->setAccessibleDescription(unavailable);
+    // A menu shows the tool tips of its items only when asked to.
+    menustttei->setToolTipsVisible(true);
 }
 
 void メインフォーム::buildControls()

@@ -257,12 +257,22 @@ void Form1::closeEvent(QCloseEvent* event)
 }
 
 // The keys 1, 2 and 3 answer with the top, middle and bottom meaning, so the game can be played
-// without a mouse.
+// without a mouse; S says the word aloud, while the game runs on.
 void Form1::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if (key >= Qt::Key_1 && key <= Qt::Key_3 && !event->isAutoRepeat()) {
         Label2Click(key - Qt::Key_1);
+        return;
+    }
+    if (key == Qt::Key_S && event->modifiers() == Qt::NoModifier && !event->isAutoRepeat()) {
+        m_app.program.handle([this] {
+            const QString unavailable = m_app.toolkit.speechUnavailable();
+            if (!unavailable.isEmpty())
+                Announcer::say(this, unavailable);
+            else if (!Label1->text().isEmpty())
+                m_app.toolkit.speak(Label1->text());
+        });
         return;
     }
     QWidget::keyPressEvent(event);
