@@ -1,13 +1,13 @@
 // The game window driven through its real widgets: opening, answers by mouse and key, endings that
 // hand over to the high-score window, the close box, and a refused set.
 #include "flight_field.h"
-#include "game_form.h"
-#include "score_form.h"
 #include "game_data.h"
+#include "game_form.h"
 #include "jump_harness.h"
+#include "placement.h"
 #include "records.h"
+#include "score_form.h"
 #include "window_driving.h"
-#include "windows.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -37,20 +37,16 @@ QImage shown(const QLabel* label)
     return label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-}  // namespace
+} // namespace
 
 class TestForm1 : public QObject, protected test::JumpCase {
     Q_OBJECT
 
 private:
-    std::mt19937 m_generator{99};
+    std::mt19937 m_generator { 99 };
 
     Form1* form() const { return m_app->game.get(); }
-    template <class T = QLabel>
-    T* control(const QString& name) const
-    {
-        return test::requireChild<T>(form(), name);
-    }
+    template <class T = QLabel> T* control(const QString& name) const { return test::requireChild<T>(form(), name); }
     int correctPos() const { return m_app->gameData->words.CorrectPos; }
 
     void openGame(const QString& setName = u"Unit"_s)
@@ -71,7 +67,7 @@ private Q_SLOTS:
     void opensWithTheFirstQuestionAndTheFlightRunning()
     {
         m_app->Module1.Score = 1234;
-        m_toolkit->queueRandom({0.5, 0.4, 0.0, 0.8});   // cat, middle, りんご, 犬
+        m_toolkit->queueRandom({ 0.5, 0.4, 0.0, 0.8 }); // cat, middle, りんご, 犬
         openGame();
         QVERIFY(form());
         QVERIFY(form()->isVisible());
@@ -187,8 +183,8 @@ private Q_SLOTS:
             const FlightField& field = game->field();
             if (field.FlyerLeft - 40 <= 0) {
                 const qint32 score = m_app->Module1.Score + (field.FlyerTop + 20 <= 1560 ? 200 : 0);
-                m_toolkit->expectMessage(u"Your score is  %1  point"_s.arg(score), u"Score"_s, Buttons::Ok,
-                                         Icon::None, Answer::Ok);
+                m_toolkit->expectMessage(
+                    u"Your score is  %1  point"_s.arg(score), u"Score"_s, Buttons::Ok, Icon::None, Answer::Ok);
                 test::expectHighScoreName(*m_toolkit, u"Taro"_s, [&] {
                     for (int i = 0; i < 5; ++i) {
                         game->flightTick();

@@ -1,10 +1,11 @@
 #include "game_form.h"
 
 #include "accessibility.h"
-#include "score_form.h"
 #include "game_data.h"
 #include "jump_app.h"
+#include "placement.h"
 #include "plain_text.h"
+#include "score_form.h"
 #include "toolkit.h"
 
 #include <QCloseEvent>
@@ -27,7 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kPicture = 480;   // every picture of the field is 480 twips (32 pixels) square
+constexpr int kPicture = 480; // every picture of the field is 480 twips (32 pixels) square
 constexpr int kSharkTop = 2520;
 
 // Each picture is drawn from its SVG once per run and then reused, never per tick.
@@ -67,7 +68,9 @@ protected:
 class FieldShape : public QWidget {
 public:
     enum Kind { Line, Water, RoundPost, Post };
-    FieldShape(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind)
+    FieldShape(Kind kind, QWidget* parent)
+        : QWidget(parent)
+        , m_kind(kind)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -128,21 +131,25 @@ QLabel* makeLabel(QLabel* label, const QString& name, double points, int left, i
 QString signPicture(Sign sign)
 {
     switch (sign) {
-    case Sign::Up: return u"sign_up"_s;
-    case Sign::Down: return u"sign_down"_s;
-    case Sign::Left: break;
+    case Sign::Up:
+        return u"sign_up"_s;
+    case Sign::Down:
+        return u"sign_down"_s;
+    case Sign::Left:
+        break;
     }
     return u"sign_left"_s;
 }
 
-}  // namespace
+} // namespace
 
 Form1::Form1(JumpApp& app)
-    : m_app(app), m_field(app.toolkit, app.Module1, app.gameData->words, *this, *this)
+    : m_app(app)
+    , m_field(app.toolkit, app.Module1, app.gameData->words, *this, *this)
 {
     setObjectName(u"Form1"_s);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(u":/jump/images/icon.svg"_s));
     fixClientSizeTwips(this, 4815, 3330);
     setFocusPolicy(Qt::StrongFocus);
@@ -252,8 +259,7 @@ QString Form1::question() const
 
 void Form1::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
-    m_app.program.handle([this] { requestClose(); });
+    m_app.program.closeBox(*this, event);
 }
 
 // The keys 1, 2 and 3 answer with the top, middle and bottom meaning, so the game can be played
@@ -334,4 +340,4 @@ void Form1::gameEnded(Ending)
     requestClose();
 }
 
-}  // namespace kuru::jump
+} // namespace kuru::jump
