@@ -1,6 +1,6 @@
 #include "termination.h"
 
-#include "windows.h"
+#include "window_registry.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 // Work put off until a window's first frame: it runs once, after the window is shown and before
 // anything of it is painted.
-#include "windows.h"
+#include "window_registry.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -2,7 +2,7 @@
 // the natural end after the outermost handler, the end at once, modal windows.
 #include "records.h"
 #include "scripted_toolkit.h"
-#include "windows.h"
+#include "window_registry.h"
 
 #include <QPointer>
 #include <QTest>

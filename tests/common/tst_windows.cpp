@@ -1,5 +1,5 @@
 // Design positions in twips and the design fonts with their Japanese fallbacks.
-#include "windows.h"
+#include "placement.h"
 
 #include <QFontInfo>
 #include <QLabel>

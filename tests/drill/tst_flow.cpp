@@ -300,4 +300,5 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestFlow)
+#include "placement.h"
 #include "tst_flow.moc"

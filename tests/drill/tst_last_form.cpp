@@ -194,4 +194,5 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestLastForm)
+#include "placement.h"
 #include "tst_last_form.moc"

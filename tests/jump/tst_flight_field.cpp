@@ -14,7 +14,6 @@
 
 using namespace kuru;
 using namespace kuru::jump;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -22,9 +21,9 @@ constexpr qint32 kMax = std::numeric_limits<qint32>::max();
 
 struct WordView : WordTableView {
     QString caption;
-    int questions = 0;   // questions laid out, discarded ones not counted
+    int questions = 0; // questions laid out, discarded ones not counted
     void showCaption(const QString& text) override { caption = text; }
-    void showWord(const QString&) override {}
+    void showWord(const QString&) override { }
     void showChoice(int position, const QString&) override { questions += position == 2; }
 };
 
@@ -39,13 +38,21 @@ struct FieldView : FlightFieldView {
     bool flight = false;
     bool shark = false;
     QList<Ending> endings;
-    void placeFlyer(int left, int top) override { flyerLeft = left; flyerTop = top; }
+    void placeFlyer(int left, int top) override
+    {
+        flyerLeft = left;
+        flyerTop = top;
+    }
     void hideFlyer() override { flyerHidden = true; }
     void placeShark(int left) override { sharkLeft = left; }
     void showSwimmingShark() override { sharkSwimming = true; }
     void lightLamp(int position) override { litLamp = position; }
     void showSign(Sign s) override { sign = s; }
-    void runTimers(bool f, bool s) override { flight = f; shark = s; }
+    void runTimers(bool f, bool s) override
+    {
+        flight = f;
+        shark = s;
+    }
     void gameEnded(Ending ending) override { endings << ending; }
 };
 
@@ -56,14 +63,15 @@ struct Game {
     WordTable words;
     WordView wordView;
     FieldView view;
-    FlightField field{toolkit, settings, words, wordView, view};
-    std::mt19937 generator{2024};
+    FlightField field { toolkit, settings, words, wordView, view };
+    std::mt19937 generator { 2024 };
 
     Game()
     {
-        test::writeShiftJis(u"Unit.csv"_s, u"z,零\r\na,一\r\nb,二\r\nc,三\r\nd,四\r\ne,五\r\n"_s);
+        test::writeShiftJis(
+            QStringLiteral("Unit.csv"), QStringLiteral("z,零\r\na,一\r\nb,二\r\nc,三\r\nd,四\r\ne,五\r\n"));
         toolkit.randomFallback = [this] { return std::generate_canonical<double, 32>(generator); };
-        settings.SetName = u"Unit"_s;
+        settings.SetName = QStringLiteral("Unit");
         settings.Score = 777;
         field.start();
         if (!words.prepare(settings.SetName).isEmpty())
@@ -87,7 +95,7 @@ struct Game {
     }
 };
 
-}  // namespace
+} // namespace
 
 class TestFlightField : public QObject {
     Q_OBJECT
@@ -103,7 +111,7 @@ private Q_SLOTS:
     {
         Game game;
         QCOMPARE(game.settings.Score, 0);
-        QCOMPARE(game.wordView.caption, u"Your score   0 point"_s);
+        QCOMPARE(game.wordView.caption, QStringLiteral("Your score   0 point"));
         QVERIFY(game.field.InputOpen);
         QCOMPARE(game.field.Combo, qint16(0));
         QVERIFY(game.view.flight);
@@ -150,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(game.field.FlyerLeft, right ? 4320 : 4290);
         QCOMPARE(game.view.flyerTop, game.field.FlyerTop);
         QCOMPARE(game.wordView.questions, questions + 1);
-        QCOMPARE(game.wordView.caption, u"Your score   %1 point"_s.arg(newScore));
+        QCOMPARE(game.wordView.caption, QStringLiteral("Your score   %1 point").arg(newScore));
     }
 
     // A series long enough to take Combo x Score past 32 bits, from a score of 0.
@@ -162,7 +170,8 @@ private Q_SLOTS:
             if (!firstPast && qint64(combo) * score > kMax)
                 firstPast = combo;
             const qint32 next = FlightField::risenScore(score, qint16(combo));
-            QVERIFY2(next >= score, qPrintable(u"answer %1: %2 after %3"_s.arg(combo).arg(next).arg(score)));
+            QVERIFY2(
+                next >= score, qPrintable(QStringLiteral("answer %1: %2 after %3").arg(combo).arg(next).arg(score)));
             score = next;
         }
         QCOMPARE(firstPast, 133);
@@ -215,15 +224,16 @@ private Q_SLOTS:
         QVERIFY(game.view.shark);
         QVERIFY(!game.view.sharkSwimming);
 
-        game.field.flightTick();   // Timer1 is stopped: nothing moves
+        game.field.flightTick(); // Timer1 is stopped: nothing moves
         QCOMPARE(game.field.FlyerLeft, 3160);
 
         game.settings.Score = 300;
-        game.toolkit.expectMessage(u"食われた。"_s, u"死亡"_s, Buttons::Ok, Icon::None, Answer::Ok, [&] {
-            QVERIFY(game.view.flyerHidden);
-            QCOMPARE(game.settings.Score, 300);
-            QVERIFY(game.view.endings.isEmpty());
-        });
+        game.toolkit.expectMessage(
+            QStringLiteral("食われた。"), QStringLiteral("死亡"), Buttons::Ok, Icon::None, Answer::Ok, [&] {
+                QVERIFY(game.view.flyerHidden);
+                QCOMPARE(game.settings.Score, 300);
+                QVERIFY(game.view.endings.isEmpty());
+            });
         int ticks = 0;
         while (game.view.endings.isEmpty() && ticks < 1000) {
             game.field.sharkTick();
@@ -234,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(game.field.SharkLeft - game.field.FlyerLeft, 320);
         QVERIFY(game.view.sharkSwimming);
         QCOMPARE(game.settings.Score, 0);
-        QCOMPARE(game.view.endings, QList<Ending>{Ending::Eaten});
+        QCOMPARE(game.view.endings, QList<Ending> { Ending::Eaten });
         QCOMPARE(game.toolkit.pendingDialogs(), 0);
     }
 
@@ -247,8 +257,8 @@ private Q_SLOTS:
             if (game.field.FlyerLeft - 40 <= 0) {
                 const bool bonus = game.field.FlyerTop + 20 <= 1560;
                 const qint32 expected = game.settings.Score + (bonus ? 200 : 0);
-                game.toolkit.expectMessage(u"Your score is  %1  point"_s.arg(expected), u"Score"_s, Buttons::Ok,
-                                           Icon::None, Answer::Ok);
+                game.toolkit.expectMessage(QStringLiteral("Your score is  %1  point").arg(expected),
+                    QStringLiteral("Score"), Buttons::Ok, Icon::None, Answer::Ok);
             }
             game.field.flightTick();
             ++ticks;
@@ -260,7 +270,7 @@ private Q_SLOTS:
         }
         QCOMPARE(ticks, 108);
         QCOMPARE(game.field.FlyerLeft, 0);
-        QCOMPARE(game.view.endings, QList<Ending>{Ending::Goal});
+        QCOMPARE(game.view.endings, QList<Ending> { Ending::Goal });
         QVERIFY(game.settings.Score > 0);
         QCOMPARE(game.toolkit.pendingDialogs(), 0);
     }
@@ -269,7 +279,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("top");
-        QTest::addColumn<int>("ending");   // -1: the game goes on
+        QTest::addColumn<int>("ending"); // -1: the game goes on
         QTest::addColumn<bool>("water");
         QTest::newRow("water and crash in one tick") << 240 << 2480 << int(Ending::Crash) << true;
         QTest::newRow("crash at the left edge") << 40 << 2200 << int(Ending::Crash) << false;
@@ -289,11 +299,11 @@ private Q_SLOTS:
         game.field.FlyerLeft = left;
         game.field.FlyerTop = top;
         if (ending == int(Ending::Crash))
-            game.toolkit.expectMessage(u"ぶつかった。"_s, u"死亡"_s, Buttons::Ok, Icon::None, Answer::Ok,
-                                       [&] { QCOMPARE(game.settings.Score, 450); });
+            game.toolkit.expectMessage(QStringLiteral("ぶつかった。"), QStringLiteral("死亡"), Buttons::Ok, Icon::None,
+                Answer::Ok, [&] { QCOMPARE(game.settings.Score, 450); });
         if (ending == int(Ending::Goal))
-            game.toolkit.expectMessage(u"Your score is  450  point"_s, u"Score"_s, Buttons::Ok, Icon::None,
-                                       Answer::Ok);
+            game.toolkit.expectMessage(QStringLiteral("Your score is  450  point"), QStringLiteral("Score"),
+                Buttons::Ok, Icon::None, Answer::Ok);
         game.field.flightTick();
         QCOMPARE(game.toolkit.pendingDialogs(), 0);
         QCOMPARE(game.field.InputOpen, !water);
@@ -303,7 +313,7 @@ private Q_SLOTS:
             QCOMPARE(game.view.flight, !water);
             return;
         }
-        QCOMPARE(game.view.endings, QList<Ending>{Ending(ending)});
+        QCOMPARE(game.view.endings, QList<Ending> { Ending(ending) });
         QCOMPARE(game.settings.Score, ending == int(Ending::Goal) ? 450 : 0);
         QVERIFY(!game.view.flight && !game.view.shark);
         for (int i = 0; i < 20; ++i)
@@ -341,19 +351,19 @@ private Q_SLOTS:
         QFETCH(int, ending);
         Game game;
         game.settings.Score = 900;
-        QString text = u"ぶつかった。"_s;
-        QString title = u"死亡"_s;
+        QString text = QStringLiteral("ぶつかった。");
+        QString title = QStringLiteral("死亡");
         if (ending == int(Ending::Goal)) {
             game.field.FlyerLeft = 40;
-            text = u"Your score is  900  point"_s;
-            title = u"Score"_s;
+            text = QStringLiteral("Your score is  900  point");
+            title = QStringLiteral("Score");
         } else if (ending == int(Ending::Crash)) {
             game.field.FlyerLeft = 200;
             game.field.FlyerTop = 2300;
         } else {
             game.flyUntilWaterOrEnd();
             game.field.SharkLeft = game.field.FlyerLeft + 480;
-            text = u"食われた。"_s;
+            text = QStringLiteral("食われた。");
         }
         auto poke = [&] {
             for (int i = 0; i < 30; ++i) {
@@ -378,7 +388,7 @@ private Q_SLOTS:
             game.field.flightTick();
         poke();
         QCOMPARE(game.toolkit.pendingDialogs(), 0);
-        QCOMPARE(game.view.endings, QList<Ending>{Ending(ending)});
+        QCOMPARE(game.view.endings, QList<Ending> { Ending(ending) });
         QCOMPARE(game.field.FlyerLeft, leftAtMessage);
         QCOMPARE(game.field.FlyerTop, topAtMessage);
         QCOMPARE(game.field.SharkLeft, sharkAtMessage);

@@ -2,8 +2,8 @@
 // and the three meanings in their order when a question appears, and after an answer whether it was
 // right and the score, followed by the next question.
 #include "accessibility.h"
-#include "game_form.h"
 #include "game_data.h"
+#include "game_form.h"
 #include "jump_harness.h"
 
 #include <QLabel>
@@ -13,7 +13,6 @@
 
 using namespace kuru;
 using namespace kuru::jump;
-using namespace Qt::StringLiterals;
 
 class TestGameSpeech : public QObject, protected test::JumpCase {
     Q_OBJECT
@@ -27,15 +26,17 @@ private:
     // The word and the meanings top to bottom, as the field shows them.
     QString shownQuestion() const
     {
-        return label(u"Label1"_s) + u"、1 "_s + label(u"Label2_0"_s) + u"、2 "_s + label(u"Label2_1"_s) + u"、3 "_s
-            + label(u"Label2_2"_s);
+        return label(QStringLiteral("Label1")) + QStringLiteral("、1 ") + label(QStringLiteral("Label2_0"))
+            + QStringLiteral("、2 ") + label(QStringLiteral("Label2_1")) + QStringLiteral("、3 ")
+            + label(QStringLiteral("Label2_2"));
     }
 
 private Q_SLOTS:
     void init()
     {
         openCase();
-        test::writeShiftJis(u"Unit.csv"_s, u"zero,零\r\napple,りんご\r\nbook,本\r\ncat,猫\r\ndog,犬\r\n"_s);
+        test::writeShiftJis(
+            QStringLiteral("Unit.csv"), QStringLiteral("zero,零\r\napple,りんご\r\nbook,本\r\ncat,猫\r\ndog,犬\r\n"));
         m_said.clear();
         Announcer::setRecorder([this](const QWidget*, const QString& text) { m_said << text; });
     }
@@ -48,7 +49,7 @@ private Q_SLOTS:
     void keysAreInTheWindowsDescription()
     {
         Form1 window(*m_app);
-        QCOMPARE(window.accessibleDescription(), u"1、2、3のキーで答えを選びます"_s);
+        QCOMPARE(window.accessibleDescription(), QStringLiteral("1、2、3のキーで答えを選びます"));
     }
 
     // The first question with the keys, then an answer with its verdict and score and the next
@@ -57,20 +58,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("offset");
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("right") << 0 << u"正解、100点。"_s;
-        QTest::newRow("wrong, next key") << 1 << u"不正解、0点。"_s;
-        QTest::newRow("wrong, key after") << 2 << u"不正解、0点。"_s;
+        QTest::newRow("right") << 0 << QStringLiteral("正解、100点。");
+        QTest::newRow("wrong, next key") << 1 << QStringLiteral("不正解、0点。");
+        QTest::newRow("wrong, key after") << 2 << QStringLiteral("不正解、0点。");
     }
     void questionsAndAnswers()
     {
         QFETCH(int, offset);
         QFETCH(QString, verdict);
         m_toolkit->randomFallback = [this] { return std::generate_canonical<double, 32>(m_generator); };
-        m_app->Module1.SetName = u"Unit"_s;
+        m_app->Module1.SetName = QStringLiteral("Unit");
         m_app->program.handle([this] { m_app->game.show(); });
         QVERIFY(form());
-        QCOMPARE(m_said, QStringList { shownQuestion() + u"。1、2、3のキーで答えを選びます"_s });
-        QVERIFY(m_said.first().startsWith(label(u"Label1"_s) + u"、1 "_s));
+        QCOMPARE(m_said, QStringList { shownQuestion() + QStringLiteral("。1、2、3のキーで答えを選びます") });
+        QVERIFY(m_said.first().startsWith(label(QStringLiteral("Label1")) + QStringLiteral("、1 ")));
         QCOMPARE(Announcer::speaker(form()), form());
         const int key = (m_app->gameData->words.CorrectPos + offset) % 3;
         QTest::keyClick(form(), char('1' + key));

@@ -1,8 +1,8 @@
 // The high-score window: what it shows, where its buttons lead, and that every closing saves.
-#include "set_select_form.h"
-#include "score_form.h"
 #include "jump_harness.h"
 #include "records.h"
+#include "score_form.h"
+#include "set_select_form.h"
 #include "window_driving.h"
 
 #include <QLabel>
@@ -159,4 +159,5 @@ void TestForm4::brokenFileEndsProgramUnsaved()
 }
 
 QTEST_MAIN(TestForm4)
+#include "placement.h"
 #include "tst_score_form.moc"

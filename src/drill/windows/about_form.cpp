@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "drill_app.h"
+#include "placement.h"
 #include "plain_text.h"
 #include "system_info.h"
 #include "version.h"
@@ -74,9 +75,9 @@ const QString& programTitle()
     setTabOrder(cmdOK, cmdSysInfo);
     cmdOK->setFocus();
 
-    connect(cmdOK, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { requestClose(); }); });
-    connect(cmdSysInfo, &QPushButton::clicked, this,
-        [this] { m_app.program.handle([this] { StartSysInfo(*m_app.registry, m_app.toolkit); }); });
+    m_app.program.connect(cmdOK, &QPushButton::clicked, this, [this] { requestClose(); });
+    m_app.program.connect(
+        cmdSysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(*m_app.registry, m_app.toolkit); });
     showTextsPlain(this);
     nameControls(this, { { "picIcon", "クルミナさんのアイコン" } });
     centreOnScreen(this);
@@ -96,8 +97,7 @@ void バージョン情報::reject()
 
 void バージョン情報::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
-    m_app.program.handle([this] { requestClose(); });
+    m_app.program.closeBox(*this, event);
 }
 
 } // namespace kuru::drill

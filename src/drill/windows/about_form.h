@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows.h"
+#include "window_registry.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "drill_settings.h"
-#include "windows.h"
+#include "window_registry.h"
 
 #include <memory>
 
@@ -46,4 +46,4 @@ public:
     void start();
 };
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -1,8 +1,9 @@
 #include "help_viewer.h"
 
 #include "accessibility.h"
+#include "placement.h"
 #include "plain_text.h"
-#include "windows.h"
+#include "window_registry.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

@@ -4,6 +4,7 @@
 #include "drill_app.h"
 #include "drill_data.h"
 #include "last_form.h"
+#include "placement.h"
 #include "problem_list.h"
 #include "records.h"
 
@@ -307,13 +308,11 @@ void 学習の記録::buildWindow()
     setTabOrder(setsTable, recordsTable);
     setTabOrder(recordsTable, closeButton);
 
-    auto close = [this] { m_app.program.handle([this] { requestClose(); }); };
-    connect(closeButton, &QPushButton::clicked, this, close);
+    m_app.program.connect(closeButton, &QPushButton::clicked, this, [this] { requestClose(); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setObjectName(QStringLiteral("escape"));
-    connect(escape, &QShortcut::activated, this, close);
-    connect(setChooser, &QComboBox::activated, this,
-        [this](int index) { m_app.program.handle([this, index] { chooseSet(index); }); });
+    m_app.program.connect(escape, &QShortcut::activated, this, [this] { requestClose(); });
+    m_app.program.connect(setChooser, &QComboBox::activated, this, [this](int index) { chooseSet(index); });
     connect(setsTable, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row >= 0 && row != m_chosen)
             m_app.program.handle([this, row] { chooseSet(row); });
@@ -498,8 +497,7 @@ void 学習の記録::showNote()
 
 void 学習の記録::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
-    m_app.program.handle([this] { requestClose(); });
+    m_app.program.closeBox(*this, event);
 }
 
 } // namespace kuru::drill

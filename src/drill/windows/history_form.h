@@ -1,7 +1,7 @@
 #pragma once
 
 #include "study_history.h"
-#include "windows.h"
+#include "window_registry.h"
 
 #include <QWidget>
 

@@ -2,8 +2,9 @@
 
 #include "accessibility.h"
 #include "drill_app.h"
-#include "plain_text.h"
 #include "history_form.h"
+#include "placement.h"
+#include "plain_text.h"
 #include "toolkit.h"
 
 #include <QCloseEvent>
@@ -162,12 +163,11 @@ QColor achievementColour(int achievement)
     placeTwips(Command1, 4320, 2520, 1335, 495);
     Command1->setFocus();
 
-    connect(
-        Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { m_app.toolkit.endNow(); }); });
+    m_app.program.connect(Command1, &QPushButton::clicked, this, [this] { m_app.toolkit.endNow(); });
     showTextsPlain(this);
     auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     history->setObjectName(QStringLiteral("historyShortcut"));
-    connect(history, &QShortcut::activated, this, [this] { m_app.program.handle([this] { m_app.history.show(); }); });
+    m_app.program.connect(history, &QShortcut::activated, this, [this] { m_app.history.show(); });
     nameControls(this,
         { { "Label1", "クルミナさんから一言" }, { "Label3", "達成率" }, { "Label4", "問題集" },
             { "Image1", "Mr. クルミナの絵" } });
@@ -203,8 +203,7 @@ void ラストフォーム::showMaxim(const QString& text)
 
 void ラストフォーム::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
-    m_app.program.handle([this] { requestClose(); });
+    m_app.program.closeBox(*this, event);
 }
 
 } // namespace kuru::drill

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "maxims.h"
-#include "windows.h"
+#include "window_registry.h"
 
 #include <QColor>
 #include <QWidget>

@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "drill_app.h"
+#include "placement.h"
 #include "problem_list.h"
 #include "records.h"
 #include "select_form.h"
@@ -84,21 +85,19 @@ QString tooLongText()
     List1->installEventFilter(this);
     List1->viewport()->installEventFilter(this);
 
-    connect(Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { AddUser(); }); });
-    connect(Command2, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { DeleteUser(); }); });
-    connect(Command3, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { LogIn(); }); });
-    connect(Command4, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { requestClose(); }); });
+    m_app.program.connect(Command1, &QPushButton::clicked, this, [this] { AddUser(); });
+    m_app.program.connect(Command2, &QPushButton::clicked, this, [this] { DeleteUser(); });
+    m_app.program.connect(Command3, &QPushButton::clicked, this, [this] { LogIn(); });
+    m_app.program.connect(Command4, &QPushButton::clicked, this, [this] { requestClose(); });
     // The list keeps the focus after a click on its empty part or an arrow key: a name selected
     // then counts as the list receiving the focus with that selection.
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
         if (List1->hasFocus() && !m_focusByMouse && selectedIndex() >= 0 && !Command3->isEnabled())
             m_app.program.handle([this] { ListGotFocus(); });
     });
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] {
-        m_app.program.handle([this] {
-            if (Command3->isEnabled())
-                LogIn();
-        });
+    m_app.program.connect(List1, &QListWidget::itemDoubleClicked, this, [this] {
+        if (Command3->isEnabled())
+            LogIn();
     });
     nameControls(this, { { "List1", "ユーザー" } });
     centreOnScreen(this);
@@ -261,8 +260,7 @@ bool ログイン::eventFilter(QObject* watched, QEvent* event)
 
 void ログイン::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
-    m_app.program.handle([this] { requestClose(); });
+    m_app.program.closeBox(*this, event);
 }
 
 } // namespace kuru::drill

@@ -2,10 +2,10 @@
 
 #include "accessibility.h"
 #include "drill_app.h"
+#include "placement.h"
 #include "plain_text.h"
 #include "text.h"
 #include "toolkit.h"
-#include "windows.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -112,11 +112,11 @@ void 範囲設定::buildControls()
     setTabOrder(Option1, Option2);
     setTabOrder(Option2, Text2);
 
-    connect(Text1, &QLineEdit::textChanged, this, [this] { m_app.program.handle([this] { rangeEndRule(); }); });
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { m_app.program.handle([this] { spinRule(); }); });
-    connect(Text2, &QLineEdit::textChanged, this, [this] { m_app.program.handle([this] { thresholdRule(); }); });
-    connect(Option1, &QRadioButton::toggled, this, [this] { m_app.program.handle([this] { filterChoiceChanged(); }); });
-    connect(Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { confirm(); }); });
+    m_app.program.connect(Text1, &QLineEdit::textChanged, this, [this] { rangeEndRule(); });
+    m_app.program.connect(VScroll1, &QScrollBar::valueChanged, this, [this] { spinRule(); });
+    m_app.program.connect(Text2, &QLineEdit::textChanged, this, [this] { thresholdRule(); });
+    m_app.program.connect(Option1, &QRadioButton::toggled, this, [this] { filterChoiceChanged(); });
+    m_app.program.connect(Command1, &QPushButton::clicked, this, [this] { confirm(); });
 }
 
 void 範囲設定::openFromSettings()

@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "drill_app.h"
 #include "main_form.h"
+#include "placement.h"
 #include "plain_text.h"
 #include "problem_list.h"
 #include "records.h"
@@ -87,11 +88,11 @@ QString unfitSetNameText(const QString& name)
     setTabOrder(Option1[0], Option1[1]);
     setTabOrder(Option1[1], Option2);
 
-    connect(Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { SelectSet(); }); });
+    m_app.program.connect(Command1, &QPushButton::clicked, this, [this] { SelectSet(); });
     // A selection moved with the keys counts as a click, as does a click on the entry already chosen.
-    connect(List1, &QListWidget::itemSelectionChanged, this, [this] { m_app.program.handle([this] { ListClick(); }); });
-    connect(List1, &QListWidget::itemClicked, this, [this] { m_app.program.handle([this] { ListClick(); }); });
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { m_app.program.handle([this] { SelectSet(); }); });
+    m_app.program.connect(List1, &QListWidget::itemSelectionChanged, this, [this] { ListClick(); });
+    m_app.program.connect(List1, &QListWidget::itemClicked, this, [this] { ListClick(); });
+    m_app.program.connect(List1, &QListWidget::itemDoubleClicked, this, [this] { SelectSet(); });
     List1->installEventFilter(this);
     showTextsPlain(this);
     nameControls(this, { { "List1", "問題集" } });
@@ -163,8 +164,7 @@ void 問題の選択::SelectSet()
 
 void 問題の選択::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
-    m_app.program.handle([this] { requestClose(); });
+    m_app.program.closeBox(*this, event);
 }
 
 } // namespace kuru::drill

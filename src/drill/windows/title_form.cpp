@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "drill_app.h"
 #include "login_form.h"
+#include "placement.h"
 #include "plain_text.h"
 
 #include <QCloseEvent>
@@ -81,7 +82,7 @@ void fitTitle(QLabel* label, QFrame* frame)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(kSplashMs);
-    connect(Timer1, &QTimer::timeout, this, [this] { m_app.program.handle([this] { Tick(); }); });
+    m_app.program.connect(Timer1, &QTimer::timeout, this, [this] { Tick(); });
     showTextsPlain(this);
     nameControls(this, { { "Image1", "クルミナさんの絵" } });
 }

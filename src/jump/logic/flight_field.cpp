@@ -9,8 +9,6 @@
 
 namespace kuru::jump {
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 constexpr int kCeiling = 1560;
@@ -32,11 +30,15 @@ qint32 heldScore(double value)
     return qint32(value);
 }
 
-}  // namespace
+} // namespace
 
-FlightField::FlightField(Toolkit& toolkit, GameSettings& settings, WordTable& words, WordTableView& wordView,
-                         FlightFieldView& view)
-    : m_toolkit(toolkit), m_settings(settings), m_words(words), m_wordView(wordView), m_view(view)
+FlightField::FlightField(
+    Toolkit& toolkit, GameSettings& settings, WordTable& words, WordTableView& wordView, FlightFieldView& view)
+    : m_toolkit(toolkit)
+    , m_settings(settings)
+    , m_words(words)
+    , m_wordView(wordView)
+    , m_view(view)
 {
 }
 
@@ -161,20 +163,21 @@ void FlightField::end(Ending ending)
     setTimers(false, false);
     switch (ending) {
     case Ending::Crash:
-        m_toolkit.messageBox(u"ぶつかった。"_s, Buttons::Ok, Icon::None, u"死亡"_s);
+        m_toolkit.messageBox(QStringLiteral("ぶつかった。"), Buttons::Ok, Icon::None, QStringLiteral("死亡"));
         m_settings.Score = 0;
         break;
     case Ending::Goal:
-        m_toolkit.messageBox(u"Your score is  "_s + QString::number(m_settings.Score) + u"  point"_s, Buttons::Ok,
-                             Icon::None, u"Score"_s);
+        m_toolkit.messageBox(
+            QStringLiteral("Your score is  ") + QString::number(m_settings.Score) + QStringLiteral("  point"),
+            Buttons::Ok, Icon::None, QStringLiteral("Score"));
         break;
     case Ending::Eaten:
         m_view.hideFlyer();
-        m_toolkit.messageBox(u"食われた。"_s, Buttons::Ok, Icon::None, u"死亡"_s);
+        m_toolkit.messageBox(QStringLiteral("食われた。"), Buttons::Ok, Icon::None, QStringLiteral("死亡"));
         m_settings.Score = 0;
         break;
     }
     m_view.gameEnded(ending);
 }
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

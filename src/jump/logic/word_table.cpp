@@ -8,23 +8,21 @@
 
 namespace kuru::jump {
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
-const QString kTrue = u"True"_s;
-const QString kFalse = u"False"_s;
+const QString kTrue = QStringLiteral("True");
+const QString kFalse = QStringLiteral("False");
 
-}  // namespace
+} // namespace
 
 void WordTable::LoadWords(const QString& setName)
 {
     RecordReader file;
-    file.open(setName + u".csv"_s, RecordReader::Decoding::Detect);
+    file.open(setName + QStringLiteral(".csv"), RecordReader::Decoding::Detect);
     CurrentIndex = 0;
     while (!file.atEnd()) {
         if (CurrentIndex >= Capacity)
-            throw FileFailure{failure::SubscriptRange};
+            throw FileFailure { failure::SubscriptRange };
         Words[CurrentIndex] = file.readText();
         Meanings[CurrentIndex] = file.readText();
         Unasked[CurrentIndex] = kTrue;
@@ -40,24 +38,26 @@ void WordTable::LoadWords(const QString& setName)
 QString WordTable::prepare(const QString& setName)
 {
     if (!isSafeNamePart(setName))
-        return u"この問題名はファイル名に使えません。"_s;
-    const QString fileName = setName + u".csv"_s;
+        return QStringLiteral("この問題名はファイル名に使えません。");
+    const QString fileName = setName + QStringLiteral(".csv");
     try {
         LoadWords(setName);
     } catch (const FileFailure& failed) {
         switch (failed.number) {
         case failure::FileNotFound:
-            return u"問題ファイル「%1」が見つかりません。"_s.arg(fileName);
+            return QStringLiteral("問題ファイル「%1」が見つかりません。").arg(fileName);
         case failure::BadFileFormat:
             return unreadableEncodingMessage(fileName);
         case failure::SubscriptRange:
-            return u"問題ファイル「%1」は単語が多すぎます（%2行まで）。"_s.arg(fileName).arg(Capacity);
+            return QStringLiteral("問題ファイル「%1」は単語が多すぎます（%2行まで）。").arg(fileName).arg(Capacity);
         default:
-            return u"問題ファイル「%1」を読み込めません（エラー番号 %2）。"_s.arg(fileName).arg(failed.number);
+            return QStringLiteral("問題ファイル「%1」を読み込めません（エラー番号 %2）。")
+                .arg(fileName)
+                .arg(failed.number);
         }
     }
     if (!canAsk())
-        return u"この問題では出題できません（意味の違う単語が３つ以上必要です）。"_s;
+        return QStringLiteral("この問題では出題できません（意味の違う単語が３つ以上必要です）。");
     return {};
 }
 
@@ -95,7 +95,7 @@ void WordTable::NextQuestion(Toolkit& toolkit, qint32 score, WordTableView& view
     // A discarded layout starts the whole question again; a loop rather than a nested call keeps a
     // long run of discards from deepening the stack.
     for (;;) {
-        view.showCaption(u"Your score   "_s + QString::number(score) + u" point"_s);
+        view.showCaption(QStringLiteral("Your score   ") + QString::number(score) + QStringLiteral(" point"));
         if (!anyUnasked())
             renew();
         int k = 0;
@@ -132,4 +132,4 @@ bool WordTable::LayOutChoices(int p, int k, Toolkit& toolkit, WordTableView& vie
     return true;
 }
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

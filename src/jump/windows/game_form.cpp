@@ -1,10 +1,11 @@
 #include "game_form.h"
 
 #include "accessibility.h"
-#include "score_form.h"
 #include "game_data.h"
 #include "jump_app.h"
+#include "placement.h"
 #include "plain_text.h"
+#include "score_form.h"
 #include "toolkit.h"
 
 #include <QCloseEvent>
@@ -23,11 +24,9 @@
 
 namespace kuru::jump {
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
-constexpr int kPicture = 480;   // every picture of the field is 480 twips (32 pixels) square
+constexpr int kPicture = 480; // every picture of the field is 480 twips (32 pixels) square
 constexpr int kSharkTop = 2520;
 
 // Each picture is drawn from its SVG once per run and then reused, never per tick.
@@ -42,7 +41,8 @@ const QPixmap& picture(const QString& name)
     QPixmap pixmap(QSize(side, side) * ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    QSvgRenderer(u":/jump/images/"_s + name + u".svg"_s).render(&painter, QRectF(0, 0, side * ratio, side * ratio));
+    QSvgRenderer(QStringLiteral(":/jump/images/") + name + QStringLiteral(".svg"))
+        .render(&painter, QRectF(0, 0, side * ratio, side * ratio));
     painter.end();
     pixmap.setDevicePixelRatio(ratio);
     return *cache.insert(name, pixmap);
@@ -67,7 +67,9 @@ protected:
 class FieldShape : public QWidget {
 public:
     enum Kind { Line, Water, RoundPost, Post };
-    FieldShape(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind)
+    FieldShape(Kind kind, QWidget* parent)
+        : QWidget(parent)
+        , m_kind(kind)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -128,58 +130,64 @@ QLabel* makeLabel(QLabel* label, const QString& name, double points, int left, i
 QString signPicture(Sign sign)
 {
     switch (sign) {
-    case Sign::Up: return u"sign_up"_s;
-    case Sign::Down: return u"sign_down"_s;
-    case Sign::Left: break;
+    case Sign::Up:
+        return QStringLiteral("sign_up");
+    case Sign::Down:
+        return QStringLiteral("sign_down");
+    case Sign::Left:
+        break;
     }
-    return u"sign_left"_s;
+    return QStringLiteral("sign_left");
 }
 
-}  // namespace
+} // namespace
 
 Form1::Form1(JumpApp& app)
-    : m_app(app), m_field(app.toolkit, app.Module1, app.gameData->words, *this, *this)
+    : m_app(app)
+    , m_field(app.toolkit, app.Module1, app.gameData->words, *this, *this)
 {
-    setObjectName(u"Form1"_s);
+    setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(u":/jump/images/icon.svg"_s));
+        | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(QStringLiteral(":/jump/images/icon.svg")));
     fixClientSizeTwips(this, 4815, 3330);
     setFocusPolicy(Qt::StrongFocus);
 
     // Shapes first, so every picture and label stands in front of them.
     auto* Shape1 = new FieldShape(FieldShape::Water, this);
-    Shape1->setObjectName(u"Shape1"_s);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
     placeTwips(Shape1, 0, 2760, 4815, 615);
     auto* Shape2 = new FieldShape(FieldShape::RoundPost, this);
-    Shape2->setObjectName(u"Shape2"_s);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
     placeTwips(Shape2, 0, 2400, 255, 975);
     auto* Shape3 = new FieldShape(FieldShape::Post, this);
-    Shape3->setObjectName(u"Shape3"_s);
+    Shape3->setObjectName(QStringLiteral("Shape3"));
     placeTwips(Shape3, 4560, 2400, 255, 975);
     auto* Line1 = new FieldShape(FieldShape::Line, this);
-    Line1->setObjectName(u"Line1"_s);
+    Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setGeometry(0, twips(1680) - 1, twips(4800), 2);
 
-    Image4 = makeImage(this, u"Image4"_s, u"shark"_s, 2040, 3000);
-    Image2 = makeImage(this, u"Image2"_s, u"shark"_s, FlightField::SharkStartLeft, kSharkTop);
+    Image4 = makeImage(this, QStringLiteral("Image4"), QStringLiteral("shark"), 2040, 3000);
+    Image2 = makeImage(this, QStringLiteral("Image2"), QStringLiteral("shark"), FlightField::SharkStartLeft, kSharkTop);
     Image2->hide();
-    Image3 = makeImage(this, u"Image3"_s, u"sign_left"_s, 840, 840);
-    Label1 = makeLabel(new QLabel(this), u"Label1"_s, 11.25, 120, 120, 1935, 375);
+    Image3 = makeImage(this, QStringLiteral("Image3"), QStringLiteral("sign_left"), 840, 840);
+    Label1 = makeLabel(new QLabel(this), QStringLiteral("Label1"), 11.25, 120, 120, 1935, 375);
     for (int i = 0; i < 3; ++i) {
-        Image5[i] = makeImage(this, u"Image5_%1"_s.arg(i), u"bulb_off"_s, 2040, 120 + 480 * i);
+        Image5[i]
+            = makeImage(this, QStringLiteral("Image5_%1").arg(i), QStringLiteral("bulb_off"), 2040, 120 + 480 * i);
         auto* label = new ClickLabel(this);
         label->onClick = [this, i] { Label2Click(i); };
-        Label2[i] = makeLabel(label, u"Label2_%1"_s.arg(i), 9.75, 2520, 120 + 480 * i, 2175, 495);
+        Label2[i] = makeLabel(label, QStringLiteral("Label2_%1").arg(i), 9.75, 2520, 120 + 480 * i, 2175, 495);
     }
-    Image1 = makeImage(this, u"Image1"_s, u"flyer"_s, FlightField::StartLeft, FlightField::StartTop);
+    Image1 = makeImage(
+        this, QStringLiteral("Image1"), QStringLiteral("flyer"), FlightField::StartLeft, FlightField::StartTop);
 
     Timer1 = new QTimer(this);
-    Timer1->setObjectName(u"Timer1"_s);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] { flightTick(); });
     Timer2 = new QTimer(this);
-    Timer2->setObjectName(u"Timer2"_s);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(100);
     connect(Timer2, &QTimer::timeout, this, [this] { sharkTick(); });
     showTextsPlain(this);
@@ -188,7 +196,7 @@ Form1::Form1(JumpApp& app)
             { "Image1", "クルミナさん" }, { "Image2", "泳いでくるサメ" }, { "Image3", "標識" },
             { "Image4", "水の中のサメ" }, { "Image5_0", "答え1のランプ" }, { "Image5_1", "答え2のランプ" },
             { "Image5_2", "答え3のランプ" } });
-    setAccessibleDescription(u"1、2、3のキーで答えを選びます"_s);
+    setAccessibleDescription(QStringLiteral("1、2、3のキーで答えを選びます"));
 }
 
 Form1::~Form1() = default;
@@ -205,12 +213,12 @@ void Form1::load()
     if (!refusal.isEmpty()) {
         m_refused = true;
         m_field.abandon();
-        m_app.toolkit.messageBox(refusal, Buttons::Ok, Icon::Critical, u"エラー"_s);
+        m_app.toolkit.messageBox(refusal, Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
         return;
     }
     words.NextQuestion(m_app.toolkit, m_app.Module1.Score, *this);
     m_field.startFlight();
-    Announcer::say(this, question() + u"。"_s + accessibleDescription());
+    Announcer::say(this, question() + QStringLiteral("。") + accessibleDescription());
 }
 
 void Form1::unload()
@@ -236,8 +244,8 @@ void Form1::Label2Click(int index)
         m_field.answer(index);
         if (open && !m_field.ended())
             Announcer::say(this,
-                (right ? u"正解"_s : u"不正解"_s) + u"、"_s + QString::number(m_app.Module1.Score) + u"点。"_s
-                    + question());
+                (right ? QStringLiteral("正解") : QStringLiteral("不正解")) + QStringLiteral("、")
+                    + QString::number(m_app.Module1.Score) + QStringLiteral("点。") + question());
     });
 }
 
@@ -246,14 +254,13 @@ QString Form1::question() const
 {
     QString text = Label1->text();
     for (int i = 0; i < 3; ++i)
-        text += u"、"_s + QString::number(i + 1) + u" "_s + Label2[i]->text();
+        text += QStringLiteral("、") + QString::number(i + 1) + QStringLiteral(" ") + Label2[i]->text();
     return text;
 }
 
 void Form1::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
-    m_app.program.handle([this] { requestClose(); });
+    m_app.program.closeBox(*this, event);
 }
 
 // The keys 1, 2 and 3 answer with the top, middle and bottom meaning, so the game can be played
@@ -317,8 +324,8 @@ void Form1::showSwimmingShark()
 void Form1::lightLamp(int position)
 {
     for (QLabel* lamp : Image5)
-        lamp->setPixmap(picture(u"bulb_off"_s));
-    Image5[position]->setPixmap(picture(u"bulb_on"_s));
+        lamp->setPixmap(picture(QStringLiteral("bulb_off")));
+    Image5[position]->setPixmap(picture(QStringLiteral("bulb_on")));
 }
 
 void Form1::showSign(Sign sign)
@@ -344,4 +351,4 @@ void Form1::gameEnded(Ending)
     requestClose();
 }
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "flight_field.h"
-#include "windows.h"
+#include "window_registry.h"
 #include "word_table.h"
 
 #include <QWidget>
@@ -64,11 +64,11 @@ private:
     QLabel* Image2 = nullptr;
     QLabel* Image3 = nullptr;
     QLabel* Image4 = nullptr;
-    std::array<QLabel*, 3> Image5{};
+    std::array<QLabel*, 3> Image5 {};
     QLabel* Label1 = nullptr;
-    std::array<QLabel*, 3> Label2{};
+    std::array<QLabel*, 3> Label2 {};
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
 };
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game_settings.h"
-#include "windows.h"
+#include "window_registry.h"
 
 #include <memory>
 
@@ -37,4 +37,4 @@ public:
     void start();
 };
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

@@ -1,10 +1,11 @@
 #include "score_form.h"
 
 #include "accessibility.h"
-#include "set_select_form.h"
 #include "game_data.h"
 #include "jump_app.h"
+#include "placement.h"
 #include "plain_text.h"
+#include "set_select_form.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -82,12 +83,12 @@ Form4::Form4(JumpApp& app)
     // Return presses the button that has the focus, as Space does.
     Command2->setAutoDefault(true);
     placeTwips(Command2, 600, 3000, 1575, 495);
-    connect(Command2, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { Command2Click(); }); });
+    m_app.program.connect(Command2, &QPushButton::clicked, this, [this] { Command2Click(); });
     Command1 = new QPushButton(QStringLiteral("終わる(&E)"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setAutoDefault(true);
     placeTwips(Command1, 2400, 3000, 1575, 495);
-    connect(Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { Command1Click(); }); });
+    m_app.program.connect(Command1, &QPushButton::clicked, this, [this] { Command1Click(); });
     showTextsPlain(this);
     nameControls(this,
         { { "Label2_0", "1位の名前" }, { "Label3_0", "1位のスコア" }, { "Label2_1", "2位の名前" },
@@ -133,8 +134,7 @@ void Form4::Command1Click()
 
 void Form4::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
-    m_app.program.handle([this] { requestClose(); });
+    m_app.program.closeBox(*this, event);
 }
 
 } // namespace kuru::jump

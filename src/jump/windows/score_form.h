@@ -1,7 +1,7 @@
 #pragma once
 
 #include "high_scores.h"
-#include "windows.h"
+#include "window_registry.h"
 
 #include <QWidget>
 

@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "game_form.h"
 #include "jump_app.h"
+#include "placement.h"
 #include "plain_text.h"
 #include "problem_list.h"
 #include "records.h"
@@ -40,8 +41,7 @@ form2::form2(JumpApp& app)
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     placeTwips(List1, 120, 600, 3495, 1620);
     // A selection change is the list's click, by mouse or by keyboard alike.
-    connect(
-        List1, &QListWidget::itemSelectionChanged, this, [this] { m_app.program.handle([this] { List1Click(); }); });
+    m_app.program.connect(List1, &QListWidget::itemSelectionChanged, this, [this] { List1Click(); });
     // Double-clicks anywhere in the list count, also on its empty part.
     List1->viewport()->installEventFilter(this);
     List1->installEventFilter(this);
@@ -51,7 +51,7 @@ form2::form2(JumpApp& app)
     // The first selection moves the focus here, so Enter must press it as in a dialog.
     Command1->setAutoDefault(true);
     placeTwips(Command1, 2280, 2400, 1335, 495);
-    connect(Command1, &QPushButton::clicked, this, [this] { m_app.program.handle([this] { Command1Click(); }); });
+    m_app.program.connect(Command1, &QPushButton::clicked, this, [this] { Command1Click(); });
     showTextsPlain(this);
     nameControls(this, { { "List1", "問題集" } });
 }
@@ -114,8 +114,7 @@ void form2::Command1Click()
 
 void form2::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
-    m_app.program.handle([this] { requestClose(); });
+    m_app.program.closeBox(*this, event);
 }
 
 bool form2::eventFilter(QObject* watched, QEvent* event)

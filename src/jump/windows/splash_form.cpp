@@ -1,9 +1,10 @@
 #include "splash_form.h"
 
 #include "accessibility.h"
-#include "set_select_form.h"
 #include "jump_app.h"
+#include "placement.h"
 #include "plain_text.h"
+#include "set_select_form.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -56,7 +57,7 @@ form3::form3(JumpApp& app)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, [this] { m_app.program.handle([this] { Timer1Tick(); }); });
+    m_app.program.connect(Timer1, &QTimer::timeout, this, [this] { Timer1Tick(); });
     showTextsPlain(this);
     nameControls(this, { { "Image1", "飛べ!!クルミナさんの絵" } });
 }
@@ -68,9 +69,8 @@ void form3::load()
     showAndRaise(this);
     // The picture's text needs the fonts: it is drawn once the window is on screen.
     beforeFirstFrame(this, [this] {
-        m_app.program.handle([this] {
-            Image1->setPixmap(QIcon(QStringLiteral(":/jump/images/icon.svg")).pixmap(Image1->size()));
-        });
+        m_app.program.handle(
+            [this] { Image1->setPixmap(QIcon(QStringLiteral(":/jump/images/icon.svg")).pixmap(Image1->size())); });
     });
     m_app.program.letPendingEventsRun();
     m_app.selection.load();

@@ -1,84 +1,14 @@
-#include "windows.h"
+#include "window_registry.h"
 
 #include "toolkit.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFontDatabase>
-#include <QGuiApplication>
-#include <QPalette>
-#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
-#include <cmath>
-
 namespace kuru {
-
-int twips(int value)
-{
-    return int(std::lround(value / 15.0));
-}
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twips(left), twips(top), twips(width), twips(height));
-}
-
-void placeTwips(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twipsRect(left, top, width, height));
-}
-
-void fixClientSizeTwips(QWidget* window, int width, int height)
-{
-    window->setFixedSize(twips(width), twips(height));
-}
-
-void centreOnScreen(QWidget* window)
-{
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-}
-
-QFont designFont(const QString& family, double points, bool bold)
-{
-    QStringList families { family };
-    if (family.contains(QString::fromUtf8("明朝")))
-        families << QStringLiteral("IPAPMincho") << QStringLiteral("IPA P明朝") << QStringLiteral("IPAMincho");
-    else if (family == QStringLiteral("Century"))
-        families << QStringLiteral("C059") << QStringLiteral("Century Schoolbook L") << QStringLiteral("DejaVu Serif");
-    families << QStringLiteral("IPAPGothic") << QStringLiteral("IPA Pゴシック") << QStringLiteral("IPAGothic");
-
-    QFont font;
-    font.setFamilies(families);
-    // Points at the 96 dpi the design was drawn for, so text keeps its place beside twip positions.
-    font.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
-    font.setBold(bold);
-    return font;
-}
-
-void setForeColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
-}
-
-void setBackColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Base, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 Program::Program(Toolkit& toolkit)
     : m_toolkit(toolkit)
@@ -104,7 +34,8 @@ void Program::handle(const std::function<void()>& handler)
         return;
     {
         // The depth must come back down whatever leaves the handler, or the natural end never comes.
-        DepthGuard depth(m_depth);
+        ++m_depth;
+        const auto depthBack = qScopeGuard([this] { --m_depth; });
         try {
             handler();
         } catch (const ProgramEnded&) {
@@ -126,6 +57,12 @@ void Program::handle(const std::function<void()>& handler)
         if (onNaturalEnd)
             onNaturalEnd();
     }
+}
+
+void Program::closeBox(Form& form, QCloseEvent* event)
+{
+    event->ignore();
+    handle([&form] { form.requestClose(); });
 }
 
 void Program::runModalLoop(const std::function<bool()>& done)
