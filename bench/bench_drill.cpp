@@ -3,6 +3,7 @@
 #include "bench_support.h"
 #include "drill_app.h"
 #include "drill_data.h"
+#include "fake_drill_view.h"
 #include "main_form.h"
 #include "question_cycle.h"
 #include "word_deck.h"
@@ -21,22 +22,6 @@ using namespace kuru::drill;
 namespace {
 
 constexpr int kRecords = DrillData::DeckSize;
-
-// A drill view that shows nothing, so the deck benchmark measures the files and the deck alone.
-class NoView : public DrillView {
-public:
-    void setCaption(const QString&) override { }
-    void setMinuteTimer(bool) override { }
-    void showTimeText(const QString&) override { }
-    void disableLevelButtons() override { }
-    void showCounter(const QString&) override { }
-    void enterQuestionState() override { }
-    void showAchievement(qint16, const QString&) override { }
-    void showQuestionLines(const QString&, const QString&) override { }
-    void repaintQuestionLines() override { }
-    void showLamps(int) override { }
-    void endDrill() override { }
-};
 
 // Levels of a learner far into the set: most words known (1), the rest spread over 2 to 5.
 QString progressLog(int records)
@@ -63,8 +48,8 @@ QByteArray windowLevels(const DrillData& data, int lastIndex)
 
 void writeSet()
 {
-    bench::writeShiftJis(QStringLiteral("Unit1.csv"), bench::wordList(kRecords));
-    bench::writeShiftJis(QStringLiteral("Taro 0.log"), progressLog(kRecords));
+    test::writeShiftJis(QStringLiteral("Unit1.csv"), bench::wordList(kRecords));
+    test::writeShiftJis(QStringLiteral("Taro 0.log"), progressLog(kRecords));
 }
 
 void useSet(DrillSettings& settings)
@@ -79,13 +64,13 @@ void useSet(DrillSettings& settings)
 // first question, then write the 501 levels back through an atomic replace.
 void BM_DeckLoadSave(benchmark::State& state)
 {
-    bench::WorkFolder folder;
+    test::WorkDir folder;
     writeSet();
-    bench::InstantToolkit toolkit;
+    bench::AnsweringToolkit toolkit;
     DrillData data;
     DrillSettings settings;
     useSet(settings);
-    NoView view;
+    test::FakeDrillView view;
     QuestionCycle cycle(data, settings, toolkit, view);
     WordDeck deck(data, settings, toolkit, view, cycle);
     {
@@ -95,8 +80,10 @@ void BM_DeckLoadSave(benchmark::State& state)
             const bool loaded = deck.load();
             deck.unload();
             times.stop();
-            if (!loaded || toolkit.dialogs != 0) {
-                state.SkipWithError(qPrintable(QStringLiteral("the deck did not load: ") + toolkit.lastDialog));
+            view.calls.clear();
+            if (!loaded || !toolkit.dialogLog.isEmpty()) {
+                state.SkipWithError(qPrintable(
+                    QStringLiteral("the deck did not load: ") + toolkit.dialogLog.join(QStringLiteral(" / "))));
                 break;
             }
         }
@@ -111,15 +98,15 @@ BENCHMARK(BM_DeckLoadSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // that puts each answer on the disk is then inside what is measured, at its worst rate.
 void answerYes(benchmark::State& state, bool save)
 {
-    bench::WorkFolder folder;
+    test::WorkDir folder;
     writeSet();
-    bench::InstantToolkit toolkit;
+    bench::AnsweringToolkit toolkit;
     DrillApp app(toolkit);
     useSet(app.Module1);
     app.program.handle([&] { app.drill.show(); });
     メインフォーム* form = app.drill.get();
     DrillData& data = *app.drillData;
-    if (!form || !data.DeckLoaded || toolkit.dialogs != 0) {
+    if (!form || !data.DeckLoaded || !toolkit.dialogLog.isEmpty()) {
         state.SkipWithError("the drill window did not open");
         return;
     }
@@ -165,8 +152,9 @@ void answerYes(benchmark::State& state, bool save)
     state.counters["saves"] = form->progressSaver().savesWritten();
     if (save && diskLevels() != windowLevels(data, app.Module1.LastIndex))
         state.SkipWithError("the levels on the disk are not the window's");
-    if (toolkit.dialogs != 0)
-        state.SkipWithError(qPrintable(QStringLiteral("an unexpected dialog: ") + toolkit.lastDialog));
+    if (!toolkit.dialogLog.isEmpty())
+        state.SkipWithError(
+            qPrintable(QStringLiteral("an unexpected dialog: ") + toolkit.dialogLog.join(QStringLiteral(" / "))));
     else if (counter.paints == 0)
         state.SkipWithError("the window was never painted");
     state.counters["paints"] = counter.paints;

@@ -36,13 +36,13 @@ void writeSets()
     QString list;
     for (int i = 0; i < kSets; ++i)
         list += QStringLiteral("中学英単語%1\r\n").arg(i + 1);
-    bench::writeShiftJis(QStringLiteral("問題.txt"), list);
+    test::writeShiftJis(QStringLiteral("問題.txt"), list);
     // Every other set drilled, with a log of 501 levels.
     for (int i = 0; i < kSets; i += 2) {
         QString levels;
         for (int word = 0; word < 501; ++word)
             levels += QString::number(word % (i + 2) == 0 ? 2 : 1) + QStringLiteral("\r\n");
-        bench::writeShiftJis(QStringLiteral("Taro %1.log").arg(i), levels);
+        test::writeShiftJis(QStringLiteral("Taro %1.log").arg(i), levels);
     }
 }
 
@@ -50,10 +50,10 @@ void writeSets()
 // the table, and one paint of the whole window.
 void BM_HistoryWindowOpens(benchmark::State& state)
 {
-    bench::WorkFolder folder;
+    test::WorkDir folder;
     writeSets();
     writeHistory();
-    bench::InstantToolkit toolkit;
+    bench::AnsweringToolkit toolkit;
     int records = 0;
     {
         bench::IterationTimes times(state);
@@ -86,7 +86,7 @@ BENCHMARK(BM_HistoryWindowOpens)->UseManualTime()->Unit(benchmark::kMillisecond)
 // The drill's closing save of one history record onto the same 100,000: read, write whole, replace.
 void BM_HistoryAppend(benchmark::State& state)
 {
-    bench::WorkFolder folder;
+    test::WorkDir folder;
     writeHistory();
     HistoryRecord record;
     record.date = QDate(2026, 12, 13);

@@ -1,8 +1,8 @@
 // The game's hot paths: one flight tick and one shark tick on the real game window, painted on the
 // offscreen platform, and the high-score check with its save.
 #include "bench_support.h"
-#include "game_form.h"
 #include "game_data.h"
+#include "game_form.h"
 #include "game_settings.h"
 #include "high_scores.h"
 #include "jump_app.h"
@@ -19,7 +19,7 @@ class GameWindow {
 public:
     GameWindow()
     {
-        bench::writeShiftJis(QStringLiteral("Unit1.csv"), bench::wordList(WordTable::Capacity));
+        test::writeShiftJis(QStringLiteral("Unit1.csv"), bench::wordList(WordTable::Capacity));
         app.Module1.SetName = QStringLiteral("Unit1");
         app.Module1.SetIndex = 0;
         app.program.handle([this] { app.game.show(); });
@@ -37,12 +37,12 @@ public:
         exposed = usable() && bench::waitExposed(&form());
     }
 
-    bool usable() const { return app.game.get() && !app.game.get()->loadRefused() && toolkit.dialogs == 0; }
+    bool usable() const { return app.game.get() && !app.game.get()->loadRefused() && toolkit.dialogLog.isEmpty(); }
     QWidget* child(const char* name) { return form().findChild<QWidget*>(QString::fromLatin1(name)); }
     Form1& form() { return *app.game.get(); }
     const FlightField& field() { return app.game.get()->field(); }
 
-    bench::InstantToolkit toolkit;
+    bench::AnsweringToolkit toolkit;
     JumpApp app { toolkit };
     bool exposed = false;
 };
@@ -51,7 +51,7 @@ public:
 // game is restarted, outside the timing, once the flyer has reached the water.
 void BM_FlightTick(benchmark::State& state)
 {
-    bench::WorkFolder folder;
+    test::WorkDir folder;
     GameWindow game;
     if (!game.usable() || !game.exposed) {
         state.SkipWithError("the game window did not open");
@@ -71,7 +71,7 @@ void BM_FlightTick(benchmark::State& state)
             paints += flyer.paints;
         }
     }
-    if (game.toolkit.dialogs != 0 || game.field().ended() || !game.exposed)
+    if (!game.toolkit.dialogLog.isEmpty() || game.field().ended() || !game.exposed)
         state.SkipWithError("the flight ended the game");
     else if (paints == 0)
         state.SkipWithError("the flyer was never painted");
@@ -82,7 +82,7 @@ BENCHMARK(BM_FlightTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // tick that would bite, the game is restarted and flown into the water again, outside the timing.
 void BM_SharkTick(benchmark::State& state)
 {
-    bench::WorkFolder folder;
+    test::WorkDir folder;
     GameWindow game;
     if (!game.usable() || !game.exposed) {
         state.SkipWithError("the game window did not open");
@@ -109,7 +109,7 @@ void BM_SharkTick(benchmark::State& state)
             paints += shark.paints;
         }
     }
-    if (game.toolkit.dialogs != 0 || game.field().ended() || !game.field().sharkRunning() || !game.exposed)
+    if (!game.toolkit.dialogLog.isEmpty() || game.field().ended() || !game.field().sharkRunning() || !game.exposed)
         state.SkipWithError("the shark did not swim");
     else if (paints == 0)
         state.SkipWithError("the shark was never painted");
@@ -127,15 +127,15 @@ public:
 // the check with the name asked, the rows shifted, and the file replaced.
 void BM_HighScoreCheckSave(benchmark::State& state)
 {
-    bench::WorkFolder folder;
-    bench::InstantToolkit toolkit;
+    test::WorkDir folder;
+    bench::AnsweringToolkit toolkit;
     GameSettings settings;
     settings.SetIndex = 0;
     HighScoreTable table;
     NoScoreView view;
     table.Open(toolkit, settings, view); // creates the file
     table.Save(toolkit, settings);
-    toolkit.dialogs = 0;
+    toolkit.dialogLog.clear();
     {
         bench::IterationTimes times(state);
         for (auto _ : state) {
@@ -147,8 +147,9 @@ void BM_HighScoreCheckSave(benchmark::State& state)
         }
     }
     // Exactly one dialog per round: the name of the new best.
-    if (toolkit.dialogs != int(state.iterations()) || view.marked != int(state.iterations()))
-        state.SkipWithError(qPrintable(QStringLiteral("the check did not enter the score: ") + toolkit.lastDialog));
+    if (toolkit.dialogLog.size() != state.iterations() || view.marked != int(state.iterations()))
+        state.SkipWithError(qPrintable(
+            QStringLiteral("the check did not enter the score: ") + toolkit.dialogLog.join(QStringLiteral(" / "))));
 }
 BENCHMARK(BM_HighScoreCheckSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -1,77 +1,16 @@
 #include "bench_support.h"
 
-#include "records.h"
 #include "windows.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 
 namespace kuru::bench {
-
-Answer InstantToolkit::messageBox(const QString& text, Buttons buttons, Icon, const QString&)
-{
-    ++dialogs;
-    lastDialog = text;
-    switch (buttons) {
-    case Buttons::YesNo:
-    case Buttons::YesNoOnly:
-        return Answer::Yes;
-    case Buttons::RetryCancel:
-        return Answer::Cancel;
-    case Buttons::Ok:
-        break;
-    }
-    return Answer::Ok;
-}
-
-QString InstantToolkit::inputBox(const QString&, const QString&)
-{
-    ++dialogs;
-    return QStringLiteral("クルミナ");
-}
-
-double InstantToolkit::random()
-{
-    return std::uniform_real_distribution<double>(0.0, 1.0)(m_random);
-}
-
-void InstantToolkit::endNow()
-{
-    throw ProgramEnded {};
-}
-
-WorkFolder::WorkFolder()
-    : m_previous(QDir::currentPath())
-{
-    if (!m_dir.isValid() || !QDir::setCurrent(m_dir.path())) {
-        std::fprintf(stderr, "cannot make a scratch folder\n");
-        std::exit(2);
-    }
-}
-
-WorkFolder::~WorkFolder()
-{
-    QDir::setCurrent(m_previous);
-}
-
-void writeShiftJis(const QString& fileName, const QString& text)
-{
-    QByteArray bytes;
-    QFile file(fileName);
-    if (!encodeShiftJis(text, &bytes) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(fileName));
-        std::exit(2);
-    }
-}
 
 QString wordList(int records)
 {

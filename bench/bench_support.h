@@ -1,17 +1,16 @@
-// What the benchmarks share: a toolkit that answers at once, a scratch working folder, Shift_JIS
-// fixtures and per-iteration timing with percentiles.
+// What the benchmarks share beyond the test kit (tests/support: the answering toolkit, the work
+// folder, Shift_JIS files): a word list and per-iteration timing with percentiles.
 #pragma once
 
-#include "toolkit.h"
+#include "scripted_toolkit.h"
+#include "test_files.h"
 
 #include <QObject>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <random>
 #include <vector>
 
 class QEvent;
@@ -19,45 +18,6 @@ class QWidget;
 
 namespace kuru::bench {
 
-// A toolkit that never blocks: every dialog takes its first button, the input box gives a fixed
-// name, random numbers come from a fixed seed. It counts dialogs so a benchmark can see that a
-// path it meant to measure did not turn into an error message.
-class InstantToolkit : public Toolkit {
-public:
-    Answer messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
-    QString inputBox(const QString& prompt, const QString& title) override;
-    void beep() override { }
-    void clearClipboard() override { }
-    void setClipboardText(const QString&) override { }
-    void seedRandom() override { }
-    double random() override;
-    [[noreturn]] void endNow() override;
-    bool openHelp(const QString&, int) override { return true; }
-    bool startProgram(const QString&) override { return true; }
-    bool fileExists(const QString&) override { return true; }
-
-    int dialogs = 0;
-    QString lastDialog;
-
-private:
-    std::mt19937_64 m_random { 20261212 };
-};
-
-// A fresh temporary working folder for the life of the object.
-class WorkFolder {
-public:
-    WorkFolder();
-    ~WorkFolder();
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
-};
-
-// Writes text as Shift_JIS with CR LF line ends, as the programs' data files are.
-void writeShiftJis(const QString& fileName, const QString& text);
 // A word list of `records` lines "word,meaning" with Japanese meanings.
 QString wordList(int records);
 
@@ -92,6 +52,17 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The kit's answering toolkit with a name for the input boxes. Any dialog shown is a path that
+// turned into an error message: a benchmark checks that the log stays empty, or says what came.
+class AnsweringToolkit : public test::ScriptedToolkit {
+public:
+    AnsweringToolkit()
+        : ScriptedToolkit(Answering)
+    {
+        typed = QStringLiteral("クルミナ");
+    }
 };
 
 // Runs the registered benchmarks inside a QApplication on the offscreen platform.

@@ -4,12 +4,32 @@
 # it leaves byte for byte. With --shots DIR every window met on the way is also photographed.
 #
 #   run_e2e.sh --build BUILD_DIR --data DATA_DIR [--shots DIR] [--work DIR] SCENARIO...
-#
-# Scenarios: drill_pass drill_relogin drill_closebox drill_hidpi drill_return_keys drill_passend_escape
-#            game_shark game_entry game_hidpi
-#            drill_speech game_speech (with Orca), drill_events (an AT-SPI listener); skipped with
-#            status 77 where these are not installed
+#   run_e2e.sh --list      # every scenario with its kind, one "NAME KIND" a line
 set -euo pipefail
+
+# The scenarios, in this one place: e2e/CMakeLists.txt registers them from --list and
+# take_screenshots.sh runs the photographed ones. Kinds:
+#   window  a real-window run
+#   shots   a real-window run whose windows are also the pictures in docs/screenshots
+#   speech  with Orca or an AT-SPI listener; skipped with status 77 where these are not installed
+SCENARIOS="\
+drill_pass shots
+drill_relogin shots
+drill_closebox window
+drill_hidpi shots
+drill_return_keys window
+drill_passend_escape window
+game_entry shots
+game_hidpi shots
+game_shark shots
+drill_speech speech
+game_speech speech
+drill_events speech"
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "$SCENARIOS"
+  exit 0
+fi
+
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=e2e_lib.sh
 . "$here/e2e_lib.sh"

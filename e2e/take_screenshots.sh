@@ -12,5 +12,5 @@ cmake --build "$build" --target kurumina kurumina-jump close-request
 rm -rf "$root/docs/screenshots"
 E2E_SHOTS_REQUIRED=1 "$root/e2e/run_e2e.sh" --build "$build" --data "$root/data" \
   --shots "$root/docs/screenshots" --work "$build/e2e/screenshot-work" \
-  drill_pass drill_relogin drill_hidpi game_entry game_hidpi game_shark
+  $("$root/e2e/run_e2e.sh" --list | awk '$2 == "shots" { print $1 }')
 ls "$root/docs/screenshots"

@@ -2,11 +2,11 @@
 // dialog is answered (Cancel where Retry is offered) and the end at once comes back as
 // ProgramEnded. Input: two bytes giving the word list's length, the word list, then the log.
 // Checks that nothing crashes or hangs, and that a load that went through saves a whole log.
-#include "answering_toolkit.h"
 #include "fake_drill_view.h"
-#include "question_cycle.h"
 #include "fuzz_folder.h"
+#include "question_cycle.h"
 #include "records.h"
+#include "scripted_toolkit.h"
 #include "word_deck.h"
 
 #include <QByteArray>
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.SetName = QStringLiteral("Unit1");
     settings.SetIndex = 0;
     settings.TimeOption = 1;
-    test::AnsweringToolkit toolkit;
+    test::ScriptedToolkit toolkit { test::ScriptedToolkit::Answering };
     test::FakeDrillView view;
     QuestionCycle cycle(deckData, settings, toolkit, view);
     WordDeck deck(deckData, settings, toolkit, view, cycle);

@@ -1,12 +1,8 @@
 // Return and Enter press the focused button in every window of both programs, as Space does.
 #include "about_form.h"
 #include "accessibility.h"
-#include "answering_toolkit.h"
 #include "drill_app.h"
 #include "game_form.h"
-#include "set_select_form.h"
-#include "splash_form.h"
-#include "score_form.h"
 #include "help_viewer.h"
 #include "jump_app.h"
 #include "last_form.h"
@@ -14,7 +10,11 @@
 #include "main_form.h"
 #include "range_dialog.h"
 #include "records.h"
+#include "score_form.h"
+#include "scripted_toolkit.h"
 #include "select_form.h"
+#include "set_select_form.h"
+#include "splash_form.h"
 #include "test_files.h"
 #include "title_form.h"
 
@@ -66,7 +66,7 @@ class TestReturnKey : public QObject {
 
 private:
     std::unique_ptr<test::FreshWorkDir> m_dir;
-    std::unique_ptr<test::AnsweringToolkit> m_toolkit;
+    std::unique_ptr<test::ScriptedToolkit> m_toolkit;
 
     void checkWindow(QWidget* window, int atLeast)
     {
@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         FileFaults::reset();
         m_dir = std::make_unique<test::FreshWorkDir>();
-        m_toolkit = std::make_unique<test::AnsweringToolkit>();
+        m_toolkit = std::make_unique<test::ScriptedToolkit>(test::ScriptedToolkit::Answering);
     }
     void cleanup()
     {

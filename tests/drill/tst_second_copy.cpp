@@ -5,7 +5,6 @@
 // The same executable is the other copy: started with "--register <name>", "--hold <file>" or
 // "--drill <user> <set>", it does that through the program's own code, writes one byte to stdout
 // once it holds what it took, and keeps it until its stdin closes (or it is killed).
-#include "answering_toolkit.h"
 #include "drill_harness.h"
 #include "fake_drill_view.h"
 #include "lock_file.h"
@@ -13,6 +12,7 @@
 #include "main_form.h"
 #include "question_cycle.h"
 #include "records.h"
+#include "scripted_toolkit.h"
 #include "select_form.h"
 #include "user_names.h"
 #include "window_driving.h"
@@ -90,7 +90,7 @@ int childMain(int argc, char** argv)
         settings.UserName = QString::fromUtf8(argv[2]);
         settings.SetName = QString::fromUtf8(argv[3]);
         settings.SetIndex = 0;
-        test::AnsweringToolkit toolkit;
+        test::ScriptedToolkit toolkit { test::ScriptedToolkit::Answering };
         test::FakeDrillView view;
         QuestionCycle cycle(data, settings, toolkit, view);
         WordDeck deck(data, settings, toolkit, view, cycle);

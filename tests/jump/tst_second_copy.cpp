@@ -5,13 +5,13 @@
 // The same executable is the other copy: "--score <name> <points>" opens the table, enters the
 // score and saves as the window would; "--hold <file>" takes that file's lock, writes one byte to
 // stdout and keeps it until its stdin closes (or it is killed).
-#include "answering_toolkit.h"
-#include "score_form.h"
 #include "game_settings.h"
 #include "high_scores.h"
 #include "jump_harness.h"
 #include "lock_file.h"
 #include "records.h"
+#include "score_form.h"
+#include "scripted_toolkit.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -38,14 +38,14 @@ int childMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv); // the lock file names its program, as the real one's does
     if (qstrcmp(argv[1], "--score") == 0) {
-        test::AnsweringToolkit toolkit;
+        test::ScriptedToolkit toolkit { test::ScriptedToolkit::Answering };
         toolkit.typed = QString::fromUtf8(argv[2]);
         const GameSettings settings { QStringLiteral("Unit2"), 1, QByteArray(argv[3]).toInt() };
         HighScoreTable table;
         NoView view;
         table.Open(toolkit, settings, view);
         table.Save(toolkit, settings);
-        return toolkit.dialogs.size() == 1 ? 0 : 2; // only the name prompt
+        return toolkit.dialogLog.size() == 1 ? 0 : 2; // only the name prompt
     }
     LockFile lock(QString::fromUtf8(argv[2]));
     if (!lock.tryLock(0))

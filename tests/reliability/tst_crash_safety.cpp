@@ -4,13 +4,13 @@
 //
 // The same executable is the child: started with "--save-loop <kind>", it saves two versions of
 // one file in turn for ever, writing one byte to stdout after each completed save.
-#include "fake_drill_view.h"
-#include "answering_toolkit.h"
 #include "backups.h"
+#include "fake_drill_view.h"
 #include "game_settings.h"
 #include "high_scores.h"
 #include "question_cycle.h"
 #include "records.h"
+#include "scripted_toolkit.h"
 #include "test_files.h"
 #include "user_names.h"
 #include "word_deck.h"
@@ -42,7 +42,7 @@ struct DeckRig {
     }
     drill::DrillData data;
     drill::DrillSettings settings;
-    test::AnsweringToolkit toolkit;
+    test::ScriptedToolkit toolkit { test::ScriptedToolkit::Answering };
     test::FakeDrillView view;
     drill::QuestionCycle cycle { data, settings, toolkit, view };
     drill::WordDeck deck { data, settings, toolkit, view, cycle };
@@ -89,7 +89,7 @@ struct Saver {
                     = version == 0 ? QStringLiteral("一郎%1").arg(r) : QStringLiteral("ハイスコア名人 %1 号").arg(r);
                 table.Scores[r] = version == 0 ? 900 - 200 * r : 123456 - 1000 * r;
             }
-            test::AnsweringToolkit toolkit;
+            test::ScriptedToolkit toolkit { test::ScriptedToolkit::Answering };
             table.Save(toolkit, game);
         }
     }

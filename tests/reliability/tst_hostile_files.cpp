@@ -3,7 +3,6 @@
 // working folder. Every load gives its specified behaviour or a clear message, in bounded time,
 // changes no file it was given and touches nothing outside the working folder.
 #include "fake_drill_view.h"
-#include "answering_toolkit.h"
 #include "game_settings.h"
 #include "help_file.h"
 #include "high_scores.h"
@@ -11,6 +10,7 @@
 #include "problem_list.h"
 #include "question_cycle.h"
 #include "records.h"
+#include "scripted_toolkit.h"
 #include "test_files.h"
 #include "user_names.h"
 #include "word_deck.h"
@@ -73,7 +73,7 @@ QString deckText(const drill::DrillData& data, int last)
     return words.join(u' ');
 }
 
-QString runDrill(const HostileCase& c, test::AnsweringToolkit& toolkit)
+QString runDrill(const HostileCase& c, test::ScriptedToolkit& toolkit)
 {
     drill::DrillData data;
     drill::DrillSettings settings;
@@ -85,9 +85,9 @@ QString runDrill(const HostileCase& c, test::AnsweringToolkit& toolkit)
     drill::WordDeck deck(data, settings, toolkit, view, cycle);
     try {
         if (!deck.load())
-            return QStringLiteral("refused: ") + toolkit.dialogs.join(QStringLiteral(" / "));
+            return QStringLiteral("refused: ") + toolkit.dialogLog.join(QStringLiteral(" / "));
     } catch (const ProgramEnded&) {
-        return QStringLiteral("ended: ") + toolkit.dialogs.join(QStringLiteral(" / "));
+        return QStringLiteral("ended: ") + toolkit.dialogLog.join(QStringLiteral(" / "));
     }
     return QStringLiteral("loaded %1: ").arg(settings.LastIndex) + deckText(data, settings.LastIndex);
 }
@@ -102,7 +102,7 @@ public:
     QStringList rows;
 };
 
-QString runScores(test::AnsweringToolkit& toolkit)
+QString runScores(test::ScriptedToolkit& toolkit)
 {
     jump::HighScoreTable table;
     jump::GameSettings settings;
@@ -110,14 +110,14 @@ QString runScores(test::AnsweringToolkit& toolkit)
     try {
         table.Open(toolkit, settings, view);
     } catch (const ProgramEnded&) {
-        return QStringLiteral("ended: ") + toolkit.dialogs.join(QStringLiteral(" / "));
+        return QStringLiteral("ended: ") + toolkit.dialogLog.join(QStringLiteral(" / "));
     }
     return view.rows.join(QStringLiteral(", "));
 }
 
 QString runCase(const HostileCase& c)
 {
-    test::AnsweringToolkit toolkit;
+    test::ScriptedToolkit toolkit { test::ScriptedToolkit::Answering };
     switch (c.target) {
     case Target::Drill:
         return runDrill(c, toolkit);

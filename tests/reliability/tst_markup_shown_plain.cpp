@@ -1,11 +1,8 @@
 // Text from files and people that looks like markup is shown as written, in every place of both
 // programs that shows it: labels, lists, message boxes and the help viewer. Left to guess, a label
 // would run it as HTML, and an <img src=/dev/zero> would read until memory ran out.
-#include "answering_toolkit.h"
 #include "drill_app.h"
 #include "game_form.h"
-#include "set_select_form.h"
-#include "score_form.h"
 #include "help_viewer.h"
 #include "jump_app.h"
 #include "last_form.h"
@@ -14,7 +11,10 @@
 #include "qt_toolkit.h"
 #include "range_dialog.h"
 #include "records.h"
+#include "score_form.h"
+#include "scripted_toolkit.h"
 #include "select_form.h"
+#include "set_select_form.h"
 #include "test_files.h"
 
 #include <QApplication>
@@ -99,7 +99,7 @@ class TestMarkupShownPlain : public QObject {
 
 private:
     std::unique_ptr<test::FreshWorkDir> m_dir;
-    std::unique_ptr<test::AnsweringToolkit> m_toolkit;
+    std::unique_ptr<test::ScriptedToolkit> m_toolkit;
 
     QString drillPlace(Place place, const QString& markup);
     QString gamePlace(Place place, const QString& markup);
@@ -119,7 +119,7 @@ private Q_SLOTS:
     {
         FileFaults::reset();
         m_dir = std::make_unique<test::FreshWorkDir>();
-        m_toolkit = std::make_unique<test::AnsweringToolkit>();
+        m_toolkit = std::make_unique<test::ScriptedToolkit>(test::ScriptedToolkit::Answering);
     }
     void cleanup()
     {

@@ -3,12 +3,12 @@
 // that names the file; whatever is not valid UTF-8 reads as Shift_JIS, as it always has; the files
 // the programs write stay Shift_JIS with CR LF.
 #include "fake_drill_view.h"
-#include "answering_toolkit.h"
 #include "help_file.h"
 #include "maxims.h"
 #include "problem_list.h"
 #include "question_cycle.h"
 #include "records.h"
+#include "scripted_toolkit.h"
 #include "test_files.h"
 #include "text_encoding.h"
 #include "word_deck.h"
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QFETCH(Form, form);
         test::FreshWorkDir dir;
         test::writeBytes(QStringLiteral("Unit1.csv"), encoded(text, form));
-        test::AnsweringToolkit toolkit;
+        test::ScriptedToolkit toolkit { test::ScriptedToolkit::Answering };
         drill::DrillData data;
         drill::DrillSettings settings;
         settings.SetName = QStringLiteral("Unit1");
@@ -233,7 +233,7 @@ private Q_SLOTS:
         const bool loaded = deck.load();
         if (refused(form)) {
             QVERIFY(!loaded);
-            QCOMPARE(toolkit.dialogs,
+            QCOMPARE(toolkit.dialogLog,
                 QStringList {
                     QStringLiteral("エラー|ファイル「Unit1.csv」は UTF-16 で保存されているため読み込めません。"
                                    "Shift_JIS か UTF-8 で保存し直してください。") });

@@ -48,7 +48,7 @@ public:
     }
 
     QStringList calls;
-    std::function<void()> onEndDrill;   // what the window does: close (unload) and show the result
+    std::function<void()> onEndDrill; // what the window does: close (unload) and show the result
 };
 
-}  // namespace kuru::test
+} // namespace kuru::test

@@ -1,7 +1,5 @@
 #include "scripted_toolkit.h"
 
-#include <QTest>
-
 namespace kuru::test {
 
 namespace {
@@ -38,7 +36,33 @@ QString describe(Icon i)
 
 } // namespace
 
+ScriptedToolkit::ScriptedToolkit(Mode mode)
+    : m_mode(mode)
+{
+}
+
 ScriptedToolkit::~ScriptedToolkit() = default;
+
+void ScriptedToolkit::mismatch(const QString& message)
+{
+    if (failure.isEmpty())
+        failure = message;
+    reportScriptMismatch(message);
+}
+
+Answer ScriptedToolkit::answerUnscripted(Buttons buttons) const
+{
+    switch (buttons) {
+    case Buttons::RetryCancel:
+        return retryAnswer;
+    case Buttons::YesNo:
+    case Buttons::YesNoOnly:
+        return Answer::Yes;
+    case Buttons::Ok:
+        break;
+    }
+    return Answer::Ok;
+}
 
 ScriptedToolkit& ScriptedToolkit::expectMessage(
     const QString& text, const QString& title, Buttons buttons, Icon icon, Answer answer, std::function<void()> during)
@@ -56,13 +80,13 @@ ScriptedToolkit& ScriptedToolkit::expectMessage(
 }
 
 ScriptedToolkit& ScriptedToolkit::expectInput(
-    const QString& prompt, const QString& title, const QString& typed, std::function<void()> during)
+    const QString& prompt, const QString& title, const QString& entered, std::function<void()> during)
 {
     ExpectedDialog d;
     d.kind = ExpectedDialog::Input;
     d.text = prompt;
     d.title = title;
-    d.typed = typed;
+    d.typed = entered;
     d.during = std::move(during);
     m_dialogs.push_back(std::move(d));
     return *this;
@@ -87,9 +111,9 @@ Answer ScriptedToolkit::messageBox(const QString& text, Buttons buttons, Icon ic
     const QString shown
         = QStringLiteral("message \"%1\" titled \"%2\" (%3, %4)").arg(text, title, describe(buttons), describe(icon));
     if (m_dialogs.empty()) {
-        if (failure.isEmpty())
-            failure = QStringLiteral("unexpected ") + shown;
-        QTest::qFail(qPrintable(QStringLiteral("unexpected ") + shown), __FILE__, __LINE__);
+        if (m_mode == Answering)
+            return answerUnscripted(buttons);
+        mismatch(QStringLiteral("unexpected ") + shown);
         return buttons == Buttons::YesNo || buttons == Buttons::YesNoOnly ? Answer::No
             : buttons == Buttons::RetryCancel                             ? Answer::Cancel
                                                                           : Answer::Ok;
@@ -100,16 +124,11 @@ Answer ScriptedToolkit::messageBox(const QString& text, Buttons buttons, Icon ic
         || d.icon != icon) {
         const QString expected = QStringLiteral("expected message \"%1\" titled \"%2\" (%3, %4), got ")
                                      .arg(d.text, d.title, describe(d.buttons), describe(d.icon));
-        if (failure.isEmpty())
-            failure = expected + shown;
-        QTest::qFail(qPrintable(expected + shown), __FILE__, __LINE__);
+        mismatch(expected + shown);
     }
     // A question without a cancel can only be answered by one of its two buttons.
     if (buttons == Buttons::YesNoOnly && d.answer != Answer::Yes && d.answer != Answer::No) {
-        const QString wrong = QStringLiteral("a Yes/No-only question cannot be answered otherwise: ") + shown;
-        if (failure.isEmpty())
-            failure = wrong;
-        QTest::qFail(qPrintable(wrong), __FILE__, __LINE__);
+        mismatch(QStringLiteral("a Yes/No-only question cannot be answered otherwise: ") + shown);
     }
     if (d.during)
         d.during();
@@ -119,12 +138,11 @@ Answer ScriptedToolkit::messageBox(const QString& text, Buttons buttons, Icon ic
 QString ScriptedToolkit::inputBox(const QString& prompt, const QString& title)
 {
     dialogLog << title + u'|' + prompt;
+    if (m_dialogs.empty() && m_mode == Answering)
+        return typed;
     if (m_dialogs.empty() || m_dialogs.front().kind != ExpectedDialog::Input || m_dialogs.front().text != prompt
         || m_dialogs.front().title != title) {
-        const QString msg = QStringLiteral("unexpected input box \"%1\" titled \"%2\"").arg(prompt, title);
-        if (failure.isEmpty())
-            failure = msg;
-        QTest::qFail(qPrintable(msg), __FILE__, __LINE__);
+        mismatch(QStringLiteral("unexpected input box \"%1\" titled \"%2\"").arg(prompt, title));
         if (!m_dialogs.empty())
             m_dialogs.pop_front();
         return QString();
@@ -152,9 +170,11 @@ double ScriptedToolkit::random()
     if (m_randoms.empty()) {
         if (randomFallback)
             return randomFallback();
-        if (failure.isEmpty())
-            failure = QStringLiteral("ran out of random numbers");
-        QTest::qFail("ran out of random numbers", __FILE__, __LINE__);
+        if (m_mode == Answering) {
+            m_sequence = m_sequence * 1664525u + 1013904223u;
+            return double(m_sequence >> 8) / double(1u << 24);
+        }
+        mismatch(QStringLiteral("ran out of random numbers"));
         return 0.0;
     }
     const double r = m_randoms.front();

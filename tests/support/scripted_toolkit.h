@@ -1,5 +1,9 @@
 // A toolkit for tests: expects dialogs in order with their exact texts, answers them, replays
 // given random numbers, and records beeps, clipboard texts, help requests and the end.
+// In answering mode it answers unscripted dialogs by itself, for code run without a script: the
+// crash child, the hostile-file table, the fuzz targets and the benchmarks.
+// Qt Core only: a mismatch goes to reportScriptMismatch(), a Qt Test failure in the test programs
+// and an abort elsewhere (the library each one links decides).
 #pragma once
 
 #include "toolkit.h"
@@ -24,15 +28,23 @@ struct ExpectedDialog {
     std::function<void()> during; // runs while the dialog "waits", e.g. a timer tick
 };
 
+// Defined once for Qt Test programs and once for the fuzz targets and the benchmarks.
+void reportScriptMismatch(const QString& message);
+
 class ScriptedToolkit : public Toolkit {
 public:
+    // Answering: a dialog with none queued takes Yes or Ok, `retryAnswer` where Retry is offered,
+    // and `typed` in an input box; random numbers with none queued follow a fixed sequence spread
+    // over [0, 1), so runs repeat exactly and every word can be drawn.
+    enum Mode { Scripted, Answering };
+    explicit ScriptedToolkit(Mode mode = Scripted);
     ~ScriptedToolkit() override;
 
     // Queue the next dialog the code under test must show.
     ScriptedToolkit& expectMessage(const QString& text, const QString& title, Buttons buttons, Icon icon, Answer answer,
         std::function<void()> during = {});
     ScriptedToolkit& expectInput(
-        const QString& prompt, const QString& title, const QString& typed, std::function<void()> during = {});
+        const QString& prompt, const QString& title, const QString& entered, std::function<void()> during = {});
     // Random numbers to hand out, in order; running out fails the test.
     ScriptedToolkit& queueRandom(std::initializer_list<double> values);
     void queueRandom(const QList<double>& values);
@@ -70,10 +82,18 @@ public:
     bool startResult = false;
     QString speechReason; // what speechUnavailable() answers: empty, a word can be said
     QStringList spoken; // every text given to speak(), in order
+    // Answering mode's answers.
+    Answer retryAnswer = Answer::Cancel;
+    QString typed;
     // When set, random() falls back to this once the queue is empty instead of failing.
     std::function<double()> randomFallback;
 
 private:
+    void mismatch(const QString& message);
+    Answer answerUnscripted(Buttons buttons) const;
+
+    Mode m_mode;
+    quint32 m_sequence = 0;
     std::deque<ExpectedDialog> m_dialogs;
     std::deque<double> m_randoms;
 };

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTest>
 
 namespace kuru::test {
 
@@ -12,8 +11,8 @@ WorkDir::WorkDir()
     : m_dir(std::make_unique<QTemporaryDir>())
     , m_previous(QDir::currentPath())
 {
-    QVERIFY2(m_dir->isValid(), "no temporary folder");
-    QDir::setCurrent(m_dir->path());
+    if (!m_dir->isValid() || !QDir::setCurrent(m_dir->path()))
+        qFatal("no temporary working folder");
 }
 
 WorkDir::~WorkDir()
