@@ -197,6 +197,8 @@ Form1::Form1(JumpApp& app)
             { "Image4", "水の中のサメ" }, { "Image5_0", "答え1のランプ" }, { "Image5_1", "答え2のランプ" },
             { "Image5_2", "答え3のランプ" } });
     setAccessibleDescription(QStringLiteral("1、2、3のキーで答えを選びます"));
+    // The speech engine loads once the window is up, so the first S of a game does not hold its timers.
+    QTimer::singleShot(0, this, [this] { m_app.toolkit.speechUnavailable(); });
 }
 
 Form1::~Form1() = default;
