@@ -12,7 +12,6 @@
 
 using namespace kuru;
 using namespace kuru::jump;
-using namespace Qt::StringLiterals;
 
 class TestGameWordVoice : public QObject, protected test::JumpCase {
     Q_OBJECT
@@ -22,11 +21,11 @@ private:
     std::mt19937 m_generator { 11 };
 
     Form1* form() const { return m_app->game.get(); }
-    QString word() const { return form()->findChild<QLabel*>(u"Label1"_s)->text(); }
+    QString word() const { return form()->findChild<QLabel*>(QStringLiteral("Label1"))->text(); }
     Form1* startGame()
     {
         m_toolkit->randomFallback = [this] { return std::generate_canonical<double, 32>(m_generator); };
-        m_app->Module1.SetName = u"Unit"_s;
+        m_app->Module1.SetName = QStringLiteral("Unit");
         m_app->program.handle([this] { m_app->game.show(); });
         return form();
     }
@@ -35,7 +34,7 @@ private Q_SLOTS:
     void init()
     {
         openCase();
-        test::writeShiftJis(u"Unit.csv"_s, u"zero,零\r\napple,りんご\r\nbook,本\r\ncat,猫\r\ndog,犬\r\n"_s);
+        test::writeShiftJis(QStringLiteral("Unit.csv"), QStringLiteral("zero,零\r\napple,りんご\r\nbook,本\r\ncat,猫\r\ndog,犬\r\n"));
         m_said.clear();
         Announcer::setRecorder([this](const QWidget*, const QString& text) { m_said << text; });
     }
@@ -74,7 +73,7 @@ private Q_SLOTS:
     // Without a voice nothing is asked to speak and no dialog comes; a screen reader hears why.
     void withoutAVoiceTheKeyTellsWhy()
     {
-        const QString reason = u"英語の音声がないため読み上げられません"_s;
+        const QString reason = QStringLiteral("英語の音声がないため読み上げられません");
         m_toolkit->speechReason = reason;
         QVERIFY(startGame());
         QTest::keyClick(form(), Qt::Key_S);
