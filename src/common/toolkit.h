@@ -15,21 +15,33 @@ enum class Answer { Ok, Yes, No, Retry, Cancel };
 // and caught at the outermost event handler, so no further handler code runs after the end.
 struct ProgramEnded { };
 
-class Toolkit {
-public:
-    virtual ~Toolkit() = default;
+// The parts of the door, each small enough that a fake of one part stays small. A new outside
+// service is one more part: its interface here, one more base of Toolkit, and its overrides in the
+// Qt toolkit and the scripted one.
 
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
     // Blocks until answered; the first button is the default one.
     virtual Answer messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title) = 0;
     // The text typed, empty when cancelled.
     virtual QString inputBox(const QString& prompt, const QString& title) = 0;
+};
+
+class RandomNumbers {
+public:
+    virtual ~RandomNumbers() = default;
+    virtual void seedRandom() = 0; // from the clock
+    virtual double random() = 0; // uniform in [0, 1)
+};
+
+class DesktopServices {
+public:
+    virtual ~DesktopServices() = default;
     virtual void beep() = 0;
 
     virtual void clearClipboard() = 0;
     virtual void setClipboardText(const QString& text) = 0;
-
-    virtual void seedRandom() = 0; // from the clock
-    virtual double random() = 0; // uniform in [0, 1)
 
     // Ends the program at once: no further handler runs, unload handlers included.
     [[noreturn]] virtual void endNow() = 0;
@@ -46,6 +58,9 @@ public:
     virtual QString speechUnavailable() { return QStringLiteral("読み上げの機能がありません"); }
     virtual void speak(const QString& text) { (void)text; }
 };
+
+// What the programs hold: one object offering every part.
+class Toolkit : public Dialogs, public RandomNumbers, public DesktopServices { };
 
 // Integer part of r * n + 1 for a fresh r: uniform over 1 to n.
 int drawOneTo(Toolkit& toolkit, int n);
