@@ -64,7 +64,13 @@ void watchFocus()
 // again; a reader that did present the control takes it as no change and says nothing more.
 class ActivationWatch : public QObject {
 public:
-    using QObject::QObject;
+    // Found again by its name: without a meta-object of its own, a cast by type would take any child.
+    static constexpr const char* kName = "kurumina-activation-watch";
+    explicit ActivationWatch(QObject* parent)
+        : QObject(parent)
+    {
+        setObjectName(QLatin1String(kName));
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -87,7 +93,7 @@ protected:
 
 void watchActivation(QWidget* window)
 {
-    if (window->findChild<ActivationWatch*>(QString(), Qt::FindDirectChildrenOnly))
+    if (window->findChild<QObject*>(QLatin1String(ActivationWatch::kName), Qt::FindDirectChildrenOnly))
         return;
     window->installEventFilter(new ActivationWatch(window));
 }
