@@ -118,8 +118,8 @@ int main(int argc, char* argv[])
                 // Damage is watched from the window's creation, so no early frame can slip past.
                 const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
                 if (created->parent == root)
-                    xcb_damage_create(connection, xcb_generate_id(connection), created->window,
-                        XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                    xcb_damage_create(
+                        connection, xcb_generate_id(connection), created->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
                 xcb_flush(connection);
             } else if (type == XCB_MAP_NOTIFY && mapped < 0) {
                 const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);

@@ -189,8 +189,8 @@ private Q_SLOTS:
         click(form()->Command1);
         click(form()->Command2);
         click(form()->Command1);
-        m_toolkit->expectMessage(
-            QStringLiteral("もう一度やりますか？"), QStringLiteral("出題終了"), Buttons::YesNoOnly, Icon::None, Answer::No);
+        m_toolkit->expectMessage(QStringLiteral("もう一度やりますか？"), QStringLiteral("出題終了"), Buttons::YesNoOnly,
+            Icon::None, Answer::No);
         click(form()->Command2);
         QVERIFY(!m_app->drill.loaded());
         QVERIFY(m_app->result.loaded());

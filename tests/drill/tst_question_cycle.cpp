@@ -33,34 +33,46 @@ struct Rig : test::QuestionCycleRig {
     void queueDraws(std::initializer_list<int> indices)
     {
         for (int k : indices)
-            tk.queueRandom({pick(k)});
+            tk.queueRandom({ pick(k) });
     }
     // Puts word k on screen through the real draw.
     void showWord(int k)
     {
-        queueDraws({k});
+        queueDraws({ k });
         cycle.NextQuestion();
         QCOMPARE(data.CurrentIndex, qint16(k));
     }
     void run(Op op)
     {
         switch (op) {
-        case Op::Yes: cycle.AnswerYes(); break;
-        case Op::No: cycle.AnswerNo(); break;
-        case Op::Skip: cycle.SkipQuestion(); break;
-        case Op::Caution: cycle.MarkCaution(); break;
-        case Op::Raise: cycle.RaiseLevel(); break;
-        case Op::Lower: cycle.LowerLevel(); break;
+        case Op::Yes:
+            cycle.AnswerYes();
+            break;
+        case Op::No:
+            cycle.AnswerNo();
+            break;
+        case Op::Skip:
+            cycle.SkipQuestion();
+            break;
+        case Op::Caution:
+            cycle.MarkCaution();
+            break;
+        case Op::Raise:
+            cycle.RaiseLevel();
+            break;
+        case Op::Lower:
+            cycle.LowerLevel();
+            break;
         }
     }
     void expectPassEnd(Answer answer)
     {
-        tk.expectMessage(QStringLiteral("もう一度やりますか？"), QStringLiteral("出題終了"), Buttons::YesNoOnly, Icon::None,
-                         answer);
+        tk.expectMessage(
+            QStringLiteral("もう一度やりますか？"), QStringLiteral("出題終了"), Buttons::YesNoOnly, Icon::None, answer);
     }
 };
 
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(Op)
 Q_DECLARE_METATYPE(kuru::Answer)
@@ -98,9 +110,9 @@ void TestQuestionCycle::nextQuestionShowsTheDrawnWordInOrder()
     rig.data.Excluded = 1;
     rig.showWord(3);
 
-    QCOMPARE(rig.view.calls, (QStringList{QStringLiteral("counter  2/ 9"), QStringLiteral("question state"),
-                                          QStringLiteral("achievement 40 達成率40%"),
-                                          QStringLiteral("lines w3|????"), QStringLiteral("lamps 4")}));
+    QCOMPARE(rig.view.calls,
+        (QStringList { QStringLiteral("counter  2/ 9"), QStringLiteral("question state"),
+            QStringLiteral("achievement 40 達成率40%"), QStringLiteral("lines w3|????"), QStringLiteral("lamps 4") }));
     QCOMPARE(rig.settings.Achievement, qint16(40));
     QVERIFY(!rig.data.Pending[3]);
     QCOMPARE(rig.tk.pendingRandoms(), 0);
@@ -112,13 +124,13 @@ void TestQuestionCycle::drawSkipsWordsNotWaiting()
     Rig rig;
     rig.data.Pending[7] = false;
     rig.data.Pending[2] = false;
-    rig.queueDraws({7, 2, 7, 9});
+    rig.queueDraws({ 7, 2, 7, 9 });
     rig.cycle.NextQuestion();
     QCOMPARE(rig.data.CurrentIndex, qint16(9));
     QCOMPARE(rig.tk.pendingRandoms(), 0);
 
     // A word answered NO waits again, so the very next draw may bring it back.
-    rig.queueDraws({9});
+    rig.queueDraws({ 9 });
     rig.cycle.AnswerNo();
     QCOMPARE(rig.data.CurrentIndex, qint16(9));
     QCOMPARE(rig.view.callsOf(QStringLiteral("lines")).last(), QStringLiteral("lines w9|????"));
@@ -130,8 +142,8 @@ void TestQuestionCycle::answerMovesLevel_data()
     QTest::addColumn<bool>("autoMode");
     QTest::addColumn<int>("before");
     QTest::addColumn<int>("after");
-    QTest::addColumn<int>("answered");   // Answered after the operation, from 0
-    QTest::addColumn<int>("lamps");      // lamps lit by the operation's own DrawLamps; -1 when it has none
+    QTest::addColumn<int>("answered"); // Answered after the operation, from 0
+    QTest::addColumn<int>("lamps"); // lamps lit by the operation's own DrawLamps; -1 when it has none
 
     QTest::newRow("auto yes 3") << Op::Yes << true << 3 << 2 << 1 << -1;
     QTest::newRow("auto yes 1 stays") << Op::Yes << true << 1 << 1 << 1 << -1;
@@ -169,7 +181,7 @@ void TestQuestionCycle::answerMovesLevel()
 
     const bool drawsNext = op == Op::Yes || op == Op::No || op == Op::Skip || op == Op::Caution;
     if (drawsNext)
-        rig.queueDraws({4});
+        rig.queueDraws({ 4 });
     rig.run(op);
 
     QCOMPARE(rig.data.Levels[3], qint16(after));
@@ -199,11 +211,11 @@ void TestQuestionCycle::passEndsAfterTenthSettledWord()
     rig.showWord(1);
 
     // Words 1 to 10 in turn; NO and caution on the way put a word back without counting it.
-    const QList<QPair<Op, int>> script = {
-        {Op::Yes, 2}, {Op::No, 2}, {Op::Skip, 3}, {Op::Caution, 3}, {Op::Yes, 4}, {Op::Yes, 5},
-        {Op::Yes, 6}, {Op::Skip, 7}, {Op::No, 8}, {Op::Yes, 7}, {Op::Yes, 9}, {Op::Yes, 10}};
+    const QList<QPair<Op, int>> script
+        = { { Op::Yes, 2 }, { Op::No, 2 }, { Op::Skip, 3 }, { Op::Caution, 3 }, { Op::Yes, 4 }, { Op::Yes, 5 },
+              { Op::Yes, 6 }, { Op::Skip, 7 }, { Op::No, 8 }, { Op::Yes, 7 }, { Op::Yes, 9 }, { Op::Yes, 10 } };
     for (const auto& [op, next] : script) {
-        rig.queueDraws({next});
+        rig.queueDraws({ next });
         rig.run(op);
         QCOMPARE(rig.data.CurrentIndex, qint16(next));
     }
@@ -214,7 +226,7 @@ void TestQuestionCycle::passEndsAfterTenthSettledWord()
     rig.expectPassEnd(again);
     rig.view.calls.clear();
     if (again == Answer::Yes)
-        rig.queueDraws({6});
+        rig.queueDraws({ 6 });
     rig.cycle.AnswerYes();
     QCOMPARE(rig.tk.pendingDialogs(), 0);
     QCOMPARE(rig.tk.pendingRandoms(), 0);
@@ -228,7 +240,7 @@ void TestQuestionCycle::passEndsAfterTenthSettledWord()
             QCOMPARE(rig.data.Pending[i], i != 6);
     } else {
         QCOMPARE(ended, 1);
-        QCOMPARE(rig.view.calls, QStringList{QStringLiteral("end drill")});
+        QCOMPARE(rig.view.calls, QStringList { QStringLiteral("end drill") });
     }
 }
 
@@ -237,16 +249,16 @@ void TestQuestionCycle::levelFilter_data()
     QTest::addColumn<int>("lastIndex");
     QTest::addColumn<int>("rangeEnd");
     QTest::addColumn<int>("threshold");
-    QTest::addColumn<QList<int>>("lowWords");   // indices at level 1; the rest are at 4
+    QTest::addColumn<QList<int>>("lowWords"); // indices at level 1; the rest are at 4
     QTest::addColumn<int>("excluded");
     QTest::addColumn<bool>("nothingQualifies");
 
-    QTest::newRow("record 0 counts") << 10 << 10 << 3 << QList<int>{2, 5} << 3 << false;
-    QTest::newRow("one word left") << 10 << 10 << 3 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << 9 << false;
-    QTest::newRow("every word out") << 10 << 10 << 5 << QList<int>{} << 0 << true;
-    QTest::newRow("at most one of 0..10 kept") << 100 << 10 << 3 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9} << 0
-                                               << true;
-    QTest::newRow("words past the range do not count") << 100 << 10 << 3 << QList<int>{1, 50, 60} << 2 << false;
+    QTest::newRow("record 0 counts") << 10 << 10 << 3 << QList<int> { 2, 5 } << 3 << false;
+    QTest::newRow("one word left") << 10 << 10 << 3 << QList<int> { 1, 2, 3, 4, 5, 6, 7, 8 } << 9 << false;
+    QTest::newRow("every word out") << 10 << 10 << 5 << QList<int> {} << 0 << true;
+    QTest::newRow("at most one of 0..10 kept")
+        << 100 << 10 << 3 << QList<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9 } << 0 << true;
+    QTest::newRow("words past the range do not count") << 100 << 10 << 3 << QList<int> { 1, 50, 60 } << 2 << false;
 }
 
 void TestQuestionCycle::levelFilter()
@@ -261,7 +273,7 @@ void TestQuestionCycle::levelFilter()
     Rig rig(lastIndex, rangeEnd);
     for (int i = 0; i <= lastIndex; ++i)
         rig.data.Levels[i] = 4;
-    rig.data.Levels[0] = 2;   // record 0 is never asked but is filtered like any word
+    rig.data.Levels[0] = 2; // record 0 is never asked but is filtered like any word
     for (int i : lowWords)
         rig.data.Levels[i] = 1;
     rig.settings.FilterOn = true;
@@ -271,7 +283,7 @@ void TestQuestionCycle::levelFilter()
         rig.data.Pending[i] = false;
     if (nothingQualifies)
         rig.tk.expectMessage(QStringLiteral("該当する問題がありません。"), QStringLiteral("範囲の設定"), Buttons::Ok,
-                             Icon::None, Answer::Ok);
+            Icon::None, Answer::Ok);
 
     rig.cycle.ResetPass();
 
@@ -288,15 +300,15 @@ void TestQuestionCycle::levelFilter()
 void TestQuestionCycle::achievementRate_data()
 {
     QTest::addColumn<int>("lastIndex");
-    QTest::addColumn<QList<int>>("known");   // indices at level 1
+    QTest::addColumn<QList<int>>("known"); // indices at level 1
     QTest::addColumn<int>("rate");
 
-    QTest::newRow("half") << 10 << QList<int>{1, 2, 3, 4, 5} << 50;
-    QTest::newRow("all asked words") << 10 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << 100;
-    QTest::newRow("integer part, never rounded up") << 3 << QList<int>{1, 2} << 66;
-    QTest::newRow("record 0 too") << 10 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << 110;
-    QTest::newRow("only record 0") << 10 << QList<int>{0} << 10;
-    QTest::newRow("none") << 10 << QList<int>{} << 0;
+    QTest::newRow("half") << 10 << QList<int> { 1, 2, 3, 4, 5 } << 50;
+    QTest::newRow("all asked words") << 10 << QList<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 } << 100;
+    QTest::newRow("integer part, never rounded up") << 3 << QList<int> { 1, 2 } << 66;
+    QTest::newRow("record 0 too") << 10 << QList<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 } << 110;
+    QTest::newRow("only record 0") << 10 << QList<int> { 0 } << 10;
+    QTest::newRow("none") << 10 << QList<int> {} << 0;
 }
 
 void TestQuestionCycle::achievementRate()
@@ -306,8 +318,8 @@ void TestQuestionCycle::achievementRate()
     QFETCH(int, rate);
 
     Rig rig(lastIndex, lastIndex);
-    rig.data.Levels[lastIndex + 1] = 1;   // past LastIndex: never counted
-    rig.data.Levels[1] = 0;               // only exactly 1 counts
+    rig.data.Levels[lastIndex + 1] = 1; // past LastIndex: never counted
+    rig.data.Levels[1] = 0; // only exactly 1 counts
     for (int i : known)
         rig.data.Levels[i] = 1;
     QCOMPARE(rig.cycle.AchievementRate(), qint16(rate));
@@ -332,9 +344,9 @@ void TestQuestionCycle::resetAllLevels()
     rig.view.calls.clear();
 
     rig.tk.expectMessage(QStringLiteral("問題の初期化をしますか？"), QStringLiteral("問題の初期化"), Buttons::YesNo,
-                         Icon::Question, answer);
+        Icon::Question, answer);
     if (answer == Answer::Yes)
-        rig.queueDraws({8});
+        rig.queueDraws({ 8 });
     rig.cycle.ResetAllLevels();
 
     QCOMPARE(rig.tk.pendingDialogs(), 0);
@@ -362,7 +374,7 @@ void TestQuestionCycle::shuffleStartsNewPassAndRepaints()
     rig.data.Answered = 5;
     rig.data.Pending[7] = false;
     rig.view.calls.clear();
-    rig.queueDraws({7});
+    rig.queueDraws({ 7 });
     rig.cycle.ShuffleQuestions();
 
     QCOMPARE(rig.data.CurrentIndex, qint16(7));
@@ -379,7 +391,7 @@ void TestQuestionCycle::exhaustedPassEndsInsteadOfDrawingForEver()
         rig.data.Pending[i] = false;
     rig.data.Answered = 3;
     rig.expectPassEnd(Answer::Yes);
-    rig.queueDraws({5});
+    rig.queueDraws({ 5 });
     rig.cycle.NextQuestion();
     QCOMPARE(rig.data.CurrentIndex, qint16(5));
     QCOMPARE(rig.tk.pendingDialogs(), 0);
@@ -422,11 +434,11 @@ void TestQuestionCycle::copyTexts()
     QCOMPARE(copyWordText(rig.data), QStringLiteral("apple      りんご"));
 
     QCOMPARE(copyRangeText(rig.data, rig.settings),
-             QStringLiteral(" 1   apple      りんご\r\n 2   w1      m1\r\n 3   w2      m2\r\n 4   w3      m3\r\n"));
+        QStringLiteral(" 1   apple      りんご\r\n 2   w1      m1\r\n 3   w2      m2\r\n 4   w3      m3\r\n"));
     rig.settings.FilterOn = true;
     rig.settings.LevelThreshold = 2;
     QCOMPARE(copyRangeText(rig.data, rig.settings),
-             QStringLiteral(" 1   apple      りんご\r\n 2   w2      m2\r\n 3   w3      m3\r\n"));
+        QStringLiteral(" 1   apple      りんご\r\n 2   w2      m2\r\n 3   w3      m3\r\n"));
     rig.settings.LevelThreshold = 5;
     QCOMPARE(copyRangeText(rig.data, rig.settings), QString());
 }

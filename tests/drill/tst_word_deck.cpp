@@ -37,7 +37,7 @@ QString manyWords(int count)
     return text;
 }
 
-const QList<int> kTwelveLevels = {2, 1, 3, 4, 5, 1, 2, 2, 3, 1, 1, 5};
+const QList<int> kTwelveLevels = { 2, 1, 3, 4, 5, 1, 2, 2, 3, 1, 1, 5 };
 
 // Runs a call that may end the program; true when it did.
 bool endsProgram(const std::function<void()>& call)
@@ -57,7 +57,7 @@ struct Rig : test::QuestionCycleRig {
         settings.SetName = QStringLiteral("Unit1");
         settings.SetIndex = 2;
         settings.TimeOption = 0;
-        tk.randomFallback = [] { return 0.0; };   // every draw takes word 1
+        tk.randomFallback = [] { return 0.0; }; // every draw takes word 1
     }
 
     void expectFailure(int number, Answer answer)
@@ -70,15 +70,15 @@ struct Rig : test::QuestionCycleRig {
                 test::expectForcedEnd(tk);
         } else {
             tk.expectMessage(QStringLiteral("予期せぬエラーが発生！！%1").arg(number), QStringLiteral("エラー"),
-                             Buttons::Ok, Icon::Critical, Answer::Ok);
+                Buttons::Ok, Icon::Critical, Answer::Ok);
             test::expectForcedEnd(tk);
         }
     }
 
-    WordDeck deck{data, settings, tk, view, cycle};
+    WordDeck deck { data, settings, tk, view, cycle };
 };
 
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(kuru::FileOp)
 Q_DECLARE_METATYPE(kuru::Answer)
@@ -118,7 +118,7 @@ void TestWordDeck::loadFillsDeckAndShowsFirstQuestion()
     rig.settings.LevelThreshold = 4;
     rig.settings.FilterOn = true;
     rig.settings.RangeEnd = 3;
-    rig.data.AutoMode = false;   // switched off when the window last closed
+    rig.data.AutoMode = false; // switched off when the window last closed
     rig.data.Words[12] = QStringLiteral("old");
     rig.data.Pending.fill(false);
 
@@ -136,17 +136,16 @@ void TestWordDeck::loadFillsDeckAndShowsFirstQuestion()
     QCOMPARE(rig.data.Words[12], QStringLiteral("old"));
     for (int i = 0; i <= 11; ++i) {
         QCOMPARE(rig.data.Levels[i], qint16(kTwelveLevels[i]));
-        QCOMPARE(rig.data.Pending[i], i != 1);   // word 1 is on screen
+        QCOMPARE(rig.data.Pending[i], i != 1); // word 1 is on screen
     }
     QVERIFY(!rig.data.Pending[12]);
     QCOMPARE(rig.tk.seeds, 1);
     QCOMPARE(rig.settings.Achievement, qint16(36));
     QCOMPARE(rig.view.calls,
-             (QStringList{QStringLiteral("timer off"), QStringLiteral("disable 5 10 12 13"),
-                          QStringLiteral("caption Unit1"), QStringLiteral("lamps 0"),
-                          QStringLiteral("counter  0/ 11"), QStringLiteral("question state"),
-                          QStringLiteral("achievement 36 達成率36%"), QStringLiteral("lines run|????"),
-                          QStringLiteral("lamps 1")}));
+        (QStringList { QStringLiteral("timer off"), QStringLiteral("disable 5 10 12 13"),
+            QStringLiteral("caption Unit1"), QStringLiteral("lamps 0"), QStringLiteral("counter  0/ 11"),
+            QStringLiteral("question state"), QStringLiteral("achievement 36 達成率36%"),
+            QStringLiteral("lines run|????"), QStringLiteral("lamps 1") }));
     QCOMPARE(rig.tk.pendingDialogs(), 0);
     QCOMPARE(test::readBytes(kLog), test::levelLog(kTwelveLevels));
 }
@@ -165,7 +164,7 @@ void TestWordDeck::firstDrillCreatesLog()
     QCOMPARE(test::readBytes(kLog), QByteArray("2\r\n").repeated(12));
     for (int i = 0; i <= 11; ++i)
         QCOMPARE(rig.data.Levels[i], qint16(2));
-    QCOMPARE(rig.view.callsOf(QStringLiteral("lines")), QStringList{QStringLiteral("lines run|????")});
+    QCOMPARE(rig.view.callsOf(QStringLiteral("lines")), QStringList { QStringLiteral("lines run|????") });
     QCOMPARE(rig.tk.pendingDialogs(), 0);
 }
 
@@ -191,7 +190,7 @@ void TestWordDeck::longerLogIsCutToTheList()
     saved[0] = 1;
     saved[4] = 3;
     QCOMPARE(test::readBytes(kLog), test::levelLog(saved));
-    QCOMPARE(rig.settings.Achievement, qint16(45));   // five of 0..11 at level 1, over 11
+    QCOMPARE(rig.settings.Achievement, qint16(45)); // five of 0..11 at level 1, over 11
     QCOMPARE(rig.settings.LastIndex, qint16(0));
     QCOMPARE(rig.data.CurrentIndex, qint16(0));
     QCOMPARE(rig.data.Answered, qint16(0));
@@ -226,7 +225,7 @@ void TestWordDeck::fileFailures_data()
 {
     QTest::addColumn<bool>("inUnload");
     QTest::addColumn<FileOp>("op");
-    QTest::addColumn<int>("nth");   // counted from the start of the load or of the unload
+    QTest::addColumn<int>("nth"); // counted from the start of the load or of the unload
     QTest::addColumn<int>("number");
     QTest::addColumn<Answer>("answer");
 
@@ -300,10 +299,11 @@ void TestWordDeck::timeOption_data()
     QTest::addColumn<int>("minutes");
     QTest::addColumn<QStringList>("timeCalls");
 
-    QTest::newRow("unlimited") << 0 << 7 << QStringList{QStringLiteral("timer off")};
-    QTest::newRow("five minutes") << 1 << 5 << QStringList{QStringLiteral("time あと5分"), QStringLiteral("timer on")};
+    QTest::newRow("unlimited") << 0 << 7 << QStringList { QStringLiteral("timer off") };
+    QTest::newRow("five minutes") << 1 << 5
+                                  << QStringList { QStringLiteral("time あと5分"), QStringLiteral("timer on") };
     QTest::newRow("ten minutes") << 2 << 10
-                                 << QStringList{QStringLiteral("time あと10分"), QStringLiteral("timer on")};
+                                 << QStringList { QStringLiteral("time あと10分"), QStringLiteral("timer on") };
 }
 
 void TestWordDeck::timeOption()
@@ -323,27 +323,39 @@ void TestWordDeck::timeOption()
     QCOMPARE(rig.data.MinutesLeft, qint16(minutes));
     QCOMPARE(rig.view.calls.mid(0, timeCalls.size()), timeCalls);
     QCOMPARE(rig.view.callsOf(QStringLiteral("time")).size() + rig.view.callsOf(QStringLiteral("timer")).size(),
-             timeCalls.size());
+        timeCalls.size());
 }
 
 void TestWordDeck::refusedLoad_data()
 {
     QTest::addColumn<QString>("setName");
     QTest::addColumn<QString>("userName");
-    QTest::addColumn<QString>("list");   // "-" for no word list at all
+    QTest::addColumn<QString>("list"); // "-" for no word list at all
     QTest::addColumn<QString>("message");
 
     const QString fine = twelveWords();
-    QTest::newRow("no word list") << "Unit1" << "Taro" << "-" << "問題ファイル「Unit1.csv」が見つかりません。";
-    QTest::newRow("empty list") << "Unit1" << "Taro" << "" << "問題ファイル「Unit1.csv」には単語が２つ以上必要です。";
-    QTest::newRow("one word") << "Unit1" << "Taro" << "apple,りんご\r\n"
+    QTest::newRow("no word list") << "Unit1"
+                                  << "Taro"
+                                  << "-"
+                                  << "問題ファイル「Unit1.csv」が見つかりません。";
+    QTest::newRow("empty list") << "Unit1"
+                                << "Taro"
+                                << ""
+                                << "問題ファイル「Unit1.csv」には単語が２つ以上必要です。";
+    QTest::newRow("one word") << "Unit1"
+                              << "Taro"
+                              << "apple,りんご\r\n"
                               << "問題ファイル「Unit1.csv」には単語が２つ以上必要です。";
-    QTest::newRow("set in a parent folder") << "../Unit1" << "Taro" << fine << "問題名「../Unit1」はファイル名に使えません。";
-    QTest::newRow("set in a sub folder") << "sub\\Unit1" << "Taro" << fine
-                                         << "問題名「sub\\Unit1」はファイル名に使えません。";
-    QTest::newRow("set named ..") << ".." << "Taro" << fine << "問題名「..」はファイル名に使えません。";
-    QTest::newRow("user with a slash") << "Unit1" << "Ta/ro" << fine << "ユーザー名「Ta/ro」はファイル名に使えません。";
-    QTest::newRow("user with a tab") << "Unit1" << "Ta\tro" << fine << "ユーザー名「Ta\tro」はファイル名に使えません。";
+    QTest::newRow("set in a parent folder") << "../Unit1"
+                                            << "Taro" << fine << "問題名「../Unit1」はファイル名に使えません。";
+    QTest::newRow("set in a sub folder") << "sub\\Unit1"
+                                         << "Taro" << fine << "問題名「sub\\Unit1」はファイル名に使えません。";
+    QTest::newRow("set named ..") << ".."
+                                  << "Taro" << fine << "問題名「..」はファイル名に使えません。";
+    QTest::newRow("user with a slash") << "Unit1"
+                                       << "Ta/ro" << fine << "ユーザー名「Ta/ro」はファイル名に使えません。";
+    QTest::newRow("user with a tab") << "Unit1"
+                                     << "Ta\tro" << fine << "ユーザー名「Ta\tro」はファイル名に使えません。";
 }
 
 void TestWordDeck::refusedLoad()
@@ -356,7 +368,7 @@ void TestWordDeck::refusedLoad()
     WorkDir dir;
     if (list != u"-")
         test::writeShiftJis(kList, list);
-    const QByteArray oldLog = test::levelLog({3, 3});
+    const QByteArray oldLog = test::levelLog({ 3, 3 });
     test::writeBytes(kLog, oldLog);
     Rig rig;
     rig.settings.SetName = setName;
@@ -371,7 +383,7 @@ void TestWordDeck::refusedLoad()
     QCOMPARE(FileFaults::count(FileOp::Write), 0);
     QVERIFY(rig.view.callsOf(QStringLiteral("lines")).isEmpty());
     QCOMPARE(test::readBytes(kLog), oldLog);
-    QCOMPARE(QDir::current().entryList(QDir::Files).filter(QStringLiteral(".log")), QStringList{kLog});
+    QCOMPARE(QDir::current().entryList(QDir::Files).filter(QStringLiteral(".log")), QStringList { kLog });
 }
 
 void TestWordDeck::wordListSize_data()
@@ -407,7 +419,7 @@ void TestWordDeck::wordListSize()
 
 void TestWordDeck::logCreationFails_data()
 {
-    QTest::addColumn<int>("open");     // list, log (missing), the new log, the log again
+    QTest::addColumn<int>("open"); // list, log (missing), the new log, the log again
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("logLeft");

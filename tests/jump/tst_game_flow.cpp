@@ -1,10 +1,10 @@
 // The game's road from the splash through the set selection to a game and back, and its end.
 #include "game_form.h"
-#include "set_select_form.h"
-#include "splash_form.h"
-#include "score_form.h"
 #include "jump_harness.h"
 #include "records.h"
+#include "score_form.h"
+#include "set_select_form.h"
+#include "splash_form.h"
 #include "window_driving.h"
 
 #include <QApplication>

@@ -34,7 +34,8 @@ private Q_SLOTS:
     void init()
     {
         openCase();
-        test::writeShiftJis(QStringLiteral("Unit.csv"), QStringLiteral("zero,零\r\napple,りんご\r\nbook,本\r\ncat,猫\r\ndog,犬\r\n"));
+        test::writeShiftJis(
+            QStringLiteral("Unit.csv"), QStringLiteral("zero,零\r\napple,りんご\r\nbook,本\r\ncat,猫\r\ndog,犬\r\n"));
         m_said.clear();
         Announcer::setRecorder([this](const QWidget*, const QString& text) { m_said << text; });
     }

@@ -1,7 +1,7 @@
 // Rotating copies of progress logs: three generations, newest first, made before the drill
 // window's unload replaces a log, and never in the way of that save.
-#include "fake_drill_view.h"
 #include "backups.h"
+#include "fake_drill_view.h"
 #include "question_cycle.h"
 #include "records.h"
 #include "scripted_toolkit.h"

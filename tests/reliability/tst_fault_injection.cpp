@@ -2,9 +2,9 @@
 // in a clean run, then each open, read, write and close fails once with each number the file
 // layer can give there. Each failure must bring exactly its window's dialog, Retry must repeat
 // only the failed step, and the files on disk must afterwards hold one whole version.
-#include "fake_drill_view.h"
 #include "backups.h"
 #include "drill_app.h"
+#include "fake_drill_view.h"
 #include "game_settings.h"
 #include "high_scores.h"
 #include "login_form.h"

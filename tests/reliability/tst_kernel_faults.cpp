@@ -8,9 +8,9 @@
 // it arms the fault (the limit, or a mount in a mount namespace of its own), runs the save, lifts
 // the fault (from the answer to the Retry dialog where the window offers one) and prints what the
 // folder held at each phase, since a tmpfs of its namespace is gone once it ends.
-#include "fake_drill_view.h"
 #include "backups.h"
 #include "drill_app.h"
+#include "fake_drill_view.h"
 #include "game_settings.h"
 #include "high_scores.h"
 #include "login_form.h"

@@ -19,14 +19,14 @@ struct DrillData {
     // mean anything; the rest keep what an earlier, longer set left there.
     std::array<QString, DeckSize> Words;
     std::array<QString, DeckSize> Meanings;
-    std::array<qint16, DeckSize> Levels{};   // 1 known .. 5 hardest, taken from the log unchecked
-    std::array<bool, DeckSize> Pending{};    // still to be asked in the current pass
+    std::array<qint16, DeckSize> Levels {}; // 1 known .. 5 hardest, taken from the log unchecked
+    std::array<bool, DeckSize> Pending {}; // still to be asked in the current pass
 
-    qint16 CurrentIndex = 0;   // the word on screen
-    qint16 Answered = 0;       // words settled in the current pass
-    qint16 Excluded = 0;       // words of 0..RangeEnd the level filter leaves out
-    bool AutoMode = false;     // YES and NO move the level
-    qint16 MinutesLeft = 0;    // study time left
+    qint16 CurrentIndex = 0; // the word on screen
+    qint16 Answered = 0; // words settled in the current pass
+    qint16 Excluded = 0; // words of 0..RangeEnd the level filter leaves out
+    bool AutoMode = false; // YES and NO move the level
+    qint16 MinutesLeft = 0; // study time left
 
     // The last load finished, so the unload has a deck to save; false after a refused load.
     bool DeckLoaded = false;
@@ -37,4 +37,4 @@ struct DrillData {
     QString HistoryTrouble;
 };
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -9,4 +9,4 @@ QString progressLogName(const QString& userName, qint16 setIndex)
     return userName + blankLedNumber(setIndex) + QStringLiteral(".log");
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

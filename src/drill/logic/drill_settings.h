@@ -10,15 +10,15 @@ struct DrillSettings {
     QString UserName;
     QString SetName;
     qint16 SetIndex = 0;
-    qint16 TimeOption = 0;       // 0 unlimited, 1 five minutes, 2 ten minutes
-    qint16 LastIndex = 0;        // index of the last word record loaded
-    qint16 RangeEnd = 0;         // last index of the question range
-    qint16 LevelThreshold = 0;   // with the filter on, only levels at least this are asked
+    qint16 TimeOption = 0; // 0 unlimited, 1 five minutes, 2 ten minutes
+    qint16 LastIndex = 0; // index of the last word record loaded
+    qint16 RangeEnd = 0; // last index of the question range
+    qint16 LevelThreshold = 0; // with the filter on, only levels at least this are asked
     bool FilterOn = false;
-    qint16 Achievement = 0;      // percent
+    qint16 Achievement = 0; // percent
 };
 
 // The progress log of a user and a set: the user name, one space, the set index, ".log".
 QString progressLogName(const QString& userName, qint16 setIndex);
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

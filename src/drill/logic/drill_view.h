@@ -42,4 +42,4 @@ public:
     virtual void endDrill() = 0;
 };
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

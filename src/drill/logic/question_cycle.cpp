@@ -11,10 +11,13 @@ namespace {
 
 const QString kSixSpaces = QStringLiteral("      ");
 
-}  // namespace
+} // namespace
 
 QuestionCycle::QuestionCycle(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view)
-    : m_data(data), m_settings(settings), m_toolkit(toolkit), m_view(view)
+    : m_data(data)
+    , m_settings(settings)
+    , m_toolkit(toolkit)
+    , m_view(view)
 {
 }
 
@@ -39,8 +42,8 @@ void QuestionCycle::NextQuestion()
 
 bool QuestionCycle::PassEndPrompt()
 {
-    const Answer answer = m_toolkit.messageBox(QStringLiteral("もう一度やりますか？"), Buttons::YesNoOnly, Icon::None,
-                                               QStringLiteral("出題終了"));
+    const Answer answer = m_toolkit.messageBox(
+        QStringLiteral("もう一度やりますか？"), Buttons::YesNoOnly, Icon::None, QStringLiteral("出題終了"));
     if (answer == Answer::Yes) {
         ResetPass();
         return true;
@@ -67,8 +70,8 @@ qint16 QuestionCycle::ApplyLevelFilter()
         }
     }
     if (count >= m_settings.RangeEnd) {
-        m_toolkit.messageBox(QStringLiteral("該当する問題がありません。"), Buttons::Ok, Icon::None,
-                             QStringLiteral("範囲の設定"));
+        m_toolkit.messageBox(
+            QStringLiteral("該当する問題がありません。"), Buttons::Ok, Icon::None, QStringLiteral("範囲の設定"));
         m_settings.FilterOn = false;
         count = 0;
         for (int i = 0; i <= m_settings.LastIndex; ++i)
@@ -147,8 +150,8 @@ void QuestionCycle::LowerLevel()
 
 void QuestionCycle::ResetAllLevels()
 {
-    const Answer answer = m_toolkit.messageBox(QStringLiteral("問題の初期化をしますか？"), Buttons::YesNo,
-                                               Icon::Question, QStringLiteral("問題の初期化"));
+    const Answer answer = m_toolkit.messageBox(
+        QStringLiteral("問題の初期化をしますか？"), Buttons::YesNo, Icon::Question, QStringLiteral("問題の初期化"));
     if (answer != Answer::Yes)
         return;
     for (int i = 0; i <= m_settings.LastIndex; ++i)
@@ -215,4 +218,4 @@ QString copyRangeText(const DrillData& data, const DrillSettings& settings)
     return text;
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -40,7 +40,7 @@ public:
     void MarkCaution();
     void RaiseLevel();
     void LowerLevel();
-    void ResetAllLevels();      // asks first
+    void ResetAllLevels(); // asks first
     void ShuffleQuestions();
 
 private:
@@ -66,4 +66,4 @@ QString copyWordText(const DrillData& data);
 // per word; empty when no word qualifies.
 QString copyRangeText(const DrillData& data, const DrillSettings& settings);
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -15,11 +15,15 @@ namespace {
 
 const QString kErrorTitle = QStringLiteral("エラー");
 
-}  // namespace
+} // namespace
 
-WordDeck::WordDeck(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view,
-                   QuestionCycle& cycle)
-    : m_data(data), m_settings(settings), m_toolkit(toolkit), m_view(view), m_cycle(cycle), m_saver(data)
+WordDeck::WordDeck(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view, QuestionCycle& cycle)
+    : m_data(data)
+    , m_settings(settings)
+    , m_toolkit(toolkit)
+    , m_view(view)
+    , m_cycle(cycle)
+    , m_saver(data)
 {
 }
 
@@ -90,7 +94,7 @@ bool WordDeck::load()
     while (!list.atEnd()) {
         runStep([&] {
             if (i >= DrillData::DeckSize)
-                throw FileFailure{failure::SubscriptRange};
+                throw FileFailure { failure::SubscriptRange };
             m_data.Words[i] = list.readText();
         });
         runStep([&] { m_data.Meanings[i] = list.readText(); });
@@ -132,8 +136,8 @@ void WordDeck::readProgressLog()
             // Created once only: a log that is still missing after that is a real fault.
             if (failed.number != failure::FileNotFound || created)
                 throw;
-            m_toolkit.messageBox(QStringLiteral("ファイルがありません新規作成します｡"), Buttons::Ok,
-                                 Icon::Information, QStringLiteral("新規作成"));
+            m_toolkit.messageBox(QStringLiteral("ファイルがありません新規作成します｡"), Buttons::Ok, Icon::Information,
+                QStringLiteral("新規作成"));
             createProgressLog();
             created = true;
             log.open(progressLogName());
@@ -152,15 +156,14 @@ void WordDeck::createProgressLog()
         writer.create(progressLogName());
         for (int i = 0; i <= m_settings.LastIndex; ++i) {
             m_data.Levels[i] = 2;
-            writer.writeRecord({qint16(2)});
+            writer.writeRecord({ qint16(2) });
         }
         writer.close();
     } catch (const FileFailure& failed) {
         // No dialog of the load covers this; name the file so the learner can look at its folder.
-        m_toolkit.messageBox(QStringLiteral("進捗ファイル「%1」を作成できません。(%2)")
-                                 .arg(progressLogName())
-                                 .arg(failed.number),
-                             Buttons::Ok, Icon::Critical, kErrorTitle);
+        m_toolkit.messageBox(
+            QStringLiteral("進捗ファイル「%1」を作成できません。(%2)").arg(progressLogName()).arg(failed.number),
+            Buttons::Ok, Icon::Critical, kErrorTitle);
         ForceQuit();
     }
 }
@@ -176,7 +179,7 @@ void WordDeck::unload()
     RecordWriter log;
     runStep([&] { log.create(progressLogName()); });
     for (int i = 0; i <= m_settings.LastIndex; ++i)
-        runStep([&] { log.writeRecord({m_data.Levels[i]}); });
+        runStep([&] { log.writeRecord({ m_data.Levels[i] }); });
     runStep([&] { log.close(); });
     recordHistory();
 
@@ -194,8 +197,7 @@ void WordDeck::recordHistory()
     // The history only pictures the drill: a failure is noted for its window and the close goes on.
     const QString name = historyFileName(m_settings.UserName, m_settings.SetIndex);
     try {
-        StudyHistory::append(
-            name, closingRecord(m_data.Session, m_data, m_settings.LastIndex, HistoryClock::now()));
+        StudyHistory::append(name, closingRecord(m_data.Session, m_data, m_settings.LastIndex, HistoryClock::now()));
         m_data.HistoryTrouble.clear();
     } catch (const FileFailure& failed) {
         m_data.HistoryTrouble
@@ -205,10 +207,10 @@ void WordDeck::recordHistory()
 
 void WordDeck::ForceQuit()
 {
-    m_toolkit.messageBox(QStringLiteral("クルミナさんを強制終了します。"), Buttons::Ok, Icon::Critical,
-                         QStringLiteral("ごきげんよう"));
+    m_toolkit.messageBox(
+        QStringLiteral("クルミナさんを強制終了します。"), Buttons::Ok, Icon::Critical, QStringLiteral("ごきげんよう"));
     m_toolkit.endNow();
-    Q_UNREACHABLE();   // endNow never returns; the virtual call hides that from the compiler
+    Q_UNREACHABLE(); // endNow never returns; the virtual call hides that from the compiler
 }
 
 void WordDeck::runStep(const std::function<void()>& step)
@@ -226,8 +228,8 @@ void WordDeck::runStep(const std::function<void()>& step)
                     continue;
                 ForceQuit();
             }
-            m_toolkit.messageBox(QStringLiteral("予期せぬエラーが発生！！") + QString::number(failed.number), Buttons::Ok,
-                                 Icon::Critical, kErrorTitle);
+            m_toolkit.messageBox(QStringLiteral("予期せぬエラーが発生！！") + QString::number(failed.number),
+                Buttons::Ok, Icon::Critical, kErrorTitle);
             ForceQuit();
         }
     }
@@ -245,4 +247,4 @@ QString timeText(qint16 minutes)
     return QStringLiteral("あと") + QString::number(minutes) + QStringLiteral("分");
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

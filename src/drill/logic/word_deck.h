@@ -16,7 +16,7 @@
 namespace kuru {
 class LockFile;
 class Toolkit;
-}
+} // namespace kuru
 
 namespace kuru::drill {
 
@@ -29,8 +29,7 @@ class QuestionCycle;
 // end the program through ForceQuit (Toolkit::endNow, which does not return).
 class WordDeck {
 public:
-    WordDeck(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view,
-             QuestionCycle& cycle);
+    WordDeck(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view, QuestionCycle& cycle);
     ~WordDeck();
 
     // The drill window's load: seed, study time, toolbar, word list, settings, lamps, progress log
@@ -54,8 +53,8 @@ public:
     // "クルミナさんを強制終了します。", then the program ends at once.
     [[noreturn]] void ForceQuit();
 
-    QString wordListName() const;      // "<SetName>.csv"
-    QString progressLogName() const;   // "<UserName> <SetIndex>.log"
+    QString wordListName() const; // "<SetName>.csv"
+    QString progressLogName() const; // "<UserName> <SetIndex>.log"
 
 private:
     void runStep(const std::function<void()>& step);
@@ -79,4 +78,4 @@ private:
 // Status panel 2 while study time runs: "あと", the minutes in plain decimal, "分".
 QString timeText(qint16 minutes);
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

@@ -14,26 +14,25 @@ namespace kuru::drill {
 
 namespace {
 
-template <class W>
-typename FormSlot<W>::Factory factoryOf(DrillApp& app)
+template <class W> typename FormSlot<W>::Factory factoryOf(DrillApp& app)
 {
     return [&app] { return std::make_unique<W>(app); };
 }
 
-}  // namespace
+} // namespace
 
 DrillApp::DrillApp(Toolkit& tk)
-    : toolkit(tk),
-      program(tk),
-      drillData(std::make_unique<DrillData>()),
-      registry(std::make_unique<SystemRegistry>()),
-      splash(program, factoryOf<タイトルフォーム>(*this)),
-      login(program, factoryOf<ログイン>(*this)),
-      selection(program, factoryOf<問題の選択>(*this)),
-      drill(program, factoryOf<メインフォーム>(*this)),
-      result(program, factoryOf<ラストフォーム>(*this)),
-      about(program, factoryOf<バージョン情報>(*this)),
-      history(program, factoryOf<学習の記録>(*this))
+    : toolkit(tk)
+    , program(tk)
+    , drillData(std::make_unique<DrillData>())
+    , registry(std::make_unique<SystemRegistry>())
+    , splash(program, factoryOf<タイトルフォーム>(*this))
+    , login(program, factoryOf<ログイン>(*this))
+    , selection(program, factoryOf<問題の選択>(*this))
+    , drill(program, factoryOf<メインフォーム>(*this))
+    , result(program, factoryOf<ラストフォーム>(*this))
+    , about(program, factoryOf<バージョン情報>(*this))
+    , history(program, factoryOf<学習の記録>(*this))
 {
 }
 
@@ -44,4 +43,4 @@ void DrillApp::start()
     program.handle([this] { splash.show(); });
 }
 
-}  // namespace kuru::drill
+} // namespace kuru::drill

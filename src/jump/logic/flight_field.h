@@ -20,13 +20,13 @@ enum class Ending { Crash, Goal, Eaten };
 class FlightFieldView {
 public:
     virtual ~FlightFieldView() = default;
-    virtual void placeFlyer(int left, int top) = 0;   // Image1, in twips
+    virtual void placeFlyer(int left, int top) = 0; // Image1, in twips
     virtual void hideFlyer() = 0;
-    virtual void placeShark(int left) = 0;            // Image2, in twips
-    virtual void showSwimmingShark() = 0;             // Image4 hidden, Image2 shown
-    virtual void lightLamp(int position) = 0;         // every lamp unlit, then this one lit
-    virtual void showSign(Sign sign) = 0;             // Image3
-    virtual void runTimers(bool flight, bool shark) = 0;   // Timer1, Timer2
+    virtual void placeShark(int left) = 0; // Image2, in twips
+    virtual void showSwimmingShark() = 0; // Image4 hidden, Image2 shown
+    virtual void lightLamp(int position) = 0; // every lamp unlit, then this one lit
+    virtual void showSign(Sign sign) = 0; // Image3
+    virtual void runTimers(bool flight, bool shark) = 0; // Timer1, Timer2
     // The ending's message has been closed: the high-score window follows and the game window goes.
     virtual void gameEnded(Ending ending) = 0;
 };
@@ -39,8 +39,8 @@ public:
     static constexpr int StartTop = 1920;
     static constexpr int SharkStartLeft = 4320;
 
-    FlightField(Toolkit& toolkit, GameSettings& settings, WordTable& words, WordTableView& wordView,
-                FlightFieldView& view);
+    FlightField(
+        Toolkit& toolkit, GameSettings& settings, WordTable& words, WordTableView& wordView, FlightFieldView& view);
 
     int FlyerLeft = StartLeft;
     int FlyerTop = StartTop;
@@ -52,10 +52,10 @@ public:
     void start();
     void startFlight();
 
-    void flightTick();                 // Timer1
-    void sharkTick();                  // Timer2
-    void answer(int position);         // click on Label2(position)
-    void abandon();                    // the window closes without an ending
+    void flightTick(); // Timer1
+    void sharkTick(); // Timer2
+    void answer(int position); // click on Label2(position)
+    void abandon(); // the window closes without an ending
 
     bool ended() const { return m_ended; }
     bool flightRunning() const { return m_flight; }
@@ -81,4 +81,4 @@ private:
     bool m_ended = false;
 };
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

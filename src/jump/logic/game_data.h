@@ -8,8 +8,8 @@
 namespace kuru::jump {
 
 struct GameData {
-    WordTable words;         // the game window's table (word_table.h)
-    HighScoreTable scores;   // the high-score window's rows (high_scores.h)
+    WordTable words; // the game window's table (word_table.h)
+    HighScoreTable scores; // the high-score window's rows (high_scores.h)
 };
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

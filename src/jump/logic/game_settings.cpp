@@ -7,4 +7,4 @@ QString highScoreFileName(qint16 setIndex)
     return QStringLiteral("ﾗﾝｸ") + QString::number(setIndex) + QStringLiteral(".txt");
 }
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

@@ -15,4 +15,4 @@ struct GameSettings {
 // The high-score file of a set: "ﾗﾝｸ", the set index, ".txt".
 QString highScoreFileName(qint16 setIndex);
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

@@ -17,18 +17,18 @@ class WordTableView {
 public:
     virtual ~WordTableView() = default;
     virtual void showCaption(const QString& caption) = 0;
-    virtual void showWord(const QString& word) = 0;                  // Label1
-    virtual void showChoice(int position, const QString& meaning) = 0;   // Label2(position), 0 at the top
+    virtual void showWord(const QString& word) = 0; // Label1
+    virtual void showChoice(int position, const QString& meaning) = 0; // Label2(position), 0 at the top
 };
 
 // The word list of one game and the question draw over it; it does not judge answers.
 class WordTable {
 public:
-    static constexpr int Capacity = 501;   // record indices 0 to 500
+    static constexpr int Capacity = 501; // record indices 0 to 500
 
     std::array<QString, Capacity> Words;
     std::array<QString, Capacity> Meanings;
-    std::array<QString, Capacity> Unasked;   // "True" or "False"
+    std::array<QString, Capacity> Unasked; // "True" or "False"
     qint16 CurrentIndex = 0;
     qint16 LastIndex = 0;
     qint16 CorrectPos = 0;
@@ -53,4 +53,4 @@ private:
     void renew();
 };
 
-}  // namespace kuru::jump
+} // namespace kuru::jump

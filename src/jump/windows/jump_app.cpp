@@ -1,31 +1,30 @@
 #include "jump_app.h"
 
+#include "game_data.h"
 #include "game_form.h"
+#include "score_form.h"
 #include "set_select_form.h"
 #include "splash_form.h"
-#include "score_form.h"
-#include "game_data.h"
 
 namespace kuru::jump {
 
 namespace {
 
-template <class W>
-typename FormSlot<W>::Factory factoryOf(JumpApp& app)
+template <class W> typename FormSlot<W>::Factory factoryOf(JumpApp& app)
 {
     return [&app] { return std::make_unique<W>(app); };
 }
 
-}  // namespace
+} // namespace
 
 JumpApp::JumpApp(Toolkit& tk)
-    : toolkit(tk),
-      program(tk),
-      gameData(std::make_unique<GameData>()),
-      splash(program, factoryOf<form3>(*this)),
-      selection(program, factoryOf<form2>(*this)),
-      game(program, factoryOf<Form1>(*this)),
-      highScores(program, factoryOf<Form4>(*this))
+    : toolkit(tk)
+    , program(tk)
+    , gameData(std::make_unique<GameData>())
+    , splash(program, factoryOf<form3>(*this))
+    , selection(program, factoryOf<form2>(*this))
+    , game(program, factoryOf<Form1>(*this))
+    , highScores(program, factoryOf<Form4>(*this))
 {
 }
 
@@ -36,4 +35,4 @@ void JumpApp::start()
     program.handle([this] { splash.show(); });
 }
 
-}  // namespace kuru::jump
+} // namespace kuru::jump
