@@ -99,9 +99,10 @@ Termination::Termination(Program& program)
     ::sigaction(SIGXFSZ, nullptr, &g_fileSizeBefore);
     ::signal(SIGXFSZ, SIG_IGN);
 #if QT_CONFIG(sessionmanager)
-    if (qGuiApp)
-        QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, m_dialogCloser.get(),
-            [this](QSessionManager&) { requestEnd(); });
+    // A core application (a tool or a test) has no session to end with.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QObject::connect(
+            gui, &QGuiApplication::commitDataRequest, m_dialogCloser.get(), [this](QSessionManager&) { requestEnd(); });
 #endif
 }
 
@@ -113,8 +114,8 @@ Termination::~Termination()
             ::sigaction(kSignals[i], &g_before[i], nullptr);
             g_installed[i] = false;
         }
-    if (qApp)
-        qApp->removeEventFilter(m_dialogCloser.get());
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(m_dialogCloser.get());
     m_notifier.reset();
     for (int& end : g_pipe)
         if (end >= 0) {
@@ -139,10 +140,10 @@ void Termination::requestEnd()
         return;
     if (!m_requested) {
         m_requested = true;
-        if (qApp)
-            qApp->installEventFilter(m_dialogCloser.get());
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->installEventFilter(m_dialogCloser.get());
     }
-    if (qApp)
+    if (QCoreApplication::instance())
         for (QWidget* window : QApplication::topLevelWidgets())
             if (isWaitingDialog(window))
                 closeLater(window);

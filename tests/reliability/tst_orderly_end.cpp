@@ -451,6 +451,9 @@ int sizeLimitChild(int argc, char** argv)
         writer.close();
     } catch (const FileFailure& failure) {
         std::printf("failure %d\n", failure.number);
+        // The limit goes before the exit, where a leak checker may still write files of its own.
+        const rlimit lifted { RLIM_INFINITY, RLIM_INFINITY };
+        ::setrlimit(RLIMIT_FSIZE, &lifted);
         return 0;
     }
     return 2;
