@@ -46,6 +46,14 @@ start_orca() {
   start_session_bus "$home"
   ORCA_LOG="$home/orca-debug.log"
   ORCA_READ=0
+  # Orca refuses to start beside another of the same user; one that a scenario just before ended may
+  # still be on its way out.
+  waited=0
+  while pgrep -u "$(id -u)" -f 'bin/orca' >/dev/null; do
+    [ $waited -lt 200 ] || fail "another orca is still running"
+    sleep 0.05
+    waited=$((waited + 1))
+  done
   # Orca writes its log through a buffer, which a file fills only now and then; a terminal as the log
   # gets every line at once, and script copies what reaches it into the log file as it comes.
   script -qfec "exec orca --debug-file /dev/tty -d speech" "$ORCA_LOG" </dev/null >"$home/orca.out" 2>&1 &
@@ -106,6 +114,8 @@ stop_orca() {
   local i pid
   for ((i = ${#ORCA_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${ORCA_PIDS[i]}
+    # Orca runs under script(1): end Orca itself, not only the terminal around it.
+    pkill -TERM -P "$pid" 2>/dev/null || true
     kill -TERM "$pid" 2>/dev/null || continue
     wait "$pid" 2>/dev/null || true
   done
