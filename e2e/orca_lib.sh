@@ -49,7 +49,7 @@ start_orca() {
   # Orca refuses to start beside another of the same user; one that a scenario just before ended may
   # still be on its way out.
   waited=0
-  while pgrep -u "$(id -u)" -f 'bin/orca' >/dev/null; do
+  while pgrep -u "$(id -u)" -x orca >/dev/null; do
     [ $waited -lt 200 ] || fail "another orca is still running"
     sleep 0.05
     waited=$((waited + 1))
@@ -111,12 +111,18 @@ expect_event() {
 # Ends Orca or the listener and the bus, so that the next scenario starts its own; only one Orca runs
 # on a session.
 stop_orca() {
-  local i pid
+  local i pid waited
   for ((i = ${#ORCA_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${ORCA_PIDS[i]}
-    # Orca runs under script(1): end Orca itself, not only the terminal around it.
-    pkill -TERM -P "$pid" 2>/dev/null || true
-    kill -TERM "$pid" 2>/dev/null || continue
+    # Orca runs under script(1): end Orca itself and let script reap it, so that no ended Orca is left
+    # waiting for a parent (Orca counts even those as another screen reader).
+    if pkill -TERM -P "$pid" 2>/dev/null; then
+      for ((waited = 0; waited < 100; waited++)); do
+        running "$pid" || break
+        sleep 0.05
+      done
+    fi
+    kill -TERM "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   ORCA_PIDS=()
