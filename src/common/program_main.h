@@ -1,0 +1,42 @@
+// The start both programs make, from main().
+#pragma once
+
+#include "command_line.h"
+#include "qt_toolkit.h"
+#include "termination.h"
+
+#include <QApplication>
+
+#include <functional>
+
+namespace kuru {
+
+// Answers the command line before any display is touched, then makes the application, the program's
+// run `App` over the real toolkit (after `prepareToolkit` has set it up) and its orderly end, and runs
+// the event loop until the window registry ends the program.
+template <class App>
+int runProgram(
+    int argc, char* argv[], const ProgramIdentity& identity, const std::function<void(QtToolkit&)>& prepareToolkit = {})
+{
+    if (const auto status = readCommandLine(argc, argv, identity))
+        return *status;
+    int qtArgc = 1; // every argument has been answered or refused above; none is left for Qt
+    DisplayStartGuard displayGuard(identity.command);
+    QApplication app(qtArgc, argv);
+    displayGuard.end();
+    app.setQuitOnLastWindowClosed(false); // the window registry decides when the program ends
+    prepareApplication(app);
+
+    QtToolkit toolkit;
+    if (prepareToolkit)
+        prepareToolkit(toolkit);
+    App run(toolkit);
+    run.program.onNaturalEnd = [] { QCoreApplication::quit(); };
+    Termination termination(run.program);
+    run.start();
+    if (run.program.ended())
+        return 0;
+    return app.exec();
+}
+
+} // namespace kuru
