@@ -2,10 +2,9 @@
 
 #include "drill_data.h"
 #include "drill_settings.h"
+#include "lock_file.h"
 #include "records.h"
 #include "text.h"
-
-#include <QLockFile>
 
 #include <algorithm>
 
@@ -168,10 +167,10 @@ void StudyHistory::append(const QString& fileName, const HistoryRecord& record)
 {
     if (!isPlainFileName(fileName))
         throw FileFailure { failure::BadFileName };
-    QLockFile lock(fileSystemName(fileName + QStringLiteral(".lock")));
+    // The same lock as every other shared file, so a holder on another machine is judged the same way.
+    LockFile lock(fileName);
     if (!lock.tryLock(kLockWaitMs))
-        throw FileFailure { lock.error() == QLockFile::PermissionError ? failure::PermissionDenied
-                                                                       : failure::DiskNotReady };
+        throw FileFailure { lock.heldByAnother() ? failure::DiskNotReady : failure::PermissionDenied };
     const HistoryRead old = read(fileName);
     // Replacing a history that could not be read would lose it; the new record is given up instead.
     if (!old.trouble.isEmpty())
