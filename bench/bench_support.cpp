@@ -1,6 +1,7 @@
 #include "bench_support.h"
 
-#include "windows.h"
+#include "placement.h"
+#include "window_registry.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -2,9 +2,10 @@
 // object built on it, made in init() and dropped in cleanup().
 #pragma once
 
+#include "placement.h"
 #include "scripted_toolkit.h"
 #include "test_files.h"
-#include "windows.h"
+#include "window_registry.h"
 
 #include <QTest>
 

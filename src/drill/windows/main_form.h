@@ -3,8 +3,9 @@
 #include "drill_commands.h"
 #include "drill_session.h"
 #include "drill_view.h"
+#include "placement.h"
 #include "question_cycle.h"
-#include "windows.h"
+#include "window_registry.h"
 #include "word_deck.h"
 
 #include <QMainWindow>
