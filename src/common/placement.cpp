@@ -1,6 +1,7 @@
 #include "placement.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
@@ -72,6 +73,11 @@ void setBackColour(QWidget* widget, const QColor& colour)
     palette.setColor(QPalette::Base, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+QPixmap picture(const QString& resource, const QSize& size)
+{
+    return QIcon(resource).pixmap(size);
 }
 
 } // namespace kuru

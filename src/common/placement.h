@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 
@@ -35,5 +36,8 @@ inline QFont mincho(double points, bool bold = false)
 // Fore colour of a label, through its palette.
 void setForeColour(QWidget* widget, const QColor& colour);
 void setBackColour(QWidget* widget, const QColor& colour);
+
+// A picture of the program's resources (":/...svg"), drawn at the size it is shown at.
+QPixmap picture(const QString& resource, const QSize& size);
 
 } // namespace kuru

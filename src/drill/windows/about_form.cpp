@@ -38,7 +38,7 @@ const QString& programTitle()
 
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
-    picIcon->setPixmap(QIcon(QStringLiteral(":/drill/images/about.svg")).pixmap(36, 36));
+    picIcon->setPixmap(picture(QStringLiteral(":/drill/images/about.svg"), QSize(36, 36)));
     placeTwips(picIcon, 240, 240, 540, 540);
 
     lblTitle = new QLabel(QStringLiteral("クルミナさんについて"), this);

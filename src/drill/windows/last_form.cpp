@@ -120,7 +120,7 @@ QColor achievementColour(int achievement)
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QIcon(QStringLiteral(":/drill/images/kurumina.svg")).pixmap(32, 32));
+    Image1->setPixmap(picture(QStringLiteral(":/drill/images/kurumina.svg"), QSize(32, 32)));
     placeTwips(Image1, 240, 2280, 480, 480);
 
     Label2 = new QLabel(QStringLiteral("Mr. クルミナ"), this);

@@ -107,7 +107,7 @@ void タイトルフォーム::load()
 void タイトルフォーム::finishContent()
 {
     fitTitle(Label2, Frame1);
-    Image1->setPixmap(QIcon(QStringLiteral(":/drill/images/splash.svg")).pixmap(32, 32));
+    Image1->setPixmap(picture(QStringLiteral(":/drill/images/splash.svg"), QSize(32, 32)));
 }
 
 void タイトルフォーム::Tick()

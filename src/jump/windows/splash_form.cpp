@@ -70,7 +70,7 @@ void form3::load()
     // The picture's text needs the fonts: it is drawn once the window is on screen.
     beforeFirstFrame(this, [this] {
         m_app.program.handle(
-            [this] { Image1->setPixmap(QIcon(QStringLiteral(":/jump/images/icon.svg")).pixmap(Image1->size())); });
+            [this] { Image1->setPixmap(picture(QStringLiteral(":/jump/images/icon.svg"), Image1->size())); });
     });
     m_app.program.letPendingEventsRun();
     m_app.selection.load();
