@@ -183,6 +183,26 @@ private Q_SLOTS:
         QCOMPARE(test::readBytes(kLog), test::levelLog(QList<int>(21, 2)));
     }
 
+    // The toolbar has a fixed width: a button that does not fit goes behind the overflow arrow,
+    // where neither a click nor a glance finds it.
+    void everyToolbarButtonFitsTheToolbar()
+    {
+        m_toolkit->queueRandom({ drawOf(3, 20) });
+        openDrill(21);
+        QToolBar* toolbar = form()->Toolbar1;
+        QCOMPARE(toolbar->width(), 306);
+        int right = 0;
+        for (int index = 1; index < int(form()->Buttons.size()); ++index) {
+            QWidget* button = toolbar->widgetForAction(form()->Buttons[index]);
+            QVERIFY2(button && button->isVisible(), qPrintable(QString::number(index)));
+            QVERIFY2(toolbar->contentsRect().contains(button->geometry()), qPrintable(QString::number(index)));
+            QVERIFY2(button->x() >= right, qPrintable(QString::number(index))); // in the order of their indices
+            right = button->geometry().right();
+            if (!form()->Buttons[index]->isSeparator())
+                QCOMPARE(button->size(), toolbar->widgetForAction(form()->Buttons[1])->size());
+        }
+    }
+
     void answerStateAndBack()
     {
         m_toolkit->queueRandom({ drawOf(3, 20), drawOf(5, 20), drawOf(5, 20) });

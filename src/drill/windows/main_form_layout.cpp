@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -22,6 +23,25 @@
 namespace kuru::drill {
 
 namespace {
+
+// Twelve buttons and three separators in the toolbar's fixed width: the style's margins, spacing
+// and separators are narrowed so that none of the buttons goes behind the overflow arrow. The
+// buttons themselves keep the style's size.
+class CompactToolbarStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        switch (metric) {
+        case PM_ToolBarItemSpacing:
+        case PM_ToolBarItemMargin:
+            return 0;
+        case PM_ToolBarSeparatorExtent:
+            return qMin(QProxyStyle::pixelMetric(metric, option, widget), 4);
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
 
 QAction* item(QMenu* menu, const char* name, const QString& caption, bool enabled = true)
 {
@@ -155,6 +175,9 @@ void メインフォーム::buildToolbar()
     Toolbar1->setFloatable(false);
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setFocusPolicy(Qt::NoFocus);
+    auto* compact = new CompactToolbarStyle;
+    compact->setParent(Toolbar1);
+    Toolbar1->setStyle(compact);
     placeTwips(Toolbar1, 0, 0, 4590, 420);
 
     for (int index = 1; index < int(Buttons.size()); ++index) {
@@ -164,6 +187,8 @@ void メインフォーム::buildToolbar()
         QAction* button = nullptr;
         if (!row->picture) {
             button = Toolbar1->addSeparator();
+            // The separator is a widget of its own, which does not take its toolbar's style.
+            Toolbar1->widgetForAction(button)->setStyle(Toolbar1->style());
         } else {
             button = Toolbar1->addAction(
                 QIcon(QStringLiteral(":/drill/images/toolbar_%1.svg").arg(QString::fromUtf8(row->picture))), QString());
