@@ -223,6 +223,29 @@ shot() {
   note "screenshot $name"
 }
 
+# A screenshot of a window with the menu it has open: the screen cut to the window and every
+# other window the program shows (a menu is a window of its own, outside its window's bounds).
+shot_with_popup() {
+  local window=$1 name=$2 id left=100000 top=100000 right=0 bottom=0 X Y WIDTH HEIGHT SCREEN
+  [ -n "${E2E_SHOTS:-}" ] || return 0
+  mkdir -p "$E2E_SHOTS"
+  sleep 0.3
+  for id in $window $(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$X" -lt "$left" ] && left=$X
+    [ "$Y" -lt "$top" ] && top=$Y
+    [ $((X + WIDTH)) -gt "$right" ] && right=$((X + WIDTH))
+    [ $((Y + HEIGHT)) -gt "$bottom" ] && bottom=$((Y + HEIGHT))
+  done
+  if ! import -silent -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage \
+    "$E2E_SHOTS/$name.png" 2>/dev/null; then
+    [ -z "${E2E_SHOTS_REQUIRED:-}" ] || fail "no screenshot $name"
+    echo "warning: no screenshot $name" >&2
+    return 0
+  fi
+  note "screenshot $name"
+}
+
 # A fresh scratch working folder; the current folder becomes it.
 enter_workdir() {
   local dir=$1

@@ -141,6 +141,10 @@ scenario_drill_pass() {
   keys "$box" Return
   drill=$(find_window "単語テスト")
   shot "$drill" drill-question
+  # The question menu open, with the commands that speak the word.
+  keys "$drill" alt+q
+  shot_with_popup "$drill" drill-question-menu
+  keys "$drill" Escape Escape
   answer_pass_yes "$drill"
   box=$(find_window "出題終了")
   keys "$box" n
