@@ -62,4 +62,9 @@ const DrillCommandRow* drillCommandAtButton(int button)
     return button > 0 && found != std::end(kRows) ? found : nullptr;
 }
 
+int lastToolbarPlace()
+{
+    return std::ranges::max(kRows, {}, &DrillCommandRow::button).button;
+}
+
 } // namespace kuru::drill

@@ -32,6 +32,7 @@ enum class DrillCommand {
     History,
     Help,
     About,
+    Count, // the number of commands; stays last
 };
 
 // The menus of the drill window, in the order of the menu bar; Level is the submenu of Settings.
@@ -49,16 +50,16 @@ enum class Enabled {
 
 struct DrillCommandRow {
     DrillCommand command;
-    // The menu item: its menu, its member of the window (the design's name), object name and caption
-    // (with the access key after "&"). A row without a menu item has no member; a separator row
-    // of a menu has a caption of "-".
+    // The menu item: its menu, its member of the window (only the design's names have one; every
+    // item is also reached by its command), object name and caption (with the access key after
+    // "&"). A row without a menu item has no caption; a separator row of a menu has a caption of "-".
     DrillMenu menu;
     QAction* メインフォーム::*item;
     const char* itemName;
     const char* caption;
     Enabled itemEnabled;
     const char* shortcut; // nullptr: none; in the form QKeySequence reads, e.g. "Ctrl+L"
-    // The toolbar button: its place in Buttons (1 to 15, 0 for none), its picture under
+    // The toolbar button: its place in Buttons (from 1, 0 for none), its picture under
     // images/toolbar_<picture>.svg (nullptr for a separator) and tool tip.
     int button;
     const char* picture;
@@ -71,5 +72,7 @@ struct DrillCommandRow {
 std::span<const DrillCommandRow> drillCommands();
 // The row of a toolbar button, or nullptr for a place that holds none.
 const DrillCommandRow* drillCommandAtButton(int button);
+// The highest place in the toolbar that the table fills.
+int lastToolbarPlace();
 
 } // namespace kuru::drill

@@ -104,8 +104,8 @@ void メインフォーム::setAnswerState(bool answer)
         return rule == Enabled::InAnswer ? answer : rule == Enabled::InQuestion ? !answer : current;
     };
     for (const DrillCommandRow& row : drillCommands()) {
-        if (row.item)
-            (this->*row.item)->setEnabled(follows(row.itemEnabled, (this->*row.item)->isEnabled()));
+        if (QAction* item = commandItem(row.command))
+            item->setEnabled(follows(row.itemEnabled, item->isEnabled()));
         if (row.picture)
             Buttons[row.button]->setEnabled(follows(row.buttonEnabled, Buttons[row.button]->isEnabled()));
     }
@@ -252,8 +252,8 @@ void メインフォーム::setModeElements(bool automatic)
     menumode->setChecked(automatic);
     Buttons[11]->setChecked(!automatic);
     for (const DrillCommandRow& row : drillCommands()) {
-        if (row.item && row.itemEnabled == Enabled::InManualMode)
-            (this->*row.item)->setEnabled(!automatic);
+        if (QAction* item = commandItem(row.command); item && row.itemEnabled == Enabled::InManualMode)
+            item->setEnabled(!automatic);
         if (row.picture && row.buttonEnabled == Enabled::InManualMode)
             Buttons[row.button]->setEnabled(!automatic);
     }
@@ -265,7 +265,7 @@ void メインフォーム::ToolbarDispatch(int index)
         const DrillCommandRow* row = drillCommandAtButton(index);
         if (!row || row->command == DrillCommand::None)
             return;
-        if (row->buttonNeedsItem && !(this->*row->item)->isEnabled())
+        if (row->buttonNeedsItem && !commandItem(row->command)->isEnabled())
             return;
         execute(row->command);
     });
@@ -275,6 +275,7 @@ void メインフォーム::execute(DrillCommand command)
 {
     switch (command) {
     case DrillCommand::None:
+    case DrillCommand::Count:
         break;
     case DrillCommand::ReLogin:
         ReLogin();

@@ -51,10 +51,14 @@ public:
     // Runs one command of the drill window's command table, as its menu item or button does.
     void execute(DrillCommand command);
 
-    // Controls, named as in the design. Toolbar buttons are Buttons[1] to Buttons[14], and
-    // Buttons[15] says the word.
+    // The menu item of a command of the table, or nullptr for one without.
+    QAction* commandItem(DrillCommand command) const { return m_commandItems[std::size_t(command)]; }
+
+    // Controls, named as in the design. Toolbar buttons are Buttons[1] to Buttons[14] of the
+    // design and the later ones of the command table (Buttons[15] says the word); Buttons[0] is
+    // not used.
     QToolBar* Toolbar1 = nullptr;
-    std::array<QAction*, 16> Buttons {};
+    QList<QAction*> Buttons;
     std::array<QLabel*, 5> Image1 {};
     QPushButton* Command1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -157,6 +161,7 @@ private:
     QPixmap m_lightOn;
     QPixmap m_lightOff;
     bool m_loadRefused = false;
+    std::array<QAction*, std::size_t(DrillCommand::Count)> m_commandItems {};
     範囲設定* m_rangeDialog = nullptr;
 };
 

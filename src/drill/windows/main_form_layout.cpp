@@ -151,7 +151,7 @@ void メインフォーム::buildMenus()
         if (!row.caption)
             continue;
         QMenu* into = menus[int(row.menu)];
-        if (!row.item) {
+        if (row.command == DrillCommand::None) {
             separator(into, QString::fromUtf8(row.itemName));
             continue;
         }
@@ -160,7 +160,9 @@ void メインフォーム::buildMenus()
         QAction* action = item(into, row.itemName, QString::fromUtf8(row.caption), enabled);
         if (row.shortcut)
             action->setShortcut(QKeySequence(QString::fromUtf8(row.shortcut)));
-        this->*row.item = action;
+        m_commandItems[std::size_t(row.command)] = action;
+        if (row.item)
+            this->*row.item = action;
     }
     menumode->setCheckable(true);
     menumode->setChecked(true);
@@ -180,6 +182,7 @@ void メインフォーム::buildToolbar()
     Toolbar1->setStyle(compact);
     placeTwips(Toolbar1, 0, 0, 4590, 420);
 
+    Buttons.fill(nullptr, lastToolbarPlace() + 1);
     for (int index = 1; index < int(Buttons.size()); ++index) {
         const DrillCommandRow* row = drillCommandAtButton(index);
         if (!row)
@@ -312,10 +315,8 @@ void メインフォーム::connectControls()
     connect(Command4, &QPushButton::clicked, this, handler([this] { EndDrill(); }));
 
     for (const DrillCommandRow& row : drillCommands()) {
-        if (!row.item || row.command == DrillCommand::None)
-            continue;
-        connect(
-            this->*row.item, &QAction::triggered, this, handler([this, command = row.command] { execute(command); }));
+        if (QAction* item = commandItem(row.command))
+            connect(item, &QAction::triggered, this, handler([this, command = row.command] { execute(command); }));
     }
     // F1 opens the help as the menu item does, without a mark in the menu itself.
     auto* helpKey = new QAction(this);
