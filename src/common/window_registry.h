@@ -18,23 +18,6 @@ namespace kuru {
 
 class Toolkit;
 
-// Counts one level of handler nesting for as long as it lives, so that the count comes back down
-// whatever way the handler leaves.
-class DepthGuard {
-public:
-    explicit DepthGuard(int& depth)
-        : m_depth(depth)
-    {
-        ++m_depth;
-    }
-    ~DepthGuard() { --m_depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    int& m_depth;
-};
-
 class Program;
 
 // A window of either program: its widget and its load and unload handlers. The widget is created
