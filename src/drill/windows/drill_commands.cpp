@@ -1,6 +1,11 @@
 #include "drill_commands.h"
 
+#include "drill_app.h"
+#include "history_form.h"
 #include "main_form.h"
+#include "toolkit.h"
+
+#include <QLabel>
 
 #include <algorithm>
 
@@ -65,6 +70,88 @@ const DrillCommandRow* drillCommandAtButton(int button)
 int lastToolbarPlace()
 {
     return std::ranges::max(kRows, {}, &DrillCommandRow::button).button;
+}
+
+// What each command does, beside the row that places it: a new command is one row and one case.
+void メインフォーム::ToolbarDispatch(int index)
+{
+    run([this, index] {
+        const DrillCommandRow* row = drillCommandAtButton(index);
+        if (!row || row->command == DrillCommand::None)
+            return;
+        if (row->buttonNeedsItem && !commandItem(row->command)->isEnabled())
+            return;
+        execute(row->command);
+    });
+}
+
+void メインフォーム::execute(DrillCommand command)
+{
+    switch (command) {
+    case DrillCommand::None:
+    case DrillCommand::Count:
+        break;
+    case DrillCommand::ReLogin:
+        ReLogin();
+        break;
+    case DrillCommand::EndDrill:
+        EndDrill();
+        break;
+    case DrillCommand::CopyWord:
+        CopyWord();
+        break;
+    case DrillCommand::CopyRange:
+        CopyRange();
+        break;
+    case DrillCommand::Skip:
+        m_cycle.SkipQuestion();
+        break;
+    case DrillCommand::Shuffle:
+        m_cycle.ShuffleQuestions();
+        break;
+    case DrillCommand::ShowAchievement:
+        ShowAchievement();
+        break;
+    case DrillCommand::ChangeSet:
+        ChangeSet();
+        break;
+    case DrillCommand::ResetAllLevels:
+        m_cycle.ResetAllLevels();
+        break;
+    case DrillCommand::RaiseLevel:
+        m_cycle.RaiseLevel();
+        break;
+    case DrillCommand::LowerLevel:
+        m_cycle.LowerLevel();
+        break;
+    case DrillCommand::MarkCaution:
+        m_cycle.MarkCaution();
+        break;
+    case DrillCommand::SpeakWord:
+        if (!Label1->text().isEmpty())
+            m_app.toolkit.speak(Label1->text());
+        break;
+    case DrillCommand::SpeakOnQuestion:
+        // The item keeps its own mark; each new question reads it.
+        break;
+    case DrillCommand::ToggleMode:
+        // The menu item and the button flip their own mark when clicked; the mode reads it as it was.
+        setModeElements(m_data.AutoMode);
+        ToggleMode();
+        break;
+    case DrillCommand::Range:
+        OpenRangeDialog();
+        break;
+    case DrillCommand::History:
+        m_app.history.show();
+        break;
+    case DrillCommand::Help:
+        OpenHelp();
+        break;
+    case DrillCommand::About:
+        OpenAbout();
+        break;
+    }
 }
 
 } // namespace kuru::drill

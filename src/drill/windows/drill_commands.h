@@ -1,6 +1,7 @@
 // The drill window's commands as one table: where each sits (menu item, toolbar button or both),
 // how it looks, and in which state of the drill it can be used. The window builds its menus, its
-// toolbar and its enabled states from this table and runs a command through one `execute`.
+// toolbar and its enabled states from this table and runs a command through one `execute`, whose
+// cases stand beside the table in drill_commands.cpp.
 #pragma once
 
 #include <QAction>
