@@ -80,7 +80,7 @@ void BM_DeckLoadSave(benchmark::State& state)
             const bool loaded = deck.load();
             deck.unload();
             times.stop();
-            view.calls.clear();
+            view.order.clear();
             if (!loaded || !toolkit.dialogLog.isEmpty()) {
                 state.SkipWithError(qPrintable(
                     QStringLiteral("the deck did not load: ") + toolkit.dialogLog.join(QStringLiteral(" / "))));

@@ -20,12 +20,22 @@ note() {
   echo "-- $*"
 }
 
+# The window captions ($TITLE_LOGIN, $TITLE_SELECT, $TITLE_RESULT, $TITLE_GAME_SELECT) as the build
+# wrote them from the headers the windows take them from.
+load_titles() {
+  local titles="$1/e2e/e2e_titles.sh"
+  [ -r "$titles" ] || fail "$titles is missing: build the target e2e-titles-script"
+  # shellcheck source=/dev/null
+  . "$titles"
+}
+
 # The install checks' common start: "check_x.sh BUILD_DIR SOURCE_DIR SCRATCH_DIR" gives $build,
 # $source and an emptied $scratch (all absolute), with the program log and the failure shot in it.
 start_install_check() {
   build=$(cd "$1" && pwd)
   source=$(cd "$2" && pwd)
   E2E_CLOSE_REQUEST="$build/e2e/close-request"
+  load_titles "$build"
   rm -rf "$3"
   mkdir -p "$3"
   scratch=$(cd "$3" && pwd)

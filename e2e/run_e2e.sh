@@ -55,6 +55,7 @@ DRILL="$build/src/drill/kurumina"
 JUMP="$build/src/jump/kurumina-jump"
 E2E_CLOSE_REQUEST="$build/e2e/close-request"
 [ -x "$E2E_CLOSE_REQUEST" ] || fail "close-request is not built"
+load_titles "$build"
 [ -n "$work_root" ] || work_root="$build/e2e/work"
 
 trap e2e_cleanup EXIT
@@ -62,11 +63,6 @@ start_display
 
 # ---------------------------------------------------------------------------------------------
 # Fixtures. Three records make a pass of two questions, so the keys are the same whatever is drawn.
-
-TITLE_LOGIN="クルミナさん Ver 1.50"
-TITLE_SELECT="問題の選択"
-TITLE_RESULT="クルミナさん Ver 1.40 （クルミナさんから一言）"
-TITLE_GAME_SELECT="飛べ!クルミナさん"
 
 # たろう's log of the second set: record 0 at 2, nine words at 1, eleven at 3, so 9 of 20 are known.
 LEVELS_45=(2 1 1 1 1 1 1 1 1 1 3 3 3 3 3 3 3 3 3 3 3)

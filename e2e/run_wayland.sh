@@ -32,6 +32,7 @@ DRILL="$build/src/drill/kurumina"
 JUMP="$build/src/jump/kurumina-jump"
 [ -n "$work_root" ] || work_root="$build/e2e/work"
 mkdir -p "$work_root"
+load_titles "$build"
 
 skip() {
   echo "SKIP: $*"
@@ -113,7 +114,7 @@ scenario_wayland_drill() {
   write_records ログイン.txt '"たろう"'
   remember_files
   WAYLAND_DEBUG=client start_program "$DRILL"
-  expect_toplevel "クルミナさん Ver 1.50"
+  expect_toplevel "$TITLE_LOGIN"
   end_program
   expect_files_unchanged
 }

@@ -61,7 +61,7 @@ unset XDG_DATA_HOME
 mkdir -p "$HOME"
 cd "$scratch"
 start_program "$root/usr/bin/kurumina-launch" drill
-login=$(find_window "クルミナさん Ver 1.50")
+login=$(find_window "$TITLE_LOGIN")
 close_window "$login"
 expect_program_end
 cmp -s "$source/data/問題.txt" "$HOME/.local/share/kurumina/問題.txt" || fail "the unpacked launcher did not seed the folder"

@@ -47,7 +47,7 @@ work="$HOME/.local/share/kurumina"
 
 # First start: the folder is created and seeded, and the drill runs in it.
 start_program "$launcher" drill
-login=$(find_window "クルミナさん Ver 1.50")
+login=$(find_window "$TITLE_LOGIN")
 for sample in "$source"/data/*; do
   cmp -s "$sample" "$work/$(basename "$sample")" || fail "$(basename "$sample") was not seeded"
 done
@@ -60,7 +60,7 @@ write_records "$work/ログイン.txt" '"はなこ"'
 write_records "$work/問題.txt" "自分の単語"
 rm "$work/格言.txt"
 start_program "$launcher" jump
-select=$(find_window "飛べ!クルミナさん")
+select=$(find_window "$TITLE_GAME_SELECT")
 close_window "$select"
 expect_program_end
 expect_records "$work/ログイン.txt" '"はなこ"'
@@ -71,7 +71,7 @@ note "the learner's files kept"
 # XDG_DATA_HOME, when absolute, decides where the folder is.
 export XDG_DATA_HOME="$scratch/xdg"
 start_program "$launcher" drill
-login=$(find_window "クルミナさん Ver 1.50")
+login=$(find_window "$TITLE_LOGIN")
 close_window "$login"
 expect_program_end
 cmp -s "$source/data/問題.txt" "$XDG_DATA_HOME/kurumina/問題.txt" || fail "XDG_DATA_HOME was not used"

@@ -4,6 +4,7 @@
 //
 // The same executable is the other process: "--hold <file>" takes the lock, writes one byte to
 // stdout and keeps it until its stdin closes or it is killed.
+#include "child_process.h"
 #include "lock_file.h"
 #include "test_files.h"
 
@@ -11,29 +12,13 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTest>
-
-#include <unistd.h>
 
 using namespace kuru;
 
 namespace {
 
 const QString kData = QStringLiteral("ログイン.txt");
-
-int holdMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    LockFile lock(QString::fromUtf8(argv[2]));
-    if (!lock.tryLock(0))
-        return 2;
-    if (::write(STDOUT_FILENO, ".", 1) != 1)
-        return 3;
-    char byte;
-    while (::read(STDIN_FILENO, &byte, 1) > 0) { }
-    return 0;
-}
 
 // A lock file as a copy on another machine leaves it, last touched `age` seconds ago.
 void writeForeignLock(qint64 ageSeconds)
@@ -61,17 +46,15 @@ private Q_SLOTS:
 
     void aLiveHolderInAnotherProcessKeepsIt_andADeadOneDoesNot()
     {
-        QProcess holder;
-        holder.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--hold"), kData });
-        QVERIFY(holder.waitForReadyRead(30000));
+        test::ChildProcess holder({ QStringLiteral("--hold"), kData });
+        QCOMPARE(holder.nextByte(), '.');
 
         LockFile lock(kData);
         QVERIFY(!lock.tryLock(200));
         QVERIFY(lock.heldByAnother());
 
         // Killed with its lock file left behind: on the same machine a dead holder is stale at once.
-        holder.kill();
-        QVERIFY(holder.waitForFinished(10000));
+        QVERIFY(holder.kill());
         QVERIFY(test::fileExists(LockFile::lockFileName(kData)));
         QVERIFY(lock.tryLock(0));
         QVERIFY(lock.isLocked());
@@ -130,9 +113,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], "--hold") == 0)
-        return holdMain(argc, argv);
     QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--hold") == 0)
+        return test::holdLockUntilLetGo(QString::fromUtf8(argv[2]));
     TestLockFile test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

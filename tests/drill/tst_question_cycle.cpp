@@ -81,7 +81,7 @@ class TestQuestionCycle : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void nextQuestionShowsTheDrawnWordInOrder();
+    void nextQuestionShowsTheDrawnWord();
     void drawSkipsWordsNotWaiting();
     void answerMovesLevel_data();
     void answerMovesLevel();
@@ -100,7 +100,7 @@ private Q_SLOTS:
     void copyTexts();
 };
 
-void TestQuestionCycle::nextQuestionShowsTheDrawnWordInOrder()
+void TestQuestionCycle::nextQuestionShowsTheDrawnWord()
 {
     Rig rig;
     for (int i = 1; i <= 5; ++i)
@@ -110,9 +110,17 @@ void TestQuestionCycle::nextQuestionShowsTheDrawnWordInOrder()
     rig.data.Excluded = 1;
     rig.showWord(3);
 
-    QCOMPARE(rig.view.calls,
-        (QStringList { QStringLiteral("counter  2/ 9"), QStringLiteral("question state"),
-            QStringLiteral("achievement 40 達成率40%"), QStringLiteral("lines w3|????"), QStringLiteral("lamps 4") }));
+    test::DrillViewState shown;
+    shown.counter = QStringLiteral(" 2/ 9");
+    shown.inQuestionState = true;
+    shown.achievement = 40;
+    shown.achievementToolTip = QStringLiteral("達成率40%");
+    shown.question = QStringLiteral("w3");
+    shown.answer = QStringLiteral("????");
+    shown.lampsLit = 4;
+    shown.questionsShown = 1;
+    QCOMPARE(rig.view.state(), shown);
+    QCOMPARE(rig.view.order, (QStringList { QStringLiteral("question state"), QStringLiteral("lines") }));
     QCOMPARE(rig.settings.Achievement, qint16(40));
     QVERIFY(!rig.data.Pending[3]);
     QCOMPARE(rig.tk.pendingRandoms(), 0);
@@ -133,7 +141,9 @@ void TestQuestionCycle::drawSkipsWordsNotWaiting()
     rig.queueDraws({ 9 });
     rig.cycle.AnswerNo();
     QCOMPARE(rig.data.CurrentIndex, qint16(9));
-    QCOMPARE(rig.view.callsOf(QStringLiteral("lines")).last(), QStringLiteral("lines w9|????"));
+    QCOMPARE(rig.view.question, QStringLiteral("w9"));
+    QCOMPARE(rig.view.answer, QStringLiteral("????"));
+    QCOMPARE(rig.view.questionsShown, 2);
 }
 
 void TestQuestionCycle::answerMovesLevel_data()
@@ -143,20 +153,23 @@ void TestQuestionCycle::answerMovesLevel_data()
     QTest::addColumn<int>("before");
     QTest::addColumn<int>("after");
     QTest::addColumn<int>("answered"); // Answered after the operation, from 0
-    QTest::addColumn<int>("lamps"); // lamps lit by the operation's own DrawLamps; -1 when it has none
+    // The lamps on screen afterwards. An operation that draws the next word shows that word's
+    // level (word 4 is at 2); the caution's own painting of five is covered by it in the same
+    // handler, before anything could show it.
+    QTest::addColumn<int>("lamps");
 
-    QTest::newRow("auto yes 3") << Op::Yes << true << 3 << 2 << 1 << -1;
-    QTest::newRow("auto yes 1 stays") << Op::Yes << true << 1 << 1 << 1 << -1;
-    QTest::newRow("auto yes 7 is not pulled back") << Op::Yes << true << 7 << 6 << 1 << -1;
-    QTest::newRow("auto no 3") << Op::No << true << 3 << 4 << 0 << -1;
-    QTest::newRow("auto no 5 stays") << Op::No << true << 5 << 5 << 0 << -1;
-    QTest::newRow("auto no -1 is not pulled back") << Op::No << true << -1 << 0 << 0 << -1;
-    QTest::newRow("manual yes") << Op::Yes << false << 3 << 3 << 1 << -1;
-    QTest::newRow("manual no") << Op::No << false << 3 << 3 << 0 << -1;
-    QTest::newRow("manual yes pulls 0 back") << Op::Yes << false << 0 << 1 << 1 << -1;
-    QTest::newRow("manual no pulls 6 back") << Op::No << false << 6 << 5 << 0 << -1;
-    QTest::newRow("skip keeps level") << Op::Skip << true << 3 << 3 << 1 << -1;
-    QTest::newRow("caution") << Op::Caution << true << 1 << 5 << 0 << 5;
+    QTest::newRow("auto yes 3") << Op::Yes << true << 3 << 2 << 1 << 2;
+    QTest::newRow("auto yes 1 stays") << Op::Yes << true << 1 << 1 << 1 << 2;
+    QTest::newRow("auto yes 7 is not pulled back") << Op::Yes << true << 7 << 6 << 1 << 2;
+    QTest::newRow("auto no 3") << Op::No << true << 3 << 4 << 0 << 2;
+    QTest::newRow("auto no 5 stays") << Op::No << true << 5 << 5 << 0 << 2;
+    QTest::newRow("auto no -1 is not pulled back") << Op::No << true << -1 << 0 << 0 << 2;
+    QTest::newRow("manual yes") << Op::Yes << false << 3 << 3 << 1 << 2;
+    QTest::newRow("manual no") << Op::No << false << 3 << 3 << 0 << 2;
+    QTest::newRow("manual yes pulls 0 back") << Op::Yes << false << 0 << 1 << 1 << 2;
+    QTest::newRow("manual no pulls 6 back") << Op::No << false << 6 << 5 << 0 << 2;
+    QTest::newRow("skip keeps level") << Op::Skip << true << 3 << 3 << 1 << 2;
+    QTest::newRow("caution") << Op::Caution << true << 1 << 5 << 0 << 2;
     QTest::newRow("raise 3") << Op::Raise << false << 3 << 4 << 0 << 4;
     QTest::newRow("raise 5 stays") << Op::Raise << false << 5 << 5 << 0 << 5;
     QTest::newRow("lower 1 stays") << Op::Lower << false << 1 << 1 << 0 << 1;
@@ -177,7 +190,6 @@ void TestQuestionCycle::answerMovesLevel()
     rig.data.AutoMode = autoMode;
     rig.showWord(3);
     rig.data.Levels[3] = qint16(before);
-    rig.view.calls.clear();
 
     const bool drawsNext = op == Op::Yes || op == Op::No || op == Op::Skip || op == Op::Caution;
     if (drawsNext)
@@ -188,10 +200,10 @@ void TestQuestionCycle::answerMovesLevel()
     QCOMPARE(rig.data.Answered, qint16(answered));
     // NO and caution leave the word waiting; YES and skip settle it.
     QCOMPARE(rig.data.Pending[3], op == Op::No || op == Op::Caution);
-    if (lamps >= 0)
-        QCOMPARE(rig.view.calls.value(0), QStringLiteral("lamps %1").arg(lamps));
+    QCOMPARE(rig.view.lampsLit, lamps);
     QCOMPARE(rig.data.CurrentIndex, qint16(drawsNext ? 4 : 3));
-    QCOMPARE(rig.view.callsOf(QStringLiteral("question state")).size(), drawsNext ? 1 : 0);
+    QCOMPARE(rig.view.question, drawsNext ? QStringLiteral("w4") : QStringLiteral("w3"));
+    QCOMPARE(rig.view.questionsShown, drawsNext ? 2 : 1);
     QCOMPARE(rig.tk.pendingRandoms(), 0);
 }
 
@@ -224,7 +236,7 @@ void TestQuestionCycle::passEndsAfterTenthSettledWord()
 
     // The tenth settled word: the prompt comes before any further draw.
     rig.expectPassEnd(again);
-    rig.view.calls.clear();
+    const test::DrillViewState before = rig.view.state();
     if (again == Answer::Yes)
         rig.queueDraws({ 6 });
     rig.cycle.AnswerYes();
@@ -234,13 +246,18 @@ void TestQuestionCycle::passEndsAfterTenthSettledWord()
     if (again == Answer::Yes) {
         QCOMPARE(ended, 0);
         QCOMPARE(rig.data.Answered, qint16(0));
-        QCOMPARE(rig.view.calls.value(0), QStringLiteral("counter  0/ 10"));
+        QCOMPARE(rig.view.counter, QStringLiteral(" 0/ 10"));
         QCOMPARE(rig.data.CurrentIndex, qint16(6));
+        QCOMPARE(rig.view.question, QStringLiteral("w6"));
+        QVERIFY(!rig.view.drillEnded);
         for (int i = 0; i <= 10; ++i)
             QCOMPARE(rig.data.Pending[i], i != 6);
     } else {
         QCOMPARE(ended, 1);
-        QCOMPARE(rig.view.calls, QStringList { QStringLiteral("end drill") });
+        // The drill ends with nothing drawn or painted after the prompt.
+        test::DrillViewState after = before;
+        after.drillEnded = true;
+        QCOMPARE(rig.view.state(), after);
     }
 }
 
@@ -341,7 +358,7 @@ void TestQuestionCycle::resetAllLevels()
     rig.data.Levels[11] = 1;
     rig.showWord(4);
     rig.data.Answered = 3;
-    rig.view.calls.clear();
+    const test::DrillViewState before = rig.view.state();
 
     rig.tk.expectMessage(QStringLiteral("問題の初期化をしますか？"), QStringLiteral("問題の初期化"), Buttons::YesNo,
         Icon::Question, answer);
@@ -358,12 +375,15 @@ void TestQuestionCycle::resetAllLevels()
         QCOMPARE(rig.data.Answered, qint16(0));
         QCOMPARE(rig.data.CurrentIndex, qint16(8));
         QCOMPARE(rig.settings.Achievement, qint16(0));
-        QCOMPARE(rig.view.calls.value(0), QStringLiteral("counter  0/ 10"));
+        QCOMPARE(rig.view.counter, QStringLiteral(" 0/ 10"));
+        QCOMPARE(rig.view.achievement, qint16(0));
+        QCOMPARE(rig.view.question, QStringLiteral("w8"));
+        QCOMPARE(rig.view.lampsLit, 2);
     } else {
         QCOMPARE(rig.data.Levels[0], qint16(1));
         QCOMPARE(rig.data.Levels[4], qint16(5));
         QCOMPARE(rig.data.Answered, qint16(3));
-        QVERIFY(rig.view.calls.isEmpty());
+        QCOMPARE(rig.view.state(), before);
     }
 }
 
@@ -373,15 +393,18 @@ void TestQuestionCycle::shuffleStartsNewPassAndRepaints()
     rig.showWord(2);
     rig.data.Answered = 5;
     rig.data.Pending[7] = false;
-    rig.view.calls.clear();
+    rig.view.order.clear();
     rig.queueDraws({ 7 });
     rig.cycle.ShuffleQuestions();
 
     QCOMPARE(rig.data.CurrentIndex, qint16(7));
     QCOMPARE(rig.data.Answered, qint16(0));
     QVERIFY(rig.data.Pending[2]);
-    QCOMPARE(rig.view.calls.first(), QStringLiteral("counter  0/ 10"));
-    QCOMPARE(rig.view.calls.last(), QStringLiteral("repaint"));
+    QCOMPARE(rig.view.counter, QStringLiteral(" 0/ 10"));
+    QCOMPARE(rig.view.question, QStringLiteral("w7"));
+    QCOMPARE(rig.view.repaints, 1);
+    QCOMPARE(rig.view.order,
+        (QStringList { QStringLiteral("question state"), QStringLiteral("lines"), QStringLiteral("repaint") }));
 }
 
 void TestQuestionCycle::exhaustedPassEndsInsteadOfDrawingForEver()

@@ -5,6 +5,7 @@
 // The same executable is the other copy: started with "--register <name>", "--hold <file>" or
 // "--drill <user> <set>", it does that through the program's own code, writes one byte to stdout
 // once it holds what it took, and keeps it until its stdin closes (or it is killed).
+#include "child_process.h"
 #include "drill_harness.h"
 #include "fake_drill_view.h"
 #include "lock_file.h"
@@ -21,13 +22,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 
 using namespace kuru;
@@ -51,19 +48,6 @@ QString setTakenText(const QString& user, const QString& set)
         .arg(user, set);
 }
 
-void signalReady(char byte)
-{
-    if (::write(STDOUT_FILENO, &byte, 1) != 1)
-        ::_exit(3);
-}
-
-// Keeps what the child took until the parent closes the child's stdin.
-void waitForParent()
-{
-    char byte;
-    while (::read(STDIN_FILENO, &byte, 1) > 0) { }
-}
-
 int childMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv); // the lock file names its program, as the real one's does
@@ -76,14 +60,8 @@ int childMain(int argc, char** argv)
         changes.added << QString::fromUtf8(argv[2]);
         return saveUserListChanges(changes) ? 0 : 2;
     }
-    if (mode == u"--hold") {
-        LockFile lock(QString::fromUtf8(argv[2]));
-        if (!lock.tryLock(0))
-            return 2;
-        signalReady('.');
-        waitForParent();
-        return 0;
-    }
+    if (mode == u"--hold")
+        return test::holdLockUntilLetGo(QString::fromUtf8(argv[2]));
     if (mode == u"--drill") {
         DrillData data;
         DrillSettings settings;
@@ -95,11 +73,11 @@ int childMain(int argc, char** argv)
         QuestionCycle cycle(data, settings, toolkit, view);
         WordDeck deck(data, settings, toolkit, view, cycle);
         if (!deck.load()) {
-            signalReady('r');
+            test::tellParent('r');
             return 2;
         }
-        signalReady('.');
-        waitForParent();
+        test::tellParent('.');
+        test::waitForParent();
         deck.unload();
         return 0;
     }
@@ -107,53 +85,11 @@ int childMain(int argc, char** argv)
 }
 
 // The other copy, running in its own process.
-class OtherCopy {
-public:
-    explicit OtherCopy(const QStringList& arguments)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QCoreApplication::applicationFilePath(), arguments);
-    }
-    ~OtherCopy()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-    // The byte it writes once it holds what it took ('.'), or 0 when it ended first.
-    char ready()
-    {
-        while (m_process.bytesAvailable() < 1)
-            if (!m_process.waitForReadyRead(30000))
-                return 0;
-        char byte = 0;
-        m_process.getChar(&byte);
-        return byte;
-    }
-    // Lets it go on and end as it would; its exit code.
-    int finish()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(30000) || m_process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return m_process.exitCode();
-    }
-    // Ends it as a crash would: no unload, its lock files stay behind.
-    void kill()
-    {
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-
-private:
-    QProcess m_process;
-};
+using OtherCopy = test::ChildProcess;
 
 int runOtherCopy(const QStringList& arguments)
 {
-    OtherCopy copy(arguments);
-    return copy.finish();
+    return OtherCopy(arguments).finish();
 }
 
 void writeSet(const QString& name)
@@ -286,7 +222,7 @@ private Q_SLOTS:
         QFETCH(QString, after);
         test::writeShiftJis(kUserList, QStringLiteral("\"太郎\"\r\n"));
         OtherCopy holder({ QStringLiteral("--hold"), kUserList });
-        QCOMPARE(holder.ready(), '.');
+        QCOMPARE(holder.nextByte(), '.');
         m_app->login.show();
         addUser(QStringLiteral("花子"));
         m_toolkit->expectMessage(kBusyUsers, QStringLiteral("クルミナさん Ver 1.50"), Buttons::RetryCancel,
@@ -301,8 +237,8 @@ private Q_SLOTS:
     {
         test::writeShiftJis(kUserList, QStringLiteral("\"太郎\"\r\n"));
         OtherCopy holder({ QStringLiteral("--hold"), kUserList });
-        QCOMPARE(holder.ready(), '.');
-        holder.kill();
+        QCOMPARE(holder.nextByte(), '.');
+        QVERIFY(holder.kill());
         QVERIFY(test::fileExists(LockFile::lockFileName(kUserList)));
         m_app->login.show();
         addUser(QStringLiteral("花子"));
@@ -324,7 +260,7 @@ private Q_SLOTS:
         QFETCH(bool, killed);
         test::writeBytes(QStringLiteral("太郎 0.log"), test::levelLog(QList<int>(6, 3)));
         OtherCopy other({ QStringLiteral("--drill"), QStringLiteral("太郎"), QStringLiteral("Unit1") });
-        QCOMPARE(other.ready(), '.');
+        QCOMPARE(other.nextByte(), '.');
 
         m_app->Module1.UserName = QStringLiteral("太郎");
         m_toolkit->expectMessage(setTakenText(QStringLiteral("太郎"), QStringLiteral("Unit1")),
@@ -341,7 +277,7 @@ private Q_SLOTS:
         m_app->drill.close();
 
         if (killed)
-            other.kill();
+            QVERIFY(other.kill());
         else
             QCOMPARE(other.finish(), 0);
         m_app->Module1.UserName = QStringLiteral("太郎");
@@ -361,7 +297,7 @@ private Q_SLOTS:
         QVERIFY(m_app->drill.loaded());
 
         OtherCopy other({ QStringLiteral("--drill"), QStringLiteral("太郎"), QStringLiteral("Unit1") });
-        QCOMPARE(other.ready(), 'r');
+        QCOMPARE(other.nextByte(), 'r');
         QCOMPARE(other.finish(), 2);
         QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), levels);
 

@@ -2,6 +2,7 @@
 // the meaning when it is shown, the counter and time left on F2, the result when it opens. Each text
 // stands as the description of the control that has the focus, where the reader takes it.
 #include "accessibility.h"
+#include "announcements.h"
 #include "drill_data.h"
 #include "drill_harness.h"
 #include "last_form.h"
@@ -15,49 +16,28 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <optional>
+
 using namespace kuru;
 using namespace kuru::drill;
-
-namespace {
-
-QString wordList(int records)
-{
-    QString text;
-    for (int i = 0; i < records; ++i)
-        text += QStringLiteral("w%1,意味%1\r\n").arg(i);
-    return text;
-}
-
-double drawOf(int index, int rangeEnd)
-{
-    return (index - 0.5) / rangeEnd;
-}
-
-} // namespace
+using test::drawOf;
 
 class TestSpeech : public QObject, protected test::DrillCase {
     Q_OBJECT
 
 private:
-    QStringList m_said;
+    std::optional<test::Announcements> m_said;
 
     メインフォーム* form() { return m_app->drill.get(); }
 
     メインフォーム* openDrill(int records, qint16 timeOption = 0)
     {
-        test::writeShiftJis(QStringLiteral("Unit1.csv"), wordList(records));
-        test::expectNewLogNotice(*m_toolkit);
-        m_app->Module1.UserName = QStringLiteral("Taro");
-        m_app->Module1.SetName = QStringLiteral("Unit1");
-        m_app->Module1.SetIndex = 0;
-        m_app->Module1.TimeOption = timeOption;
-        m_app->program.handle([this] { m_app->drill.show(); });
-        return form();
+        return test::openNumberedDrill(*m_app, *m_toolkit, records, timeOption);
     }
     // The last text said, and that it is what the focused control now offers the reader.
     void checkSaid(QWidget* window, const QStringList& said)
     {
-        QCOMPARE(m_said, said);
+        QCOMPARE(m_said->texts, said);
         QCOMPARE(Announcer::speaker(window)->accessibleDescription(), said.last());
     }
 
@@ -65,12 +45,11 @@ private Q_SLOTS:
     void init()
     {
         openCase();
-        m_said.clear();
-        Announcer::setRecorder([this](const QWidget*, const QString& text) { m_said << text; });
+        m_said.emplace();
     }
     void cleanup()
     {
-        Announcer::setRecorder({});
+        m_said.reset();
         verifyDialogsPlayed();
         closeCase();
     }
@@ -109,7 +88,7 @@ private Q_SLOTS:
         QTest::mouseClick(form()->Command1, Qt::LeftButton);
         QTest::mouseClick(form()->Command2, Qt::LeftButton);
         checkSaid(form(), { "w1", "w2", "意味2", "w1" });
-        m_said.clear();
+        m_said->texts.clear();
         m_toolkit->expectMessage(QStringLiteral("もう一度やりますか？"), QStringLiteral("出題終了"), Buttons::YesNoOnly,
             Icon::None, Answer::Yes);
         QTest::mouseClick(form()->Command1, Qt::LeftButton);
@@ -166,7 +145,7 @@ private Q_SLOTS:
         m_toolkit->queueRandom({ 0.0 });
         m_app->program.handle([this] { m_app->result.show(); });
         QVERIFY(m_app->result.get());
-        QCOMPARE(m_said, QStringList { said });
+        QCOMPARE(m_said->texts, QStringList { said });
         QCOMPARE(Announcer::speaker(m_app->result.get())->objectName(), QStringLiteral("Command1"));
         QCOMPARE(Announcer::speaker(m_app->result.get())->accessibleDescription(), said);
     }

@@ -141,11 +141,21 @@ void TestWordDeck::loadFillsDeckAndShowsFirstQuestion()
     QVERIFY(!rig.data.Pending[12]);
     QCOMPARE(rig.tk.seeds, 1);
     QCOMPARE(rig.settings.Achievement, qint16(36));
-    QCOMPARE(rig.view.calls,
-        (QStringList { QStringLiteral("timer off"), QStringLiteral("disable 5 10 12 13"),
-            QStringLiteral("caption Unit1"), QStringLiteral("lamps 0"), QStringLiteral("counter  0/ 11"),
-            QStringLiteral("question state"), QStringLiteral("achievement 36 達成率36%"),
-            QStringLiteral("lines run|????"), QStringLiteral("lamps 1") }));
+    // The whole window at once: anything else shown, or a step left out, differs from this.
+    test::DrillViewState shown;
+    shown.caption = QStringLiteral("Unit1");
+    shown.timerRunning = false;
+    shown.levelButtonsDisabled = true;
+    shown.counter = QStringLiteral(" 0/ 11");
+    shown.inQuestionState = true;
+    shown.achievement = 36;
+    shown.achievementToolTip = QStringLiteral("達成率36%");
+    shown.question = QStringLiteral("run");
+    shown.answer = QStringLiteral("????");
+    shown.lampsLit = 1; // the word's level, not the load's cleared lamps
+    shown.questionsShown = 1;
+    QCOMPARE(rig.view.state(), shown);
+    QCOMPARE(rig.view.order, (QStringList { QStringLiteral("question state"), QStringLiteral("lines") }));
     QCOMPARE(rig.tk.pendingDialogs(), 0);
     QCOMPARE(test::readBytes(kLog), test::levelLog(kTwelveLevels));
 }
@@ -164,7 +174,9 @@ void TestWordDeck::firstDrillCreatesLog()
     QCOMPARE(test::readBytes(kLog), QByteArray("2\r\n").repeated(12));
     for (int i = 0; i <= 11; ++i)
         QCOMPARE(rig.data.Levels[i], qint16(2));
-    QCOMPARE(rig.view.callsOf(QStringLiteral("lines")), QStringList { QStringLiteral("lines run|????") });
+    QCOMPARE(rig.view.question, QStringLiteral("run"));
+    QCOMPARE(rig.view.answer, QStringLiteral("????"));
+    QCOMPARE(rig.view.questionsShown, 1);
     QCOMPARE(rig.tk.pendingDialogs(), 0);
 }
 
@@ -218,7 +230,7 @@ void TestWordDeck::shorterLogEndsProgram()
     QCOMPARE(rig.tk.dialogLog.first(), QStringLiteral("エラー|予期せぬエラーが発生！！62"));
     QCOMPARE(rig.tk.pendingDialogs(), 0);
     QCOMPARE(test::readBytes(kLog), tenValues);
-    QVERIFY(rig.view.callsOf(QStringLiteral("lines")).isEmpty());
+    QCOMPARE(rig.view.questionsShown, 0);
 }
 
 void TestWordDeck::fileFailures_data()
@@ -286,7 +298,8 @@ void TestWordDeck::fileFailures()
         QCOMPARE(rig.data.Words[11], QStringLiteral("word11"));
         for (int i = 0; i <= 11; ++i)
             QCOMPARE(rig.data.Levels[i], qint16(kTwelveLevels[i]));
-        QCOMPARE(rig.view.callsOf(QStringLiteral("lines")).size(), 1);
+        QCOMPARE(rig.view.question, QStringLiteral("run"));
+        QCOMPARE(rig.view.questionsShown, 1);
     }
     // Twelve levels (one of them twice after a failed write), then the history's one record.
     if (inUnload && !ends)
@@ -297,20 +310,21 @@ void TestWordDeck::timeOption_data()
 {
     QTest::addColumn<int>("option");
     QTest::addColumn<int>("minutes");
-    QTest::addColumn<QStringList>("timeCalls");
+    QTest::addColumn<bool>("timerRunning");
+    QTest::addColumn<QString>("timeText"); // unlimited study shows no time left
 
-    QTest::newRow("unlimited") << 0 << 7 << QStringList { QStringLiteral("timer off") };
-    QTest::newRow("five minutes") << 1 << 5
-                                  << QStringList { QStringLiteral("time あと5分"), QStringLiteral("timer on") };
-    QTest::newRow("ten minutes") << 2 << 10
-                                 << QStringList { QStringLiteral("time あと10分"), QStringLiteral("timer on") };
+    QTest::newRow("unlimited") << 0 << 7 << false << QString();
+    QTest::newRow("five minutes") << 1 << 5 << true << QStringLiteral("あと5分");
+    QTest::newRow("ten minutes") << 2 << 10 << true << QStringLiteral("あと10分");
+    QTest::newRow("an unknown option is unlimited") << 3 << 7 << false << QString();
 }
 
 void TestWordDeck::timeOption()
 {
     QFETCH(int, option);
     QFETCH(int, minutes);
-    QFETCH(QStringList, timeCalls);
+    QFETCH(bool, timerRunning);
+    QFETCH(QString, timeText);
 
     WorkDir dir;
     test::writeShiftJis(kList, twelveWords());
@@ -321,9 +335,8 @@ void TestWordDeck::timeOption()
     QVERIFY(rig.deck.load());
 
     QCOMPARE(rig.data.MinutesLeft, qint16(minutes));
-    QCOMPARE(rig.view.calls.mid(0, timeCalls.size()), timeCalls);
-    QCOMPARE(rig.view.callsOf(QStringLiteral("time")).size() + rig.view.callsOf(QStringLiteral("timer")).size(),
-        timeCalls.size());
+    QCOMPARE(rig.view.timerRunning, std::optional<bool>(timerRunning));
+    QCOMPARE(rig.view.timeText, timeText);
 }
 
 void TestWordDeck::refusedLoad_data()
@@ -381,7 +394,7 @@ void TestWordDeck::refusedLoad()
     QCOMPARE(rig.tk.pendingDialogs(), 0);
     QCOMPARE(rig.settings.LastIndex, qint16(0));
     QCOMPARE(FileFaults::count(FileOp::Write), 0);
-    QVERIFY(rig.view.callsOf(QStringLiteral("lines")).isEmpty());
+    QCOMPARE(rig.view.questionsShown, 0);
     QCOMPARE(test::readBytes(kLog), oldLog);
     QCOMPARE(QDir::current().entryList(QDir::Files).filter(QStringLiteral(".log")), QStringList { kLog });
 }

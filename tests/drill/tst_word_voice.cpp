@@ -18,20 +18,9 @@
 using namespace kuru;
 using namespace kuru::drill;
 
+using test::drawOf;
+
 namespace {
-
-QString wordList(int records)
-{
-    QString text;
-    for (int i = 0; i < records; ++i)
-        text += QStringLiteral("w%1,意味%1\r\n").arg(i);
-    return text;
-}
-
-double drawOf(int index, int rangeEnd)
-{
-    return (index - 0.5) / rangeEnd;
-}
 
 // The access key of a caption: the letter after a lone "&", upper case.
 QString accessKey(const QString& caption)
@@ -59,16 +48,7 @@ class TestWordVoice : public QObject, protected test::DrillCase {
 private:
     メインフォーム* form() { return m_app->drill.get(); }
 
-    メインフォーム* openDrill(int records)
-    {
-        test::writeShiftJis(QStringLiteral("Unit1.csv"), wordList(records));
-        test::expectNewLogNotice(*m_toolkit);
-        m_app->Module1.UserName = QStringLiteral("Taro");
-        m_app->Module1.SetName = QStringLiteral("Unit1");
-        m_app->Module1.SetIndex = 0;
-        m_app->program.handle([this] { m_app->drill.show(); });
-        return form();
-    }
+    メインフォーム* openDrill(int records) { return test::openNumberedDrill(*m_app, *m_toolkit, records); }
 
 private Q_SLOTS:
     void init() { openCase(); }

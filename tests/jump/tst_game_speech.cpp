@@ -2,6 +2,7 @@
 // and the three meanings in their order when a question appears, and after an answer whether it was
 // right and the score, followed by the next question.
 #include "accessibility.h"
+#include "announcements.h"
 #include "game_data.h"
 #include "game_form.h"
 #include "jump_harness.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <optional>
 #include <random>
 
 using namespace kuru;
@@ -18,7 +20,7 @@ class TestGameSpeech : public QObject, protected test::JumpCase {
     Q_OBJECT
 
 private:
-    QStringList m_said;
+    std::optional<test::Announcements> m_said;
     std::mt19937 m_generator { 7 };
 
     Form1* form() const { return m_app->game.get(); }
@@ -35,14 +37,12 @@ private Q_SLOTS:
     void init()
     {
         openCase();
-        test::writeShiftJis(
-            QStringLiteral("Unit.csv"), QStringLiteral("zero,零\r\napple,りんご\r\nbook,本\r\ncat,猫\r\ndog,犬\r\n"));
-        m_said.clear();
-        Announcer::setRecorder([this](const QWidget*, const QString& text) { m_said << text; });
+        test::writeFiveWordSet();
+        m_said.emplace();
     }
     void cleanup()
     {
-        Announcer::setRecorder({});
+        m_said.reset();
         closeCase();
     }
 
@@ -66,18 +66,16 @@ private Q_SLOTS:
     {
         QFETCH(int, offset);
         QFETCH(QString, verdict);
-        m_toolkit->randomFallback = [this] { return std::generate_canonical<double, 32>(m_generator); };
-        m_app->Module1.SetName = QStringLiteral("Unit");
-        m_app->program.handle([this] { m_app->game.show(); });
-        QVERIFY(form());
-        QCOMPARE(m_said, QStringList { shownQuestion() + QStringLiteral("。1、2、3のキーで答えを選びます") });
-        QVERIFY(m_said.first().startsWith(label(QStringLiteral("Label1")) + QStringLiteral("、1 ")));
+        QVERIFY(test::startFiveWordGame(*m_app, *m_toolkit, m_generator));
+        const QStringList& said = m_said->texts;
+        QCOMPARE(said, QStringList { shownQuestion() + QStringLiteral("。1、2、3のキーで答えを選びます") });
+        QVERIFY(said.first().startsWith(label(QStringLiteral("Label1")) + QStringLiteral("、1 ")));
         QCOMPARE(Announcer::speaker(form()), form());
         const int key = (m_app->gameData->words.CorrectPos + offset) % 3;
         QTest::keyClick(form(), char('1' + key));
-        QCOMPARE(m_said.size(), 2);
-        QCOMPARE(m_said.last(), verdict + shownQuestion());
-        QCOMPARE(form()->accessibleDescription(), m_said.last());
+        QCOMPARE(said.size(), 2);
+        QCOMPARE(said.last(), verdict + shownQuestion());
+        QCOMPARE(form()->accessibleDescription(), said.last());
     }
 };
 

@@ -1,6 +1,6 @@
 // The S key of the game says the question word aloud and leaves the game as it is; without a voice
 // it says nothing aloud and only tells a screen reader why.
-#include "accessibility.h"
+#include "announcements.h"
 #include "game_data.h"
 #include "game_form.h"
 #include "jump_harness.h"
@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <optional>
 #include <random>
 
 using namespace kuru;
@@ -17,31 +18,23 @@ class TestGameWordVoice : public QObject, protected test::JumpCase {
     Q_OBJECT
 
 private:
-    QStringList m_said;
+    std::optional<test::Announcements> m_said;
     std::mt19937 m_generator { 11 };
 
     Form1* form() const { return m_app->game.get(); }
     QString word() const { return form()->findChild<QLabel*>(QStringLiteral("Label1"))->text(); }
-    Form1* startGame()
-    {
-        m_toolkit->randomFallback = [this] { return std::generate_canonical<double, 32>(m_generator); };
-        m_app->Module1.SetName = QStringLiteral("Unit");
-        m_app->program.handle([this] { m_app->game.show(); });
-        return form();
-    }
+    Form1* startGame() { return test::startFiveWordGame(*m_app, *m_toolkit, m_generator); }
 
 private Q_SLOTS:
     void init()
     {
         openCase();
-        test::writeShiftJis(
-            QStringLiteral("Unit.csv"), QStringLiteral("zero,零\r\napple,りんご\r\nbook,本\r\ncat,猫\r\ndog,犬\r\n"));
-        m_said.clear();
-        Announcer::setRecorder([this](const QWidget*, const QString& text) { m_said << text; });
+        test::writeFiveWordSet();
+        m_said.emplace();
     }
     void cleanup()
     {
-        Announcer::setRecorder({});
+        m_said.reset();
         verifyDialogsPlayed();
         closeCase();
     }
@@ -54,12 +47,12 @@ private Q_SLOTS:
         const QString first = word();
         QVERIFY(!first.isEmpty());
         const int score = m_app->Module1.Score;
-        const QStringList saidBefore = m_said;
+        const QStringList saidBefore = m_said->texts;
         QTest::keyClick(form(), Qt::Key_S);
         QCOMPARE(m_toolkit->spoken, QStringList { first });
         QCOMPARE(m_app->Module1.Score, score);
         QCOMPARE(word(), first);
-        QCOMPARE(m_said, saidBefore);
+        QCOMPARE(m_said->texts, saidBefore);
         // With a modifier the key is not the command.
         QTest::keyClick(form(), Qt::Key_S, Qt::ShiftModifier);
         QTest::keyClick(form(), Qt::Key_S, Qt::ControlModifier);
@@ -79,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(startGame());
         QTest::keyClick(form(), Qt::Key_S);
         QCOMPARE(m_toolkit->spoken, QStringList());
-        QCOMPARE(m_said.last(), reason);
+        QCOMPARE(m_said->texts.last(), reason);
         QVERIFY(m_toolkit->dialogLog.isEmpty());
         QVERIFY(!word().isEmpty());
     }

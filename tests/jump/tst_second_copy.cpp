@@ -5,6 +5,7 @@
 // The same executable is the other copy: "--score <name> <points>" opens the table, enters the
 // score and saves as the window would; "--hold <file>" takes that file's lock, writes one byte to
 // stdout and keeps it until its stdin closes (or it is killed).
+#include "child_process.h"
 #include "game_settings.h"
 #include "high_scores.h"
 #include "jump_harness.h"
@@ -14,10 +15,7 @@
 #include "scripted_toolkit.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QTest>
-
-#include <unistd.h>
 
 using namespace kuru;
 using namespace kuru::jump;
@@ -47,47 +45,10 @@ int childMain(int argc, char** argv)
         table.Save(toolkit, settings);
         return toolkit.dialogLog.size() == 1 ? 0 : 2; // only the name prompt
     }
-    LockFile lock(QString::fromUtf8(argv[2]));
-    if (!lock.tryLock(0))
-        return 2;
-    if (::write(STDOUT_FILENO, ".", 1) != 1)
-        return 3;
-    char byte;
-    while (::read(STDIN_FILENO, &byte, 1) > 0) { }
-    return 0;
+    return test::holdLockUntilLetGo(QString::fromUtf8(argv[2]));
 }
 
-class OtherCopy {
-public:
-    explicit OtherCopy(const QStringList& arguments)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QCoreApplication::applicationFilePath(), arguments);
-    }
-    ~OtherCopy()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-    bool ready() { return m_process.bytesAvailable() > 0 || m_process.waitForReadyRead(30000); }
-    int finish()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(30000) || m_process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return m_process.exitCode();
-    }
-    void kill()
-    {
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-
-private:
-    QProcess m_process;
-};
+using OtherCopy = test::ChildProcess;
 
 } // namespace
 
@@ -163,7 +124,7 @@ private Q_SLOTS:
         QFETCH(Answer, answer);
         QFETCH(QString, after);
         OtherCopy holder({ QStringLiteral("--hold"), kFile });
-        QVERIFY(holder.ready());
+        QCOMPARE(holder.nextByte(), '.');
         openTable(600, QStringLiteral("花子"));
         m_toolkit->expectMessage(QStringLiteral("ほかの飛べ!!クルミナさんがハイスコア（ﾗﾝｸ1.txt）を保存中のため、"
                                                 "保存できません。\n[再試行] でもう一度保存します。[キャンセル] では、"
@@ -178,8 +139,8 @@ private Q_SLOTS:
     void aKilledCopysLockDoesNotBlockTheSave()
     {
         OtherCopy holder({ QStringLiteral("--hold"), kFile });
-        QVERIFY(holder.ready());
-        holder.kill();
+        QCOMPARE(holder.nextByte(), '.');
+        QVERIFY(holder.kill());
         QVERIFY(test::fileExists(LockFile::lockFileName(kFile)));
         openTable(600, QStringLiteral("花子"));
         m_app->highScores.get()->close();

@@ -5,6 +5,7 @@
 // The same executable is the child: started with "--save-loop <kind>", it saves two versions of
 // one file in turn for ever, writing one byte to stdout after each completed save.
 #include "backups.h"
+#include "child_process.h"
 #include "fake_drill_view.h"
 #include "game_settings.h"
 #include "high_scores.h"
@@ -18,11 +19,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
-
-#include <unistd.h>
 
 #include <memory>
 
@@ -100,8 +98,7 @@ struct Saver {
     Saver saver(kind);
     for (int version = 1;; version ^= 1) {
         saver.save(version);
-        if (::write(STDOUT_FILENO, ".", 1) != 1)
-            ::_exit(3); // the parent is gone
+        test::tellParent();
     }
 }
 
@@ -153,24 +150,21 @@ void TestCrashSafety::everyKillLeavesOneWholeVersion()
     int endedOnSecond = 0;
     QRandomGenerator random(20261212u + quint32(kind.size()));
     for (int k = 0; k < kills; ++k) {
-        QProcess child;
-        child.setWorkingDirectory(dir.path());
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--save-loop"), kind });
-        QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
+        test::ChildProcess::Options options;
+        options.workingDirectory = dir.path();
+        options.keepErrors = true;
+        test::ChildProcess child({ QStringLiteral("--save-loop"), kind }, options);
+        QVERIFY2(child.started(), qPrintable(child.errorString()));
         // One or two saves done, so either version can stand when the kill comes; the kill then
         // lands anywhere in the next few saves: the wait is spun over a random share of three save
         // times rather than slept, so every phase of a save gets hit.
         const int done = 1 + int(random.bounded(2));
-        while (child.bytesAvailable() < done)
-            QVERIFY2(child.waitForReadyRead(30000), "the child stopped saving");
+        QVERIFY2(child.waitForBytes(done), "the child stopped saving");
         const qint64 spin = qint64(random.bounded(3.0 * double(saveNs)));
         QElapsedTimer spun;
         spun.start();
         while (spun.nsecsElapsed() < spin) { }
-        child.kill();
-        QVERIFY(child.waitForFinished(10000));
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(child.kill());
 
         const QByteArray left = test::readBytes(name);
         QVERIFY2(versions.contains(left),

@@ -9,6 +9,7 @@
 // the fault (from the answer to the Retry dialog where the window offers one) and prints what the
 // folder held at each phase, since a tmpfs of its namespace is gone once it ends.
 #include "backups.h"
+#include "child_process.h"
 #include "drill_app.h"
 #include "fake_drill_view.h"
 #include "game_settings.h"
@@ -25,7 +26,6 @@
 #include <QDirIterator>
 #include <QListWidget>
 #include <QMap>
-#include <QProcess>
 #include <QTest>
 
 #include <fcntl.h>
@@ -428,22 +428,20 @@ Report runInChild(const QString& writer, const QString& fault, const Files& befo
         QDir().mkpath(QFileInfo(kSeed + u'/' + it.key()).path());
         test::writeBytes(kSeed + u'/' + it.key(), it.value());
     }
-    QProcess child;
-    child.setWorkingDirectory(dir.path());
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--child"), writer, fault });
+    test::ChildProcess::Options options;
+    options.workingDirectory = dir.path();
+    options.keepErrors = true;
+    test::ChildProcess child({ QStringLiteral("--child"), writer, fault }, options);
     Report report;
-    if (!child.waitForStarted(10000) || !child.waitForFinished(60000)) {
+    if (!child.started()) {
         report.error = child.errorString();
-        child.kill();
-        child.waitForFinished(10000);
-    } else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        report = parse(child.readAllStandardOutput());
+    } else if (const int status = child.waitForExit(60000); status != 0) {
+        report = parse(child.output());
         report.error += QStringLiteral(" (the child ended with %1: %2)")
-                            .arg(child.exitCode())
-                            .arg(QString::fromLocal8Bit(child.readAllStandardError().right(2000)));
+                            .arg(status)
+                            .arg(QString::fromLocal8Bit(child.errors().right(2000)));
     } else {
-        report = parse(child.readAllStandardOutput());
+        report = parse(child.output());
     }
     // The read-only folder was the child's to keep; the parent clears it away.
     ::chmod(QFile::encodeName(dir.path() + u'/' + kDisk).constData(), 0755);

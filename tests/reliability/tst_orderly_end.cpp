@@ -10,6 +10,7 @@
 // "--game-child scores|game" opens the game's high-score window (with a score that asks for a
 // name) or its game window.
 #include "backups.h"
+#include "child_process.h"
 #include "drill_app.h"
 #include "drill_data.h"
 #include "game_form.h"
@@ -25,10 +26,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemWatcher>
-#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
@@ -190,59 +189,22 @@ int gameChild(int argc, char** argv, const QByteArray& what)
     return app.exec();
 }
 
-// A child process and the lines it has said so far.
-struct Child {
-    QProcess process;
-    QList<QByteArray> lines;
-    QList<qint64> times; // when each line arrived, on `clock`
-    QElapsedTimer clock;
-    int seen = 0;
+using test::ChildProcess;
 
-    void start(const QString& dir, const QStringList& arguments)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(dir);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        clock.start();
-        process.start(QCoreApplication::applicationFilePath(), arguments);
-    }
-    void take()
-    {
-        while (process.canReadLine()) {
-            lines << process.readLine().trimmed();
-            times << clock.elapsed();
-        }
-    }
-    // Waits, for at most timeoutMs, until a line after the ones already seen starts with `prefix`;
-    // returns its index, or -1.
-    int waitFor(const QByteArray& prefix, int timeoutMs = 20000)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        for (;;) {
-            take();
-            for (; seen < lines.size(); ++seen)
-                if (lines[seen].startsWith(prefix))
-                    return seen++;
-            const qint64 left = timeoutMs - waited.elapsed();
-            if (left <= 0 || process.state() == QProcess::NotRunning)
-                return -1;
-            process.waitForReadyRead(int(left));
-        }
-    }
-    // Reads what the child says for timeMs, then returns.
-    void listen(int timeMs)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < timeMs && process.state() == QProcess::Running)
-            process.waitForReadyRead(int(qMax<qint64>(1, timeMs - waited.elapsed())));
-        take();
-    }
-    QByteArray hexOf(int line) const { return QByteArray::fromHex(lines[line].mid(2)); }
-};
+// A drill or game child on the offscreen platform, in the case's working folder.
+ChildProcess::Options childIn(const QString& dir)
+{
+    ChildProcess::Options options;
+    options.workingDirectory = dir;
+    options.offscreen = true;
+    return options;
+}
+
+// The log bytes of an "a <hex>" or "d <hex>" line.
+QByteArray hexOf(const ChildProcess& child, int line)
+{
+    return QByteArray::fromHex(child.lines()[line].mid(2));
+}
 
 int soakRounds()
 {
@@ -266,12 +228,11 @@ private Q_SLOTS:
 void TestOrderlyEnd::fileSizeLimitFailsTheSaveInsteadOfTheProgram()
 {
     test::FreshWorkDir dir;
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--size-limit-child") });
-    QVERIFY(child.waitForFinished(20000));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(child.readAllStandardOutput(), QByteArray("failure 71\n"));
+    ChildProcess::Options options;
+    options.keepErrors = true;
+    ChildProcess child({ QStringLiteral("--size-limit-child") }, options);
+    QCOMPARE(child.waitForExit(20000), 0);
+    QCOMPARE(child.output(), QByteArray("failure 71\n"));
     QVERIFY(!test::fileExists(QStringLiteral("big.txt")));
 }
 
@@ -295,25 +256,22 @@ void TestOrderlyEnd::signalEndsTheDrillInOrder()
     QFETCH(QByteArray, waiting);
     test::WorkDir dir;
     writeDrillFiles();
-    Child child;
-    child.start(dir.path(), { QStringLiteral("--drill-child") });
-    QVERIFY2(child.waitFor("ready") >= 0, "the drill window did not open");
+    ChildProcess child({ QStringLiteral("--drill-child") }, childIn(dir.path()));
+    QVERIFY2(child.waitForLine("ready") >= 0, "the drill window did not open");
 
-    child.process.write("yynyny");
+    child.write("yynyny");
     int last = -1;
     for (int i = 0; i < 6; ++i)
-        QVERIFY((last = child.waitFor("a ")) >= 0);
-    const QByteArray answered = child.hexOf(last);
+        QVERIFY((last = child.waitForLine("a ")) >= 0);
+    const QByteArray answered = hexOf(child, last);
     QVERIFY(answered != startLevels());
     if (!waiting.isEmpty()) {
-        child.process.write(waiting);
-        QVERIFY2(child.waitFor("dialog ") >= 0, "no dialog came up");
+        child.write(waiting);
+        QVERIFY2(child.waitForLine("dialog ") >= 0, "no dialog came up");
     }
 
-    QCOMPARE(::kill(pid_t(child.process.processId()), signal), 0);
-    QVERIFY2(child.process.waitForFinished(20000), "the child did not end");
-    QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.process.exitCode(), 0);
+    QVERIFY(child.signal(signal));
+    QCOMPARE(child.waitForExit(20000), 0); // -1: it crashed or did not end
     // Every answer is in the log, and the backup is the version from before the window opened.
     QCOMPARE(test::readBytes(kLog), answered);
     QCOMPARE(test::readBytes(Backups::copyName(kLog, 1)), startLevels());
@@ -349,14 +307,11 @@ void TestOrderlyEnd::signalEndsTheGameInOrder()
     test::writeShiftJis(
         QStringLiteral("Unit1.csv"), QStringLiteral("word,意味\r\napple,りんご\r\nbook,本\r\ncat,ねこ\r\n"));
     test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), scoresBefore());
-    Child child;
-    child.start(dir.path(), { QStringLiteral("--game-child"), QString::fromLatin1(window) });
-    QVERIFY2(child.waitFor(window == "scores" ? "dialog " : "ready") >= 0, "the window did not open");
+    ChildProcess child({ QStringLiteral("--game-child"), QString::fromLatin1(window) }, childIn(dir.path()));
+    QVERIFY2(child.waitForLine(window == "scores" ? "dialog " : "ready") >= 0, "the window did not open");
 
-    QCOMPARE(::kill(pid_t(child.process.processId()), signal), 0);
-    QVERIFY2(child.process.waitForFinished(20000), "the child did not end");
-    QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.process.exitCode(), 0);
+    QVERIFY(child.signal(signal));
+    QCOMPARE(child.waitForExit(20000), 0); // -1: it crashed or did not end
     QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")), scoresAfter);
 }
 
@@ -372,9 +327,8 @@ void TestOrderlyEnd::killLosesAtMostTheLastSecond()
     for (int round = 0; round < rounds; ++round) {
         test::WorkDir dir;
         writeDrillFiles();
-        Child child;
-        child.start(dir.path(), { QStringLiteral("--drill-child") });
-        QVERIFY2(child.waitFor("ready") >= 0, "the drill window did not open");
+        ChildProcess child({ QStringLiteral("--drill-child") }, childIn(dir.path()));
+        QVERIFY2(child.waitForLine("ready") >= 0, "the drill window did not open");
 
         QList<QByteArray> states = { startLevels() };
         QList<qint64> answeredAt = { 0 };
@@ -382,13 +336,13 @@ void TestOrderlyEnd::killLosesAtMostTheLastSecond()
             QByteArray keys;
             for (int i = 0; i < answers; ++i)
                 keys += random.bounded(2) ? 'y' : 'n';
-            child.process.write(keys);
+            child.write(keys);
             for (int i = 0; i < answers; ++i) {
-                const int line = child.waitFor("a ");
+                const int line = child.waitForLine("a ");
                 if (line < 0)
                     return false;
-                states << child.hexOf(line);
-                answeredAt << child.times[line];
+                states << hexOf(child, line);
+                answeredAt << child.timeOfLine(line);
             }
             return true;
         };
@@ -397,19 +351,17 @@ void TestOrderlyEnd::killLosesAtMostTheLastSecond()
         QVERIFY(burst(3 + int(random.bounded(4))));
         const qint64 lastAnswer = answeredAt.last();
         int saved = -1;
-        while ((saved = child.waitFor("d ", 5000)) >= 0 && child.hexOf(saved) != states.last()) { }
+        while ((saved = child.waitForLine("d ", 5000)) >= 0 && hexOf(child, saved) != states.last()) { }
         QVERIFY2(saved >= 0, "the answers never reached the disk");
-        const qint64 lag = child.times[saved] - lastAnswer;
+        const qint64 lag = child.timeOfLine(saved) - lastAnswer;
         slowestSave = qMax(slowestSave, lag);
         QVERIFY2(lag < 1000, qPrintable(QStringLiteral("the disk had the answers only after %1 ms").arg(lag)));
 
         // A second burst, and the kill anywhere from at once to well after its save.
         QVERIFY(burst(1 + int(random.bounded(6))));
         child.listen(int(random.bounded(1200)));
-        const qint64 killedAt = child.clock.elapsed();
-        child.process.kill();
-        QVERIFY(child.process.waitForFinished(10000));
-        QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
+        const qint64 killedAt = child.elapsed();
+        QVERIFY(child.kill());
 
         // The oldest state the log may hold: the last answer given a second or more before the kill.
         int mustHave = 0;

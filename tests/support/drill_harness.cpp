@@ -1,6 +1,33 @@
 #include "drill_harness.h"
 
+#include "main_form.h"
+
 namespace kuru::test {
+
+QString numberedWords(int records)
+{
+    QString text;
+    for (int i = 0; i < records; ++i)
+        text += QStringLiteral("w%1,意味%1\r\n").arg(i);
+    return text;
+}
+
+double drawOf(int index, int rangeEnd)
+{
+    return (index - 0.5) / rangeEnd;
+}
+
+drill::メインフォーム* openNumberedDrill(drill::DrillApp& app, ScriptedToolkit& toolkit, int records, qint16 timeOption)
+{
+    writeShiftJis(QStringLiteral("Unit1.csv"), numberedWords(records));
+    expectNewLogNotice(toolkit);
+    app.Module1.UserName = QStringLiteral("Taro");
+    app.Module1.SetName = QStringLiteral("Unit1");
+    app.Module1.SetIndex = 0;
+    app.Module1.TimeOption = timeOption;
+    app.program.handle([&app] { app.drill.show(); });
+    return app.drill.get();
+}
 
 QByteArray levelLog(const QList<int>& levels)
 {

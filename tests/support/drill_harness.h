@@ -1,5 +1,5 @@
-// Shared pieces of the drill program's tests: the case fixture, progress logs, and the dialogs the
-// drill shows in the same words wherever they come.
+// Shared pieces of the drill program's tests: the case fixture, progress logs, a drill opened on a
+// numbered word list, and the dialogs the drill shows in the same words wherever they come.
 #pragma once
 
 #include "app_case.h"
@@ -8,12 +8,22 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <functional>
 
 namespace kuru::test {
 
 using DrillCase = AppCase<drill::DrillApp>;
+
+// A word list of `records` records "w<i>,意味<i>" from w0, CR LF.
+QString numberedWords(int records);
+// The random number that draws question `index` of 1 to rangeEnd.
+double drawOf(int index, int rangeEnd);
+// Taro's first drill of set 0, "Unit1", made of numberedWords(records): the drill window opened
+// as an event handler would, after the new log's notice. Null when the program ended on the way.
+drill::メインフォーム* openNumberedDrill(
+    drill::DrillApp& app, ScriptedToolkit& toolkit, int records, qint16 timeOption = 0);
 
 // The bytes of a progress log: one level a line, CR LF.
 QByteArray levelLog(const QList<int>& levels);

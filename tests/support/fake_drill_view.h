@@ -1,53 +1,105 @@
-// A drill view for logic tests: records, in order, everything the logic asked the window to do.
+// A drill view for logic tests: keeps what the drill window would be showing, so a test asks what
+// is on screen rather than which calls made it so.
 #pragma once
 
 #include "drill_view.h"
 
+#include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace kuru::test {
 
-class FakeDrillView : public drill::DrillView {
+// What the drill window shows, as far as the logic reaches it. A copy is a snapshot: compare two
+// to see that a step changed nothing but what it should.
+struct DrillViewState {
+    QString caption;
+    std::optional<bool> timerRunning; // empty until the load sets the minute timer
+    QString timeText;
+    bool levelButtonsDisabled = false;
+    QString counter;
+    bool inQuestionState = false;
+    qint16 achievement = -1; // -1 until a rate is shown
+    QString achievementToolTip;
+    QString question;
+    QString answer;
+    int lampsLit = -1; // -1 until the lamps are painted
+    bool drillEnded = false;
+    int questionsShown = 0; // how often the question lines were set, to see a step not done twice
+    int repaints = 0;
+
+    friend bool operator==(const DrillViewState&, const DrillViewState&) = default;
+};
+
+// For QCOMPARE, found by argument lookup: which field differs is the first thing a failure needs
+// to say. Qt Core only, as the fuzz targets and the benchmarks include this too.
+inline char* toString(const DrillViewState& s)
+{
+    const QString timer
+        = s.timerRunning ? (*s.timerRunning ? QStringLiteral("on") : QStringLiteral("off")) : QStringLiteral("unset");
+    return qstrdup(
+        QStringLiteral("caption=%1 timer=%2 time=%3 levelButtonsDisabled=%4 counter=\"%5\" questionState=%6 "
+                       "achievement=%7 \"%8\" lines=%9|%10 lamps=%11 ended=%12 questionsShown=%13 repaints=%14")
+            .arg(s.caption, timer, s.timeText)
+            .arg(s.levelButtonsDisabled)
+            .arg(s.counter)
+            .arg(s.inQuestionState)
+            .arg(s.achievement)
+            .arg(s.achievementToolTip, s.question, s.answer)
+            .arg(s.lampsLit)
+            .arg(s.drillEnded)
+            .arg(s.questionsShown)
+            .arg(s.repaints)
+            .toUtf8()
+            .constData());
+}
+
+class FakeDrillView : public drill::DrillView, public DrillViewState {
 public:
-    void setCaption(const QString& text) override { calls << QStringLiteral("caption ") + text; }
-    void setMinuteTimer(bool running) override
+    void setCaption(const QString& text) override { caption = text; }
+    void setMinuteTimer(bool running) override { timerRunning = running; }
+    void showTimeText(const QString& text) override { timeText = text; }
+    void disableLevelButtons() override { levelButtonsDisabled = true; }
+    void showCounter(const QString& text) override { counter = text; }
+    void enterQuestionState() override
     {
-        calls << QStringLiteral("timer ") + (running ? QStringLiteral("on") : QStringLiteral("off"));
+        inQuestionState = true;
+        order << QStringLiteral("question state");
     }
-    void showTimeText(const QString& text) override { calls << QStringLiteral("time ") + text; }
-    void disableLevelButtons() override { calls << QStringLiteral("disable 5 10 12 13"); }
-    void showCounter(const QString& text) override { calls << QStringLiteral("counter ") + text; }
-    void enterQuestionState() override { calls << QStringLiteral("question state"); }
     void showAchievement(qint16 rate, const QString& toolTip) override
     {
-        calls << QStringLiteral("achievement %1 %2").arg(rate).arg(toolTip);
+        achievement = rate;
+        achievementToolTip = toolTip;
     }
-    void showQuestionLines(const QString& question, const QString& answer) override
+    void showQuestionLines(const QString& questionLine, const QString& answerLine) override
     {
-        calls << QStringLiteral("lines %1|%2").arg(question, answer);
+        question = questionLine;
+        answer = answerLine;
+        ++questionsShown;
+        order << QStringLiteral("lines");
     }
-    void repaintQuestionLines() override { calls << QStringLiteral("repaint"); }
-    void showLamps(int lit) override { calls << QStringLiteral("lamps %1").arg(lit); }
+    void repaintQuestionLines() override
+    {
+        ++repaints;
+        order << QStringLiteral("repaint");
+    }
+    void showLamps(int lit) override { lampsLit = lit; }
     void endDrill() override
     {
-        calls << QStringLiteral("end drill");
+        drillEnded = true;
         if (onEndDrill)
             onEndDrill();
     }
 
-    // The calls of one kind, by their leading word(s), e.g. "lamps".
-    QStringList callsOf(const QString& kind) const
-    {
-        QStringList found;
-        for (const QString& call : calls)
-            if (call.startsWith(kind + u' ') || call == kind)
-                found << call;
-        return found;
-    }
+    DrillViewState state() const { return *this; }
 
-    QStringList calls;
+    // The two orders the window depends on, and only those: the window announces the question
+    // line to a screen reader and relies on the question state having moved the focus first, and a
+    // repaint only shows the new lines when it comes after them.
+    QStringList order;
     std::function<void()> onEndDrill; // what the window does: close (unload) and show the result
 };
 

@@ -1,5 +1,5 @@
 // The question cycle without its window, for logic tests: the drill's data and shared record, a
-// scripted toolkit and a view that records what it was asked to show.
+// scripted toolkit and a view that keeps what the window would be showing.
 #pragma once
 
 #include "drill_data.h"

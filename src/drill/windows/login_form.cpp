@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "drill_app.h"
+#include "drill_titles.h"
 #include "placement.h"
 #include "problem_list.h"
 #include "records.h"
@@ -24,7 +25,7 @@ constexpr int kLoadedPosition = Qt::UserRole;
 
 const QString& windowTitleText()
 {
-    static const QString title = QStringLiteral("クルミナさん Ver 1.50");
+    static const QString title = QString::fromUtf8(titles::Login);
     return title;
 }
 

@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "drill_app.h"
+#include "drill_titles.h"
 #include "main_form.h"
 #include "placement.h"
 #include "plain_text.h"
@@ -25,7 +26,7 @@ namespace {
 
 const QString& windowTitleText()
 {
-    static const QString title = QStringLiteral("問題の選択");
+    static const QString title = QString::fromUtf8(titles::SetSelection);
     return title;
 }
 

@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "game_form.h"
 #include "jump_app.h"
+#include "jump_titles.h"
 #include "placement.h"
 #include "plain_text.h"
 #include "problem_list.h"
@@ -25,7 +26,7 @@ form2::form2(JumpApp& app)
     setObjectName(QStringLiteral("form2"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
         | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(QStringLiteral("飛べ!クルミナさん"));
+    setWindowTitle(QString::fromUtf8(titles::SetSelection));
     setWindowIcon(QIcon(QStringLiteral(":/jump/images/icon.svg")));
     fixClientSizeTwips(this, 3765, 3000);
 
