@@ -165,12 +165,11 @@ private Q_SLOTS:
 
     void namesThatCannotFormAFileNameAreRefused_data()
     {
-        const QString unfit = QStringLiteral("この名前は使えません。\n"
-                                             "空白だけの名前、「.」「..」だけの名前、先頭が「:」の名前や、/ \\ \" "
-                                             "などの記号、使えない文字を含む名前は使えません。");
-        const QString tooLong = QStringLiteral("この名前は長すぎるため使えません。\n"
-                                               "名前はファイル名の一部になるので、全角で77文字（半角で233文字）までに"
-                                               "してください。");
+        const QString unfit = QStringLiteral("ユーザー名「%1」は、ファイル名にできない名前（/ や \\ や \" や制御文字、"
+                                             "絵文字など Shift_JIS にない文字を含む、空白だけ、「.」「..」だけ、"
+                                             "先頭が「:」）のため使えません。");
+        const QString tooLong = QStringLiteral("ユーザー名「%1」は、長すぎてファイル名にできないため使えません。"
+                                               "名前は全角で77文字（半角で233文字）までにしてください。");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::newRow("slash") << QStringLiteral("a/b") << unfit;
@@ -194,7 +193,7 @@ private Q_SLOTS:
         test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n"));
         open();
         m_toolkit->expectInput(kAddPrompt, kAddTitle, name);
-        m_toolkit->expectMessage(message, kAddTitle, Buttons::Ok, Icon::Information, Answer::Ok);
+        m_toolkit->expectMessage(message.arg(name), kAddTitle, Buttons::Ok, Icon::Information, Answer::Ok);
         click("Command1");
         QCOMPARE(m_toolkit->beeps, 1);
         QCOMPARE(entries(), QStringList { "Taro" });

@@ -182,21 +182,28 @@ private Q_SLOTS:
 
     void aSetNameThatLeavesTheFolderIsRefused_data()
     {
+        const QString unfit = QStringLiteral("問題名「%1」は、ファイル名にできない名前（/ や \\ や制御文字を含む、"
+                                             "「.」「..」だけ、先頭が「:」）のため使えません。");
+        const QString tooLong = QStringLiteral("問題名「%1」は、長すぎてファイル名にできないため使えません。"
+                                               "名前は全角で77文字（半角で233文字）までにしてください。");
         QTest::addColumn<QString>("name");
-        QTest::newRow("parent") << QStringLiteral("..");
-        QTest::newRow("up and away") << QStringLiteral("../Unit1");
-        QTest::newRow("slash") << QStringLiteral("sub/Unit1");
-        QTest::newRow("backslash") << QStringLiteral("sub\\Unit1");
-        QTest::newRow("too long") << QString(kLongestNamePart / 3 + 1, u'語');
+        QTest::addColumn<QString>("message");
+        QTest::newRow("parent") << QStringLiteral("..") << unfit;
+        QTest::newRow("up and away") << QStringLiteral("../Unit1") << unfit;
+        QTest::newRow("slash") << QStringLiteral("sub/Unit1") << unfit;
+        QTest::newRow("backslash") << QStringLiteral("sub\\Unit1") << unfit;
+        QTest::newRow("leading colon") << QStringLiteral(":Unit1") << unfit;
+        QTest::newRow("too long") << QString(kLongestNamePart / 3 + 1, u'語') << tooLong;
     }
     void aSetNameThatLeavesTheFolderIsRefused()
     {
         QFETCH(QString, name);
+        QFETCH(QString, message);
         test::writeShiftJis(kProblems, QStringLiteral("\"%1\"\r\n").arg(name));
         open();
         clickRow(0);
         m_toolkit->expectMessage(
-            unfitSetNameText(name), QStringLiteral("問題の選択"), Buttons::Ok, Icon::Information, Answer::Ok);
+            message.arg(name), QStringLiteral("問題の選択"), Buttons::Ok, Icon::Information, Answer::Ok);
         QTest::mouseClick(selectButton(), Qt::LeftButton);
         QCOMPARE(m_toolkit->beeps, 1);
         QVERIFY(m_app->Module1.SetName.isEmpty());

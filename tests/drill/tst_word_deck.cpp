@@ -359,16 +359,25 @@ void TestWordDeck::refusedLoad_data()
                               << "Taro"
                               << "apple,りんご\r\n"
                               << "問題ファイル「Unit1.csv」には単語が２つ以上必要です。";
+    const QString unfitSet = QStringLiteral("問題名「%1」は、ファイル名にできない名前（/ や \\ や制御文字を含む、"
+                                            "「.」「..」だけ、先頭が「:」）のため使えません。");
+    const QString unfitUser = QStringLiteral("ユーザー名「%1」は、ファイル名にできない名前（/ や \\ や \" や制御文字、"
+                                             "絵文字など Shift_JIS にない文字を含む、空白だけ、「.」「..」だけ、"
+                                             "先頭が「:」）のため使えません。");
+    const QString longUser = QStringLiteral("ユーザー名「%1」は、長すぎてファイル名にできないため使えません。"
+                                            "名前は全角で77文字（半角で233文字）までにしてください。");
+    const QString longName(78, u'語');
     QTest::newRow("set in a parent folder") << "../Unit1"
-                                            << "Taro" << fine << "問題名「../Unit1」はファイル名に使えません。";
+                                            << "Taro" << fine << unfitSet.arg(QStringLiteral("../Unit1"));
     QTest::newRow("set in a sub folder") << "sub\\Unit1"
-                                         << "Taro" << fine << "問題名「sub\\Unit1」はファイル名に使えません。";
+                                         << "Taro" << fine << unfitSet.arg(QStringLiteral("sub\\Unit1"));
     QTest::newRow("set named ..") << ".."
-                                  << "Taro" << fine << "問題名「..」はファイル名に使えません。";
+                                  << "Taro" << fine << unfitSet.arg(QStringLiteral(".."));
     QTest::newRow("user with a slash") << "Unit1"
-                                       << "Ta/ro" << fine << "ユーザー名「Ta/ro」はファイル名に使えません。";
+                                       << "Ta/ro" << fine << unfitUser.arg(QStringLiteral("Ta/ro"));
     QTest::newRow("user with a tab") << "Unit1"
-                                     << "Ta\tro" << fine << "ユーザー名「Ta\tro」はファイル名に使えません。";
+                                     << "Ta\tro" << fine << unfitUser.arg(QStringLiteral("Ta\tro"));
+    QTest::newRow("user name too long") << "Unit1" << longName << fine << longUser.arg(longName);
 }
 
 void TestWordDeck::refusedLoad()

@@ -243,7 +243,9 @@ void TestGameFlow::unsafeSetNameIsNotStarted()
     QFETCH(QString, name);
 
     test::writeShiftJis(kProblemList, QStringLiteral("Unit1\r\n\"") + name + QStringLiteral("\"\r\n"));
-    m_toolkit->expectMessage(QStringLiteral("問題名「%1」はファイル名に使えないため、この問題は選べません。").arg(name),
+    m_toolkit->expectMessage(QStringLiteral("問題名「%1」は、ファイル名にできない名前（/ や \\ や制御文字を含む、"
+                                            "「.」「..」だけ、先頭が「:」）のため使えません。")
+                                 .arg(name),
         QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
     form2* selection = startAndHandOver();
     QVERIFY(selection);

@@ -122,7 +122,10 @@ private Q_SLOTS:
 
         const QString fourDifferent = QStringLiteral("a,零\r\nb,一\r\nc,二\r\nd,三\r\n");
         const QString cannotAsk = QStringLiteral("この問題では出題できません（意味の違う単語が３つ以上必要です）。");
-        const QString badName = QStringLiteral("この問題名はファイル名に使えません。");
+        const QString unfit = QStringLiteral("問題名「%1」は、ファイル名にできない名前（/ や \\ や制御文字を含む、"
+                                             "「.」「..」だけ、先頭が「:」）のため使えません。");
+        const QString tooLong = QStringLiteral("問題名「%1」は、長すぎてファイル名にできないため使えません。"
+                                               "名前は全角で77文字（半角で233文字）までにしてください。");
         QTest::newRow("four different") << QStringLiteral("Unit") << fourDifferent << 0 << QString();
         QTest::newRow("missing") << QStringLiteral("Unit") << QString() << 0
                                  << QStringLiteral("問題ファイル「Unit.csv」が見つかりません。");
@@ -134,15 +137,21 @@ private Q_SLOTS:
             << QStringLiteral("Unit") << QStringLiteral("a,零\r\nb,一\r\nc,二\r\nd,一\r\n") << 0 << cannotAsk;
         QTest::newRow("case makes a difference")
             << QStringLiteral("Unit") << QStringLiteral("a,x\r\nb,Go\r\nc,go\r\nd,GO\r\n") << 0 << QString();
-        QTest::newRow("parent folder") << QStringLiteral("../Unit") << fourDifferent << 0 << badName;
-        QTest::newRow("two dots alone") << QStringLiteral("..") << fourDifferent << 0 << badName;
+        QTest::newRow("parent folder") << QStringLiteral("../Unit") << fourDifferent << 0
+                                       << unfit.arg(QStringLiteral("../Unit"));
+        QTest::newRow("two dots alone") << QStringLiteral("..") << fourDifferent << 0
+                                        << unfit.arg(QStringLiteral(".."));
         QTest::newRow("two dots inside") << QStringLiteral("Lesson 1..5") << fourDifferent << 0 << QString();
         QTest::newRow("leading dots") << QStringLiteral("..Unit") << fourDifferent << 0 << QString();
-        QTest::newRow("too long") << QString(78, u'語') << fourDifferent << 0 << badName;
-        QTest::newRow("slash") << QStringLiteral("sub/Unit") << fourDifferent << 0 << badName;
-        QTest::newRow("backslash") << QStringLiteral("sub\\Unit") << fourDifferent << 0 << badName;
-        QTest::newRow("control character") << QStringLiteral("Un\nit") << fourDifferent << 0 << badName;
-        QTest::newRow("embedded files") << QStringLiteral(":/jump/Unit") << fourDifferent << 0 << badName;
+        QTest::newRow("too long") << QString(78, u'語') << fourDifferent << 0 << tooLong.arg(QString(78, u'語'));
+        QTest::newRow("slash") << QStringLiteral("sub/Unit") << fourDifferent << 0
+                               << unfit.arg(QStringLiteral("sub/Unit"));
+        QTest::newRow("backslash") << QStringLiteral("sub\\Unit") << fourDifferent << 0
+                                   << unfit.arg(QStringLiteral("sub\\Unit"));
+        QTest::newRow("control character")
+            << QStringLiteral("Un\nit") << fourDifferent << 0 << unfit.arg(QStringLiteral("Un\nit"));
+        QTest::newRow("embedded files") << QStringLiteral(":/jump/Unit") << fourDifferent << 0
+                                        << unfit.arg(QStringLiteral(":/jump/Unit"));
     }
     void refusesListsThatCannotGiveAQuestion()
     {

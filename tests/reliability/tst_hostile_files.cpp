@@ -173,8 +173,18 @@ const std::vector<HostileCase>& cases()
         };
         const QByteArray four = test::shiftJis(kFourWords);
         const QString tooMany = QStringLiteral("ended: エラー|予期せぬエラーが発生！！9 / ") + kForceQuit;
-        const QString badName = QStringLiteral("refused: エラー|問題名「%1」はファイル名に使えません。");
-        const QString badUser = QStringLiteral("refused: エラー|ユーザー名「%1」はファイル名に使えません。");
+        // Both programs refuse a set name in the same words.
+        const QString unfitSet = QStringLiteral("問題名「%1」は、ファイル名にできない名前（/ や \\ や制御文字を含む、"
+                                                "「.」「..」だけ、先頭が「:」）のため使えません。");
+        const QString longSet = QStringLiteral("問題名「%1」は、長すぎてファイル名にできないため使えません。"
+                                               "名前は全角で77文字（半角で233文字）までにしてください。");
+        const QString unfitUser
+            = QStringLiteral("ユーザー名「%1」は、ファイル名にできない名前（/ や \\ や \" や制御文字、"
+                             "絵文字など Shift_JIS にない文字を含む、空白だけ、「.」「..」だけ、"
+                             "先頭が「:」）のため使えません。");
+        const QString longUser = QStringLiteral("ユーザー名「%1」は、長すぎてファイル名にできないため使えません。"
+                                                "名前は全角で77文字（半角で233文字）までにしてください。");
+        const QString refused = QStringLiteral("refused: エラー|");
         std::vector<HostileCase> table = {
             { "invalid Shift_JIS bytes", Target::Drill, "Unit1", "太郎",
                 wordsAndLog(QByteArray("head,\x81\r\nd\xff"
@@ -279,20 +289,22 @@ const std::vector<HostileCase>& cases()
                  QStringLiteral("Unit\x01"
                                 "1"),
                  QStringLiteral("Unit\n1") }) {
+            table.push_back({ "set name leaving the folder", Target::Drill, name, "太郎", words(four),
+                refused + unfitSet.arg(name) });
             table.push_back(
-                { "set name leaving the folder", Target::Drill, name, "太郎", words(four), badName.arg(name) });
-            table.push_back({ "set name leaving the folder in the game", Target::Game, name, "", words(four),
-                QStringLiteral("この問題名はファイル名に使えません。") });
-            table.push_back(
-                { "user name leaving the folder", Target::Drill, "Unit1", name, words(four), badUser.arg(name) });
+                { "set name leaving the folder in the game", Target::Game, name, "", words(four), unfitSet.arg(name) });
+            table.push_back({ "user name leaving the folder", Target::Drill, "Unit1", name, words(four),
+                refused + unfitUser.arg(name) });
         }
         // Names longer than a file name allows (with the lock and temporary names made from them)
         // are refused before any file is touched.
         for (const QString& name : { QString(78, u'語'), QString(300, u'x') }) {
-            table.push_back({ "over-long set name", Target::Drill, name, "太郎", words(four), badName.arg(name) });
-            table.push_back({ "over-long set name in the game", Target::Game, name, "", words(four),
-                QStringLiteral("この問題名はファイル名に使えません。") });
-            table.push_back({ "over-long user name", Target::Drill, "Unit1", name, words(four), badUser.arg(name) });
+            table.push_back(
+                { "over-long set name", Target::Drill, name, "太郎", words(four), refused + longSet.arg(name) });
+            table.push_back(
+                { "over-long set name in the game", Target::Game, name, "", words(four), longSet.arg(name) });
+            table.push_back(
+                { "over-long user name", Target::Drill, "Unit1", name, words(four), refused + longUser.arg(name) });
         }
         // Dots are no danger away from a name of their own: these sets and users work.
         const QString loaded = QStringLiteral("loaded 3: head=頭@2 dog=犬@2 cat=猫@2 fox=狐@2");

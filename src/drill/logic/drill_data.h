@@ -3,6 +3,7 @@
 #pragma once
 
 #include "study_history.h"
+#include "word_list.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -13,7 +14,7 @@ namespace kuru::drill {
 
 // The word deck (four parallel columns, indices 0 to 500) and the state of the drill around it.
 struct DrillData {
-    static constexpr int DeckSize = 501;
+    static constexpr int DeckSize = kWordListCapacity;
 
     // The word deck: entry i stands for record i of the word list. Only entries 0 to LastIndex
     // mean anything; the rest keep what an earlier, longer set left there.

@@ -2,12 +2,13 @@
 
 #include "backups.h"
 #include "lock_file.h"
+#include "name_rules.h"
 #include "question_cycle.h"
 #include "records.h"
 #include "study_history.h"
 #include "text.h"
-#include "text_encoding.h"
 #include "toolkit.h"
+#include "word_list.h"
 
 namespace kuru::drill {
 
@@ -31,7 +32,7 @@ WordDeck::~WordDeck() = default;
 
 QString WordDeck::wordListName() const
 {
-    return m_settings.SetName + QStringLiteral(".csv");
+    return wordListFileName(m_settings.SetName);
 }
 
 QString WordDeck::progressLogName() const
@@ -44,9 +45,9 @@ bool WordDeck::load()
     m_data.DeckLoaded = false;
     // Names become file names; one that could leave the working folder never reaches the disk.
     if (!isSafeNamePart(m_settings.SetName))
-        return refuse(QStringLiteral("問題名「%1」はファイル名に使えません。").arg(m_settings.SetName));
+        return refuse(refusedSetNameText(m_settings.SetName));
     if (!isSafeNamePart(m_settings.UserName))
-        return refuse(QStringLiteral("ユーザー名「%1」はファイル名に使えません。").arg(m_settings.UserName));
+        return refuse(refusedUserNameText(m_settings.UserName));
     // Two copies drilling one user's set would make two sets of levels that cannot be merged.
     m_setLock = std::make_unique<LockFile>(progressLogName());
     if (!m_setLock->tryLock(500) && m_setLock->heldByAnother())
@@ -71,33 +72,26 @@ bool WordDeck::load()
 
     m_view.disableLevelButtons();
 
-    RecordReader list;
-    bool missing = false;
-    bool unreadable = false;
+    WordListReader list;
+    int openFailure = 0;
     runStep([&] {
         try {
-            list.open(wordListName(), RecordReader::Decoding::Detect);
+            list.open(m_settings.SetName);
         } catch (const FileFailure& failed) {
             if (failed.number != failure::FileNotFound && failed.number != failure::BadFileFormat)
                 throw;
-            missing = failed.number == failure::FileNotFound;
-            unreadable = !missing;
+            openFailure = failed.number;
         }
     });
     // Nothing provides for an absent word list; saying so and staying in the set selection
     // keeps the learner's logs untouched.
-    if (missing)
-        return refuse(QStringLiteral("問題ファイル「%1」が見つかりません。").arg(wordListName()));
-    if (unreadable)
-        return refuse(unreadableEncodingMessage(wordListName()));
+    if (openFailure)
+        return refuse(wordListTrouble(wordListName(), openFailure));
+    // Past the deck's 501 entries the reader fails with 9, which takes the unexpected-failure path.
     int i = 0;
     while (!list.atEnd()) {
-        runStep([&] {
-            if (i >= DrillData::DeckSize)
-                throw FileFailure { failure::SubscriptRange };
-            m_data.Words[i] = list.readText();
-        });
-        runStep([&] { m_data.Meanings[i] = list.readText(); });
+        runStep([&] { m_data.Words[i] = list.readWord(); });
+        runStep([&] { m_data.Meanings[i] = list.readMeaning(); });
         m_data.Pending[i] = true;
         ++i;
     }

@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "drill_app.h"
 #include "drill_titles.h"
+#include "name_rules.h"
 #include "placement.h"
 #include "problem_list.h"
 #include "records.h"
@@ -37,21 +38,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     button->setAutoDefault(true);
     placeTwips(button, left, top, 1215, 495);
     return button;
-}
-
-QString unfitNameText()
-{
-    return QStringLiteral("この名前は使えません。\n"
-                          "空白だけの名前、「.」「..」だけの名前、先頭が「:」の名前や、/ \\ \" などの記号、"
-                          "使えない文字を含む名前は使えません。");
-}
-
-QString tooLongText()
-{
-    return QStringLiteral("この名前は長すぎるため使えません。\n"
-                          "名前はファイル名の一部になるので、全角で%1文字（半角で%2文字）までにしてください。")
-        .arg(kLongestNamePart / 3)
-        .arg(kLongestNamePart);
 }
 
 } // namespace
@@ -175,8 +161,8 @@ void ログイン::AddUser()
         return;
     if (!isSafeUserName(name)) {
         m_app.toolkit.beep();
-        m_app.toolkit.messageBox(isNamePartTooLong(name) ? tooLongText() : unfitNameText(), Buttons::Ok,
-            Icon::Information, QStringLiteral("New entrance"));
+        m_app.toolkit.messageBox(
+            refusedUserNameText(name), Buttons::Ok, Icon::Information, QStringLiteral("New entrance"));
         return;
     }
     List1->addItem(name);
@@ -212,8 +198,7 @@ void ログイン::LogIn()
     // A name put into the list file by hand becomes a file name too: refused here, not at the drill.
     if (!isSafeNamePart(name)) {
         m_app.toolkit.beep();
-        m_app.toolkit.messageBox(isNamePartTooLong(name) ? tooLongText() : unfitNameText(), Buttons::Ok,
-            Icon::Information, windowTitleText());
+        m_app.toolkit.messageBox(refusedUserNameText(name), Buttons::Ok, Icon::Information, windowTitleText());
         return;
     }
     m_app.Module1.UserName = name;

@@ -6,15 +6,12 @@
 #include "main_form.h"
 #include "placement.h"
 #include "plain_text.h"
-#include "problem_list.h"
-#include "records.h"
+#include "set_list.h"
 #include "toolkit.h"
-#include "user_names.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -31,15 +28,6 @@ const QString& windowTitleText()
 }
 
 } // namespace
-
-QString unfitSetNameText(const QString& name)
-{
-    if (isNamePartTooLong(name))
-        return QStringLiteral("問題「%1」は、名前が長すぎてファイル名にできないため選べません。").arg(name);
-    return QStringLiteral("問題「%1」は、ファイル名にできない名前（/ や \\ や制御文字を含む、「.」「..」だけ、"
-                          "先頭が「:」）のため選べません。")
-        .arg(name);
-}
 
 問題の選択::問題の選択(DrillApp& app)
     : QWidget(nullptr,
@@ -89,12 +77,7 @@ QString unfitSetNameText(const QString& name)
     setTabOrder(Option1[0], Option1[1]);
     setTabOrder(Option1[1], Option2);
 
-    m_app.program.connect(Command1, &QPushButton::clicked, this, [this] { SelectSet(); });
-    // A selection moved with the keys counts as a click, as does a click on the entry already chosen.
-    m_app.program.connect(List1, &QListWidget::itemSelectionChanged, this, [this] { ListClick(); });
-    m_app.program.connect(List1, &QListWidget::itemClicked, this, [this] { ListClick(); });
-    m_app.program.connect(List1, &QListWidget::itemDoubleClicked, this, [this] { SelectSet(); });
-    List1->installEventFilter(this);
+    m_sets = new SetList(m_app.program, List1, Command1, SetList::DoubleClick::OnEntry, [this] { SelectSet(); });
     showTextsPlain(this);
     nameControls(this, { { "List1", "問題集" } });
     centreOnScreen(this);
@@ -104,54 +87,18 @@ void 問題の選択::load()
 {
     // The problem list is expected; without it the user is told which file is missing and nothing
     // can be selected.
-    const ProblemList problems = readProblemList();
-    if (!problems.trouble.isEmpty())
-        m_app.toolkit.messageBox(problems.trouble, Buttons::Ok, Icon::Critical, windowTitleText());
-    {
-        const QSignalBlocker quiet(List1);
-        List1->addItems(problems.sets);
-    }
-    Command1->setEnabled(false);
-}
-
-// With nothing selected yet, the first arrow key selects the first set rather than the one after
-// the row that the list made current, unseen, when it took the focus.
-bool 問題の選択::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == List1 && event->type() == QEvent::KeyPress && List1->selectedItems().isEmpty()
-        && List1->count() > 0) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Down || key == Qt::Key_Up) {
-            List1->setCurrentRow(0);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void 問題の選択::ListClick()
-{
-    if (Command1->isEnabled() || List1->selectedItems().isEmpty())
-        return;
-    Command1->setEnabled(true);
-    Command1->setFocus();
+    const QString trouble = m_sets->fill();
+    if (!trouble.isEmpty())
+        m_app.toolkit.messageBox(trouble, Buttons::Ok, Icon::Critical, windowTitleText());
 }
 
 void 問題の選択::SelectSet()
 {
-    const QList<QListWidgetItem*> selected = List1->selectedItems();
-    if (selected.isEmpty()) {
-        m_app.toolkit.beep();
+    const std::optional<SetList::Chosen> chosen = m_sets->take(Icon::Information, windowTitleText());
+    if (!chosen)
         return;
-    }
-    const QString name = selected.first()->text();
-    if (!isSafeNamePart(name)) {
-        m_app.toolkit.beep();
-        m_app.toolkit.messageBox(unfitSetNameText(name), Buttons::Ok, Icon::Information, windowTitleText());
-        return;
-    }
-    m_app.Module1.SetName = name;
-    m_app.Module1.SetIndex = qint16(List1->row(selected.first()));
+    m_app.Module1.SetName = chosen->name;
+    m_app.Module1.SetIndex = qint16(chosen->index);
     m_app.Module1.TimeOption = Option1[0]->isChecked() ? 0 : Option1[1]->isChecked() ? 1 : 2;
 
     m_app.drill.show();

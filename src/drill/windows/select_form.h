@@ -10,6 +10,10 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
+namespace kuru {
+class SetList;
+}
+
 namespace kuru::drill {
 
 class DrillApp;
@@ -23,10 +27,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ListClick();
     void SelectSet();
 
     DrillApp& m_app;
@@ -36,9 +38,7 @@ private:
     QGroupBox* Frame1;
     QRadioButton* Option1[2];
     QRadioButton* Option2;
+    SetList* m_sets;
 };
-
-// Why a set cannot be chosen: its name cannot become the word list's file name.
-QString unfitSetNameText(const QString& name);
 
 } // namespace kuru::drill

@@ -1,8 +1,9 @@
 #include "word_table.h"
 
+#include "name_rules.h"
 #include "records.h"
-#include "text_encoding.h"
 #include "toolkit.h"
+#include "word_list.h"
 
 #include <QSet>
 
@@ -17,14 +18,12 @@ const QString kFalse = QStringLiteral("False");
 
 void WordTable::LoadWords(const QString& setName)
 {
-    RecordReader file;
-    file.open(setName + QStringLiteral(".csv"), RecordReader::Decoding::Detect);
+    WordListReader file;
+    file.open(setName);
     CurrentIndex = 0;
     while (!file.atEnd()) {
-        if (CurrentIndex >= Capacity)
-            throw FileFailure { failure::SubscriptRange };
-        Words[CurrentIndex] = file.readText();
-        Meanings[CurrentIndex] = file.readText();
+        Words[CurrentIndex] = file.readWord();
+        Meanings[CurrentIndex] = file.readMeaning();
         Unasked[CurrentIndex] = kTrue;
         ++CurrentIndex;
     }
@@ -38,23 +37,11 @@ void WordTable::LoadWords(const QString& setName)
 QString WordTable::prepare(const QString& setName)
 {
     if (!isSafeNamePart(setName))
-        return QStringLiteral("この問題名はファイル名に使えません。");
-    const QString fileName = setName + QStringLiteral(".csv");
+        return refusedSetNameText(setName);
     try {
         LoadWords(setName);
     } catch (const FileFailure& failed) {
-        switch (failed.number) {
-        case failure::FileNotFound:
-            return QStringLiteral("問題ファイル「%1」が見つかりません。").arg(fileName);
-        case failure::BadFileFormat:
-            return unreadableEncodingMessage(fileName);
-        case failure::SubscriptRange:
-            return QStringLiteral("問題ファイル「%1」は単語が多すぎます（%2行まで）。").arg(fileName).arg(Capacity);
-        default:
-            return QStringLiteral("問題ファイル「%1」を読み込めません（エラー番号 %2）。")
-                .arg(fileName)
-                .arg(failed.number);
-        }
+        return wordListTrouble(wordListFileName(setName), failed.number);
     }
     if (!canAsk())
         return QStringLiteral("この問題では出題できません（意味の違う単語が３つ以上必要です）。");

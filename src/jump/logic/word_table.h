@@ -1,6 +1,8 @@
 // The game's word table: loads a set's word list and draws three-choice questions from it.
 #pragma once
 
+#include "word_list.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -24,7 +26,7 @@ public:
 // The word list of one game and the question draw over it; it does not judge answers.
 class WordTable {
 public:
-    static constexpr int Capacity = 501; // record indices 0 to 500
+    static constexpr int Capacity = kWordListCapacity; // record indices 0 to 500
 
     std::array<QString, Capacity> Words;
     std::array<QString, Capacity> Meanings;

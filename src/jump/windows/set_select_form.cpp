@@ -6,14 +6,11 @@
 #include "jump_titles.h"
 #include "placement.h"
 #include "plain_text.h"
-#include "problem_list.h"
-#include "records.h"
+#include "set_list.h"
 #include "toolkit.h"
-#include "word_table.h"
 
 #include <QCloseEvent>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -41,18 +38,14 @@ form2::form2(JumpApp& app)
     List1->setFont(gothic(9.75));
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     placeTwips(List1, 120, 600, 3495, 1620);
-    // A selection change is the list's click, by mouse or by keyboard alike.
-    m_app.program.connect(List1, &QListWidget::itemSelectionChanged, this, [this] { List1Click(); });
-    // Double-clicks anywhere in the list count, also on its empty part.
-    List1->viewport()->installEventFilter(this);
-    List1->installEventFilter(this);
 
     Command1 = new QPushButton(QStringLiteral("選択終了(&E)"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     // The first selection moves the focus here, so Enter must press it as in a dialog.
     Command1->setAutoDefault(true);
     placeTwips(Command1, 2280, 2400, 1335, 495);
-    m_app.program.connect(Command1, &QPushButton::clicked, this, [this] { Command1Click(); });
+    // Double-clicks anywhere in the list count, also on its empty part.
+    m_sets = new SetList(m_app.program, List1, Command1, SetList::DoubleClick::Anywhere, [this] { Command1Click(); });
     showTextsPlain(this);
     nameControls(this, { { "List1", "問題集" } });
 }
@@ -60,47 +53,19 @@ form2::form2(JumpApp& app)
 void form2::load()
 {
     // Without a usable problem list the window still opens, empty, so the player can close it.
-    const ProblemList problems = readProblemList();
-    List1->addItems(problems.sets);
-    List1->clearSelection();
-    Command1->setEnabled(false);
+    const QString trouble = m_sets->fill();
     centreOnScreen(this);
-    if (!problems.trouble.isEmpty())
-        m_app.toolkit.messageBox(problems.trouble, Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
-}
-
-int form2::selectedIndex() const
-{
-    const QList<QListWidgetItem*> selected = List1->selectedItems();
-    return selected.isEmpty() ? -1 : List1->row(selected.first());
-}
-
-void form2::List1Click()
-{
-    if (Command1->isEnabled())
-        return;
-    Command1->setEnabled(true);
-    Command1->setFocus();
+    if (!trouble.isEmpty())
+        m_app.toolkit.messageBox(trouble, Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
 }
 
 void form2::Command1Click()
 {
-    const int index = selectedIndex();
-    if (index < 0) {
-        m_app.toolkit.beep();
+    const std::optional<SetList::Chosen> chosen = m_sets->take(Icon::Critical, QStringLiteral("エラー"));
+    if (!chosen)
         return;
-    }
-    const QString name = List1->item(index)->text();
-    // The name becomes the word list's file name: one that leads out of the working folder is refused.
-    if (!isSafeNamePart(name)) {
-        m_app.toolkit.beep();
-        m_app.toolkit.messageBox(
-            QStringLiteral("問題名「%1」はファイル名に使えないため、この問題は選べません。").arg(name), Buttons::Ok,
-            Icon::Critical, QStringLiteral("エラー"));
-        return;
-    }
-    m_app.Module1.SetName = name;
-    m_app.Module1.SetIndex = qint16(index);
+    m_app.Module1.SetName = chosen->name;
+    m_app.Module1.SetIndex = qint16(chosen->index);
     // Loaded hidden first: a window whose load refused the set is never shown.
     m_app.game.load();
     if (m_app.game.get() && m_app.game.get()->loadRefused()) {
@@ -116,22 +81,6 @@ void form2::Command1Click()
 void form2::closeEvent(QCloseEvent* event)
 {
     m_app.program.closeBox(*this, event);
-}
-
-bool form2::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == List1->viewport() && event->type() == QEvent::MouseButtonDblClick)
-        m_app.program.handle([this] { Command1Click(); });
-    // With nothing selected yet, the first arrow key selects the first entry rather than the
-    // one after the list's unseen current row.
-    if (watched == List1 && event->type() == QEvent::KeyPress && selectedIndex() < 0 && List1->count() > 0) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Down || key == Qt::Key_Up) {
-            List1->setCurrentRow(0);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace kuru::jump

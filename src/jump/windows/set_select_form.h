@@ -9,6 +9,10 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
+namespace kuru {
+class SetList;
+}
+
 namespace kuru::jump {
 
 class JumpApp;
@@ -27,14 +31,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void List1Click();
     void Command1Click();
-    int selectedIndex() const;
 
     JumpApp& m_app;
+    SetList* m_sets;
 };
 
 } // namespace kuru::jump

@@ -1,0 +1,95 @@
+#include "set_list.h"
+
+#include "name_rules.h"
+#include "problem_list.h"
+#include "records.h"
+#include "window_registry.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace kuru {
+
+SetList::SetList(
+    Program& program, QListWidget* list, QPushButton* select, DoubleClick doubleClick, std::function<void()> choose)
+    : QObject(list)
+    , m_program(program)
+    , m_list(list)
+    , m_select(select)
+    , m_choose(std::move(choose))
+{
+    m_program.connect(m_select, &QPushButton::clicked, this, [this] { m_choose(); });
+    // A selection moved with the keys counts as a click, as does a click on the entry already chosen.
+    m_program.connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { listClick(); });
+    m_program.connect(m_list, &QListWidget::itemClicked, this, [this] { listClick(); });
+    if (doubleClick == DoubleClick::OnEntry)
+        m_program.connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { m_choose(); });
+    else
+        m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
+}
+
+QString SetList::fill()
+{
+    const ProblemList problems = readProblemList();
+    {
+        const QSignalBlocker quiet(m_list);
+        m_list->clear();
+        m_list->addItems(problems.sets);
+        m_list->clearSelection();
+    }
+    m_select->setEnabled(false);
+    return problems.trouble;
+}
+
+int SetList::selectedRow() const
+{
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    return selected.isEmpty() ? -1 : m_list->row(selected.first());
+}
+
+std::optional<SetList::Chosen> SetList::take(Icon refusalIcon, const QString& refusalTitle)
+{
+    Toolkit& toolkit = m_program.toolkit();
+    const int row = selectedRow();
+    if (row < 0) {
+        toolkit.beep();
+        return std::nullopt;
+    }
+    const QString name = m_list->item(row)->text();
+    // The name becomes the word list's file name: one that leads out of the working folder is refused.
+    if (!isSafeNamePart(name)) {
+        toolkit.beep();
+        toolkit.messageBox(refusedSetNameText(name), Buttons::Ok, refusalIcon, refusalTitle);
+        return std::nullopt;
+    }
+    return Chosen { row, name };
+}
+
+void SetList::listClick()
+{
+    if (m_select->isEnabled() || selectedRow() < 0)
+        return;
+    m_select->setEnabled(true);
+    m_select->setFocus();
+}
+
+bool SetList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        m_program.handle([this] { m_choose(); });
+    // With nothing selected yet, the first arrow key selects the first set rather than the one
+    // after the row that the list made current, unseen, when it took the focus.
+    if (watched == m_list && event->type() == QEvent::KeyPress && selectedRow() < 0 && m_list->count() > 0) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            m_list->setCurrentRow(0);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace kuru

@@ -1,0 +1,61 @@
+// The list of problem sets in both programs' set selection windows.
+#pragma once
+
+#include "toolkit.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QListWidget;
+class QPushButton;
+
+namespace kuru {
+
+class Program;
+
+// Fills a set selection window's list from "問題.txt", keeps its select button disabled until the
+// first selection (which also gives the button the focus, so Enter then chooses), lets the first
+// arrow key select the first set, and hands over the chosen set once its name is checked. The
+// window keeps what differs between the programs: where its messages go and what a choice opens.
+// Owned by the list.
+class SetList : public QObject {
+public:
+    // Where a double-click chooses: on an entry only, or anywhere in the list (on its empty part
+    // with nothing selected, that only beeps).
+    enum class DoubleClick { OnEntry, Anywhere };
+
+    // `choose` runs through the program's handler guard on a click of `select` and on a double-click.
+    SetList(Program& program, QListWidget* list, QPushButton* select, DoubleClick doubleClick,
+        std::function<void()> choose);
+
+    // The list as "問題.txt" holds it, nothing selected, the select button disabled. Gives the
+    // learner's message when the file is missing, empty or unreadable (the list is then empty),
+    // otherwise an empty text.
+    QString fill();
+
+    int selectedRow() const; // -1 when nothing is selected
+
+    // The selected set, when it can be taken. With nothing selected: a beep. With a name that
+    // cannot become a file name: a beep and the refusal in a message box of that icon and title.
+    struct Chosen {
+        int index;
+        QString name;
+    };
+    std::optional<Chosen> take(Icon refusalIcon, const QString& refusalTitle);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void listClick();
+
+    Program& m_program;
+    QListWidget* m_list;
+    QPushButton* m_select;
+    std::function<void()> m_choose;
+};
+
+} // namespace kuru

@@ -1,0 +1,40 @@
+// The word list of a problem set, "<set name>.csv", as both programs read it: word and meaning
+// pairs, Shift_JIS or UTF-8, at most 501 records.
+#pragma once
+
+#include "records.h"
+
+#include <QString>
+
+namespace kuru {
+
+// Records a word list may hold (indices 0 to 500); both programs' tables have this size.
+inline constexpr int kWordListCapacity = 501;
+
+QString wordListFileName(const QString& setName);
+
+// Reads a word list one field per call, so that a caller which retries a failed step (the drill's
+// Retry) repeats only that field and never reads one twice. Every call may throw FileFailure.
+class WordListReader {
+public:
+    // 53 when missing, 321 for a UTF-16 file, else the reader's numbers. The name is taken as it
+    // is: the caller has checked it with isSafeNamePart.
+    void open(const QString& setName);
+    bool atEnd() const { return m_reader.atEnd(); }
+    // The next record's word; 9 when the list already gave kWordListCapacity records.
+    QString readWord();
+    // That record's meaning; the record counts once this has been read.
+    QString readMeaning();
+    void close() { m_reader.close(); }
+    int records() const { return m_records; }
+
+private:
+    RecordReader m_reader;
+    int m_records = 0;
+};
+
+// The learner's message for a word list that failed with this number: missing, saved as UTF-16,
+// too many records, or any other failure with its number.
+QString wordListTrouble(const QString& fileName, int failureNumber);
+
+} // namespace kuru
