@@ -1,5 +1,6 @@
 #include "backups.h"
 
+#include "file_replacement.h"
 #include "records.h"
 
 #include <QDir>

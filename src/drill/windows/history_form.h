@@ -1,3 +1,4 @@
+// The history window of the drill: the learner's record for every set and for one chosen set.
 #pragma once
 
 #include "study_history.h"

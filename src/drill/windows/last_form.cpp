@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "drill_app.h"
+#include "drill_titles.h"
 #include "history_form.h"
 #include "placement.h"
 #include "plain_text.h"
@@ -19,6 +20,12 @@ namespace kuru::drill {
 namespace {
 
 constexpr int kBorderPixels = 3;
+
+// The balloon, its bubbles and the pass stamp: smooth shapes with a thick border.
+Shape* shape(Shape::Kind kind, const QColor& border, const QBrush& fill, QWidget* parent)
+{
+    return new Shape({ kind, border, kBorderPixels, fill, true }, parent);
+}
 
 // The rate's box: its text takes the band colour, its single plain border stays black. A frame of
 // the label's own would be drawn in the text's colour.
@@ -43,35 +50,6 @@ protected:
 
 } // namespace
 
-ShapeControl::ShapeControl(Kind kind, const QColor& border, const QColor& fill, QWidget* parent)
-    : QWidget(parent)
-    , m_kind(kind)
-    , m_border(border)
-    , m_fill(fill)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void ShapeControl::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(m_border, kBorderPixels);
-    painter.setPen(pen);
-    painter.setBrush(m_fill.isValid() ? QBrush(m_fill) : QBrush(Qt::NoBrush));
-    const qreal inset = kBorderPixels / 2.0;
-    const QRectF area = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    if (m_kind == Kind::Circle) {
-        const qreal side = qMin(area.width(), area.height());
-        QRectF circle(0, 0, side, side);
-        circle.moveCenter(area.center());
-        painter.drawEllipse(circle);
-    } else {
-        const qreal radius = qMin(area.width(), area.height()) / 4.0;
-        painter.drawRoundedRect(area, radius, radius);
-    }
-}
-
 QColor achievementColour(int achievement)
 {
     if (achievement >= 0 && achievement <= 50)
@@ -94,12 +72,12 @@ QColor achievementColour(int achievement)
     , m_app(app)
 {
     setObjectName(QStringLiteral("ラストフォーム"));
-    setWindowTitle(QStringLiteral("クルミナさん Ver 1.40 （クルミナさんから一言）"));
+    setWindowTitle(QString::fromUtf8(titles::Result));
     setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
     setFont(gothic(9.75));
     fixClientSizeTwips(this, 5805, 3180);
 
-    Shape1 = new ShapeControl(ShapeControl::Kind::RoundedRectangle, Qt::black, Qt::white, this);
+    Shape1 = shape(Shape::Kind::RoundedRectangle, Qt::black, Qt::white, this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     placeTwips(Shape1, 120, 120, 5535, 1815);
 
@@ -111,10 +89,10 @@ QColor achievementColour(int achievement)
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     placeTwips(Label1, 240, 360, 5175, 315);
 
-    Shape2 = new ShapeControl(ShapeControl::Kind::Circle, Qt::black, Qt::white, this);
+    Shape2 = shape(Shape::Kind::Circle, Qt::black, Qt::white, this);
     Shape2->setObjectName(QStringLiteral("Shape2"));
     placeTwips(Shape2, 960, 2040, 255, 255);
-    Shape3 = new ShapeControl(ShapeControl::Kind::Circle, Qt::black, Qt::white, this);
+    Shape3 = shape(Shape::Kind::Circle, Qt::black, Qt::white, this);
     Shape3->setObjectName(QStringLiteral("Shape3"));
     placeTwips(Shape3, 720, 2280, 135, 135);
 
@@ -142,7 +120,7 @@ QColor achievementColour(int achievement)
     setBackColour(Label3, Qt::black);
     placeTwips(Label3, 1440, 2520, 2415, 375);
 
-    Shape4 = new ShapeControl(ShapeControl::Kind::RoundedRectangle, QColor(255, 0, 0), QColor(), this);
+    Shape4 = shape(Shape::Kind::RoundedRectangle, QColor(255, 0, 0), Qt::NoBrush, this);
     Shape4->setObjectName(QStringLiteral("Shape4"));
     placeTwips(Shape4, 4200, 1200, 975, 615);
     Shape4->hide();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "maxims.h"
+#include "shape.h"
 #include "window_registry.h"
 
 #include <QColor>
@@ -12,21 +13,6 @@ class QPushButton;
 namespace kuru::drill {
 
 class DrillApp;
-
-// A shape control of the result window: a rounded rectangle or a circle with a thick border.
-class ShapeControl : public QWidget {
-public:
-    enum class Kind { RoundedRectangle, Circle };
-    ShapeControl(Kind kind, const QColor& border, const QColor& fill, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    Kind m_kind;
-    QColor m_border;
-    QColor m_fill; // invalid: no fill
-};
 
 // The text colour of the achievement rate for each band of the rate.
 QColor achievementColour(int achievement);
@@ -46,15 +32,15 @@ private:
 
     DrillApp& m_app;
     Maxims m_maxims;
-    ShapeControl* Shape1;
+    Shape* Shape1;
     QLabel* Label1;
-    ShapeControl* Shape2;
-    ShapeControl* Shape3;
+    Shape* Shape2;
+    Shape* Shape3;
     QLabel* Image1;
     QLabel* Label2;
     QLabel* Label4;
     QLabel* Label3;
-    ShapeControl* Shape4;
+    Shape* Shape4;
     QLabel* Label5;
     QPushButton* Command1;
 };

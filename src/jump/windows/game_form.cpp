@@ -6,6 +6,7 @@
 #include "placement.h"
 #include "plain_text.h"
 #include "score_form.h"
+#include "shape.h"
 #include "toolkit.h"
 
 #include <QCloseEvent>
@@ -63,45 +64,17 @@ protected:
     }
 };
 
-// The field's line and shapes: the ceiling, the water and the two posts.
-class FieldShape : public QWidget {
-public:
-    enum Kind { Line, Water, RoundPost, Post };
-    FieldShape(Kind kind, QWidget* parent)
-        : QWidget(parent)
-        , m_kind(kind)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+// The field's line and shapes: the ceiling and the water without a border, and the two posts, the
+// left one rounded, each a thin black frame around a cross-hatched fill.
+Shape* fieldShape(Shape::Kind kind, const QBrush& fill, int borderWidth, QWidget* parent)
+{
+    return new Shape({ kind, Qt::black, borderWidth, fill, kind == Shape::Kind::RoundedRectangle }, parent);
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        switch (m_kind) {
-        case Line:
-            painter.fillRect(rect(), Qt::black);
-            break;
-        case Water:
-            painter.fillRect(rect(), QColor(0, 0, 255));
-            break;
-        case RoundPost:
-        case Post:
-            painter.setRenderHint(QPainter::Antialiasing, m_kind == RoundPost);
-            painter.setPen(QPen(Qt::black, 1));
-            painter.setBrush(QBrush(Qt::black, Qt::DiagCrossPattern));
-            if (m_kind == RoundPost)
-                painter.drawRoundedRect(box, 4, 4);
-            else
-                painter.drawRect(box);
-            break;
-        }
-    }
-
-private:
-    Kind m_kind;
-};
+QBrush postFill()
+{
+    return QBrush(Qt::black, Qt::DiagCrossPattern);
+}
 
 QLabel* makeImage(QWidget* parent, const QString& name, const QString& pictureName, int left, int top)
 {
@@ -154,16 +127,16 @@ Form1::Form1(JumpApp& app)
     setFocusPolicy(Qt::StrongFocus);
 
     // Shapes first, so every picture and label stands in front of them.
-    auto* Shape1 = new FieldShape(FieldShape::Water, this);
+    auto* Shape1 = fieldShape(Shape::Kind::Rectangle, QColor(0, 0, 255), 0, this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     placeTwips(Shape1, 0, 2760, 4815, 615);
-    auto* Shape2 = new FieldShape(FieldShape::RoundPost, this);
+    auto* Shape2 = fieldShape(Shape::Kind::RoundedRectangle, postFill(), 1, this);
     Shape2->setObjectName(QStringLiteral("Shape2"));
     placeTwips(Shape2, 0, 2400, 255, 975);
-    auto* Shape3 = new FieldShape(FieldShape::Post, this);
+    auto* Shape3 = fieldShape(Shape::Kind::Rectangle, postFill(), 1, this);
     Shape3->setObjectName(QStringLiteral("Shape3"));
     placeTwips(Shape3, 4560, 2400, 255, 975);
-    auto* Line1 = new FieldShape(FieldShape::Line, this);
+    auto* Line1 = fieldShape(Shape::Kind::Rectangle, Qt::black, 0, this);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setGeometry(0, twips(1680) - 1, twips(4800), 2);
 

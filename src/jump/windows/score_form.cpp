@@ -47,10 +47,8 @@ Form4::Form4(JumpApp& app)
     fixClientSizeTwips(this, 4035, 3570);
 
     // The frame and its rules first, so the labels stand above them.
-    Shape1 = new QFrame(this);
+    Shape1 = new Shape({ Shape::Kind::Rectangle, QColor(), 3, Qt::NoBrush, false }, this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Shape1->setLineWidth(3);
     placeTwips(Shape1, 0, 0, 3975, 2895);
 
     Line[1] = ruleLine(this, 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "high_scores.h"
+#include "shape.h"
 #include "window_registry.h"
 
 #include <QWidget>
@@ -25,7 +26,7 @@ public:
     void load() override;
     void unload() override;
 
-    QFrame* Shape1;
+    Shape* Shape1;
     std::array<QFrame*, 9> Line {}; // Line[n] is Linen; the design has no Line4
     QLabel* Label4;
     QLabel* Label5;

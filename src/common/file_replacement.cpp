@@ -1,0 +1,238 @@
+#include "file_replacement.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+namespace kuru {
+
+namespace {
+
+// Qt 6.4's QSaveFile renames an empty or partial file over the old one after a failed flush or sync,
+// so the replacement is done here over POSIX calls with every return checked.
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+int writeAll(int fd, const QByteArray& bytes, bool atStart)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    off_t offset = 0;
+    while (left > 0) {
+        const ssize_t n = atStart ? ::pwrite(fd, data, size_t(left), offset) : ::write(fd, data, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO;
+        data += n;
+        left -= n;
+        offset += n;
+    }
+    return 0;
+}
+
+int readAll(int fd, QByteArray* bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes->size()) {
+        const ssize_t n = ::pread(fd, bytes->data() + done, size_t(bytes->size() - done), off_t(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0) {
+            bytes->truncate(done);
+            break;
+        }
+        done += n;
+    }
+    return 0;
+}
+
+int syncFile(int fd)
+{
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+int closeFile(int* fd)
+{
+    const int result = ::close(*fd);
+    *fd = -1;
+    // After EINTR the descriptor is gone on Linux; the data was synced before.
+    return result == 0 || errno == EINTR ? 0 : errno;
+}
+
+int syncFolder(const QByteArray& folder)
+{
+    // Makes the rename last through a power cut. A folder that cannot be opened or synced
+    // (some network file systems refuse it) is no failure of the save; only an I/O error is.
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error == EIO ? EIO : 0;
+}
+
+QByteArray resolvedTarget(const QString& path, bool followLinks)
+{
+    // A file reached through a link is replaced where it lies, as the earlier writer did.
+    QFileInfo info(path);
+    int depth = 128;
+    while (followLinks && --depth > 0 && info.isSymLink())
+        info.setFile(info.symLinkTarget());
+    return QFile::encodeName(depth > 0 ? info.filePath() : path);
+}
+
+} // namespace
+
+FileReplacement::~FileReplacement()
+{
+    abandon();
+}
+
+void FileReplacement::abandon()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temp.isEmpty())
+        ::unlink(m_temp.constData());
+    m_temp.clear();
+    m_inPlace = false;
+    m_prepared = false;
+}
+
+int FileReplacement::begin(const QString& path, bool allowInPlace)
+{
+    abandon();
+    m_target = resolvedTarget(path, allowInPlace);
+    const qsizetype slash = m_target.lastIndexOf('/');
+    const QByteArray prefix = slash < 0 ? QByteArray() : m_target.left(slash + 1);
+    const QByteArray base = m_target.mid(slash + 1);
+    struct stat old { };
+    const bool exists = ::stat(m_target.constData(), &old) == 0;
+
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        const QByteArray suffix = QByteArray::number(QRandomGenerator::system()->generate(), 36);
+        QByteArray name = '.' + base + '.' + suffix + ".tmp";
+        if (name.size() > NAME_MAX)
+            name = ".kurumina." + suffix + ".tmp";
+        m_temp = prefix + name;
+        m_fd = ::open(m_temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        error = m_fd >= 0 ? 0 : errno;
+    }
+    if (error == 0) {
+        if (exists)
+            (void)::fchmod(m_fd, old.st_mode & 07777); // the new version keeps the old one's permissions
+        return 0;
+    }
+    m_temp.clear();
+    // A folder that takes no new file while the file itself is writable (a shared folder set up
+    // that way): the file is rewritten in place rather than the session lost.
+    if (allowInPlace && (error == EACCES || error == EPERM) && exists && S_ISREG(old.st_mode)) {
+        m_fd = ::open(m_target.constData(), O_RDWR | O_CLOEXEC);
+        if (m_fd >= 0) {
+            m_inPlace = true;
+            return 0;
+        }
+    }
+    return error;
+}
+
+int FileReplacement::rewriteInPlace(const QByteArray& content)
+{
+    struct stat st { };
+    if (::fstat(m_fd, &st) != 0)
+        return errno;
+    QByteArray old(qsizetype(st.st_size), Qt::Uninitialized);
+    if (const int error = readAll(m_fd, &old))
+        return error;
+
+    // A size limit would cut the rewrite, and the putting back of the old content, short.
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && rlim_t(qMax(content.size(), old.size())) > limit.rlim_cur)
+        return EFBIG;
+    // The space is taken before any old byte is overwritten, so a full disk stops the rewrite
+    // while the old content is still whole.
+    if (content.size() > old.size()) {
+        if (const int error = ::posix_fallocate(m_fd, 0, off_t(content.size()))) {
+            while (::ftruncate(m_fd, off_t(old.size())) != 0 && errno == EINTR) { }
+            return error;
+        }
+    }
+    int error = writeAll(m_fd, content, true);
+    if (!error && ::ftruncate(m_fd, off_t(content.size())) != 0)
+        error = errno;
+    if (!error)
+        error = syncFile(m_fd);
+    if (error) {
+        // Whatever was written is taken back as far as the device still allows.
+        if (writeAll(m_fd, old, true) == 0 && ::ftruncate(m_fd, off_t(old.size())) == 0)
+            (void)::fsync(m_fd);
+    }
+    return error;
+}
+
+int FileReplacement::prepare(const QByteArray& content)
+{
+    if (m_fd < 0 || m_prepared)
+        return EBADF;
+    int error = m_inPlace ? rewriteInPlace(content) : writeAll(m_fd, content, false);
+    if (!error && !m_inPlace)
+        error = syncFile(m_fd);
+    const int closed = closeFile(&m_fd);
+    if (!error)
+        error = closed;
+    if (error) {
+        abandon();
+        return error;
+    }
+    m_prepared = true;
+    return 0;
+}
+
+int FileReplacement::install()
+{
+    if (!m_prepared)
+        return EBADF;
+    if (m_inPlace) {
+        abandon();
+        return 0;
+    }
+    if (::rename(m_temp.constData(), m_target.constData()) != 0) {
+        const int error = errno;
+        abandon();
+        return error;
+    }
+    m_temp.clear();
+    m_prepared = false;
+    return syncFolder(folderOf(m_target));
+}
+
+int FileReplacement::commit(const QByteArray& content)
+{
+    if (const int error = prepare(content))
+        return error;
+    return install();
+}
+
+} // namespace kuru
