@@ -149,7 +149,12 @@ void TestCrashSafety::everyKillLeavesOneWholeVersion()
     const int kills = soakKills();
     int endedOnSecond = 0;
     QRandomGenerator random(20261212u + quint32(kind.size()));
-    for (int k = 0; k < kills; ++k) {
+    // Where the kills land depends on how the two processes are scheduled; on a busy machine the
+    // first few dozen can all leave the same version, so the run goes on, up to eight times as
+    // long, until both versions have been left behind.
+    const auto bothSeen = [&](int made) { return endedOnSecond > 0 && endedOnSecond < made; };
+    int k = 0;
+    for (; k < kills || (!bothSeen(k) && k < 8 * kills); ++k) {
         test::ChildProcess::Options options;
         options.workingDirectory = dir.path();
         options.keepErrors = true;
@@ -179,11 +184,12 @@ void TestCrashSafety::everyKillLeavesOneWholeVersion()
         }
     }
     // Both versions were left behind at some kills, so the kills did land while files were replaced.
-    QVERIFY(endedOnSecond > 0 && endedOnSecond < kills);
+    QVERIFY2(
+        bothSeen(k), qPrintable(QStringLiteral("%1 of %2 kills left the second version").arg(endedOnSecond).arg(k)));
     // A kill between the writing aside and the rename leaves that unfinished file behind under
     // its own name; it shows how many kills came in the middle of a save.
     const int caughtMidSave = int(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size()) - 1;
-    qInfo("%s: %d kills survived, %d left the second version, %d left a file written aside", qPrintable(kind), kills,
+    qInfo("%s: %d kills survived, %d left the second version, %d left a file written aside", qPrintable(kind), k,
         endedOnSecond, caughtMidSave);
 }
 
