@@ -205,10 +205,14 @@ keys() {
   xdotool key --clearmodifiers --delay 60 "$@"
 }
 
+# A character beyond the keyboard (kana) is bound to a spare key for its key press only and then
+# taken back; a busy program that reads the key map late would find the key empty, so such text is
+# typed slowly enough for the map to be read while the character is still on it.
 type_text() {
-  local window=$1 text=$2
+  local window=$1 text=$2 delay=60
+  LC_ALL=C.UTF-8 grep -q '[^ -~]' <<<"$text" && delay=400
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  xdotool type --delay 60 "$text"
+  xdotool type --delay "$delay" "$text"
 }
 
 # The close box: the window is asked to close, exactly as a window manager would ask it.
