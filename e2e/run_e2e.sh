@@ -361,7 +361,10 @@ scenario_game_entry() {
   game_start
   local presses=0 box input scores select
   while [ $presses -lt 60 ] && ! xdotool search --onlyvisible --name '^死亡$' >/dev/null 2>&1; do
-    keys "$FIELD" 1 2 3 1 2
+    # The flyer can fall between two answers: the field's window goes before the box comes, and a
+    # slow program (as under the sanitizers) leaves a moment with neither.
+    xdotool getwindowname "$FIELD" >/dev/null 2>&1 || break
+    keys "$FIELD" 1 2 3 1 2 || break
     note "$((presses + 5)) answers: $(xdotool getwindowname "$FIELD" 2>/dev/null || true)"
     presses=$((presses + 5))
     sleep 0.2

@@ -27,7 +27,7 @@ SetList::SetList(
     if (doubleClick == DoubleClick::OnEntry)
         m_program.connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { m_choose(); });
     else
-        m_list->viewport()->installEventFilter(this);
+        (m_viewport = m_list->viewport())->installEventFilter(this);
     m_list->installEventFilter(this);
 }
 
@@ -78,7 +78,9 @@ void SetList::listClick()
 
 bool SetList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick)
+    // Compared by the pointer kept: the filter also sees the events of the list's own destruction,
+    // when the list can no longer be asked for its viewport.
+    if (watched == m_viewport && event->type() == QEvent::MouseButtonDblClick)
         m_program.handle([this] { m_choose(); });
     // With nothing selected yet, the first arrow key selects the first set rather than the one
     // after the row that the list made current, unseen, when it took the focus.

@@ -54,6 +54,7 @@ private:
 
     Program& m_program;
     QListWidget* m_list;
+    QObject* m_viewport = nullptr; // watched for double clicks anywhere in the list
     QPushButton* m_select;
     std::function<void()> m_choose;
 };
