@@ -54,14 +54,18 @@ public:
     template <class Sender, class Signal, class Handler>
     QMetaObject::Connection connect(Sender* sender, Signal signal, const QObject* context, Handler handler)
     {
-        return QObject::connect(sender, signal, context, [this, handler](const auto&... args) {
-            handle([&] {
-                if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
-                    handler(args...);
-                else
-                    handler();
-            });
-        });
+        return QObject::connect(sender, signal, context,
+            [this, handler](const auto&... args) { handle([&] { callWithOrWithout(handler, args...); }); });
+    }
+
+    // The choice is a function template of its own: clang compiles both branches of one made
+    // inside the lambdas above.
+    template <class Handler, class... Args> static void callWithOrWithout(const Handler& handler, const Args&... args)
+    {
+        if constexpr (std::is_invocable_v<const Handler&, const Args&...>)
+            handler(args...);
+        else
+            handler();
     }
 
     // A close box closes the window the registry's way, through its unload, never by Qt's own close.

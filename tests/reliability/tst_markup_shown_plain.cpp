@@ -31,6 +31,12 @@
 
 #include <memory>
 
+// g++ names AddressSanitizer by a macro, clang by a feature; the shadow memory needs far more
+// address space than any cap this test could set.
+#ifndef __has_feature
+#define __has_feature(feature) 0
+#endif
+
 using namespace kuru;
 
 namespace {
@@ -108,7 +114,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !__has_feature(address_sanitizer)
         // A label that did run the markup must fail this test, not the machine: the address space
         // is bounded, so reading /dev/zero ends in a failed allocation instead of swapping.
         rlimit limit { 4ull << 30, 4ull << 30 };
