@@ -4,6 +4,7 @@
 #include "scripted_toolkit.h"
 #include "set_list.h"
 #include "test_files.h"
+#include "window_driving.h"
 #include "window_registry.h"
 
 #include <QListWidget>
@@ -15,6 +16,9 @@
 #include <optional>
 
 using namespace kuru;
+using test::clickRow;
+using test::doubleClickAt;
+using test::rowCentre;
 
 namespace {
 
@@ -40,22 +44,6 @@ public:
     SetList* sets;
     QString trouble;
 };
-
-QPoint rowCentre(QListWidget* list, int row)
-{
-    return list->visualItemRect(list->item(row)).center();
-}
-
-void clickRow(QListWidget* list, int row)
-{
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, row));
-}
-
-void doubleClickAt(QListWidget* list, QPoint at)
-{
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-}
 
 } // namespace
 

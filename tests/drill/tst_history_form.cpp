@@ -42,19 +42,6 @@ const QString kHistory = QStringLiteral("Taro 0.hst");
 const QDateTime kOpened(QDate(2026, 12, 13), QTime(10, 0, 0));
 const QDateTime kClosed(QDate(2026, 12, 13), QTime(10, 7, 30));
 
-QString wordList(int records)
-{
-    QString text;
-    for (int i = 0; i < records; ++i)
-        text += QStringLiteral("w%1,意味%1\r\n").arg(i);
-    return text;
-}
-
-double drawOf(int index, int rangeEnd)
-{
-    return (index - 0.5) / rangeEnd;
-}
-
 template <class Series> Series* onlySeries(QChartView* view)
 {
     const QList<QAbstractSeries*> all = view->chart()->series();
@@ -99,7 +86,7 @@ private:
     void openDrill(int records, qint16 timeOption = 0)
     {
         test::writeShiftJis(QStringLiteral("問題.txt"), QStringLiteral("Unit1\r\n"));
-        test::writeShiftJis(QStringLiteral("Unit1.csv"), wordList(records));
+        test::writeShiftJis(QStringLiteral("Unit1.csv"), test::numberedWords(records));
         test::writeBytes(kLog, test::levelLog(QList<int>(records, 2)));
         useSet(timeOption);
         HistoryClock::set([] { return kOpened; });
@@ -156,7 +143,7 @@ private Q_SLOTS:
         // An older record stays in front of the new one.
         const QByteArray earlier = "\"2026/12/12 18:00:00\",5,3,2,0,0,21,0,0,0\r\n";
         test::writeBytes(kHistory, earlier);
-        m_toolkit->queueRandom({ drawOf(3, 20), drawOf(5, 20), drawOf(7, 20) });
+        m_toolkit->queueRandom({ test::drawOf(3, 20), test::drawOf(5, 20), test::drawOf(7, 20) });
         openDrill(21, how == u"time" ? 1 : 0);
         answerOnceEach();
         QCOMPARE(test::readBytes(kHistory), earlier); // nothing is written before the close
@@ -184,7 +171,7 @@ private Q_SLOTS:
 
     void recordAtNoAtThePassEnd()
     {
-        m_toolkit->queueRandom({ drawOf(1, 2), drawOf(2, 2) });
+        m_toolkit->queueRandom({ test::drawOf(1, 2), test::drawOf(2, 2) });
         openDrill(3);
         click(form()->Command1);
         click(form()->Command2);
@@ -199,11 +186,11 @@ private Q_SLOTS:
 
     void everyOpeningCountsAfresh()
     {
-        m_toolkit->queueRandom({ drawOf(3, 20), drawOf(5, 20), drawOf(7, 20) });
+        m_toolkit->queueRandom({ test::drawOf(3, 20), test::drawOf(5, 20), test::drawOf(7, 20) });
         openDrill(21);
         answerOnceEach();
         form()->menuplob->trigger();
-        m_toolkit->randomFallback = [] { return drawOf(9, 20); };
+        m_toolkit->randomFallback = [] { return test::drawOf(9, 20); };
         HistoryClock::set([] { return kClosed; });
         m_app->program.handle([this] { m_app->drill.show(); });
         HistoryClock::set([] { return kClosed.addSecs(59); });
@@ -228,7 +215,7 @@ private Q_SLOTS:
 
     void historyThatCannotBeWrittenIsNotedNotAsked()
     {
-        m_toolkit->queueRandom({ drawOf(3, 20), drawOf(5, 20), drawOf(7, 20) });
+        m_toolkit->queueRandom({ test::drawOf(3, 20), test::drawOf(5, 20), test::drawOf(7, 20) });
         openDrill(21);
         answerOnceEach();
         QVERIFY(QDir().mkdir(kHistory)); // a folder where the history should be: no file can replace it

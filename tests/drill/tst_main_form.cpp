@@ -30,6 +30,7 @@
 
 using namespace kuru;
 using namespace kuru::drill;
+using kuru::test::drawOf;
 
 namespace {
 
@@ -41,12 +42,6 @@ QString wordList(int records)
     for (int i = 0; i < records; ++i)
         text += i == 3 ? QStringLiteral("apple,りんご\r\n") : QStringLiteral("w%1,意味%1\r\n").arg(i);
     return text;
-}
-
-// The draw that shows index `index` out of 1..rangeEnd.
-double drawOf(int index, int rangeEnd)
-{
-    return (index - 0.5) / rangeEnd;
 }
 
 } // namespace
