@@ -14,21 +14,12 @@
 #include <memory>
 
 using namespace kuru;
+using kuru::test::failureOf;
 using kuru::test::readBytes;
 using kuru::test::shiftJis;
 using kuru::test::writeBytes;
 
 namespace {
-
-template <class F> int failureOf(F&& step)
-{
-    try {
-        step();
-    } catch (const FileFailure& failed) {
-        return failed.number;
-    }
-    return 0;
-}
 
 // Every text field of a file, read until the reader says the file has ended.
 QStringList readAllTexts(const QByteArray& content)

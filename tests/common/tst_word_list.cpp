@@ -11,6 +11,7 @@
 #include <memory>
 
 using namespace kuru;
+using test::failureOf;
 
 namespace {
 
@@ -26,16 +27,6 @@ QStringList readAll(const QString& setName)
     }
     reader.close();
     return pairs;
-}
-
-int failureOf(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const FileFailure& failed) {
-        return failed.number;
-    }
-    return 0;
 }
 
 QByteArray numberedList(int records)

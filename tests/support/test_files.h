@@ -1,5 +1,8 @@
-// File helpers for tests: a fresh working folder per test, and byte-exact Shift_JIS files.
+// File helpers for tests: a fresh working folder per test, byte-exact Shift_JIS files, and the
+// failure number a file step throws.
 #pragma once
+
+#include "records.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,5 +37,16 @@ void writeBytes(const QString& name, const QByteArray& bytes);
 QByteArray readBytes(const QString& name);
 QByteArray shiftJis(const QString& text);
 bool fileExists(const QString& name);
+
+// The number of the FileFailure a step throws, or 0 when it throws none.
+template <class Step> int failureOf(Step&& step)
+{
+    try {
+        step();
+    } catch (const FileFailure& failed) {
+        return failed.number;
+    }
+    return 0;
+}
 
 } // namespace kuru::test
