@@ -222,19 +222,7 @@ close_window() {
 
 # A screenshot of one window into E2E_SHOTS, when screenshots are asked for.
 shot() {
-  local window=$1 name=$2
-  [ -n "${E2E_SHOTS:-}" ] || return 0
-  mkdir -p "$E2E_SHOTS"
-  # Lets the window finish painting after it became visible.
-  sleep 0.3
-  if ! import -silent -window "$window" "$E2E_SHOTS/$name.png" 2>/dev/null; then
-    if [ -n "${E2E_SHOTS_REQUIRED:-}" ]; then
-      fail "no screenshot $name"
-    fi
-    echo "warning: no screenshot $name" >&2
-    return 0
-  fi
-  note "screenshot $name"
+  capture "$2" -window "$1"
 }
 
 # A screenshot of a window with the menu it has open: the screen cut to the window and every
@@ -242,7 +230,7 @@ shot() {
 shot_with_popup() {
   local window=$1 name=$2 id left=100000 top=100000 right=0 bottom=0 X Y WIDTH HEIGHT SCREEN
   [ -n "${E2E_SHOTS:-}" ] || return 0
-  mkdir -p "$E2E_SHOTS"
+  # The menu is measured once it has opened.
   sleep 0.3
   for id in $window $(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null); do
     eval "$(xdotool getwindowgeometry --shell "$id")"
@@ -251,8 +239,18 @@ shot_with_popup() {
     [ $((X + WIDTH)) -gt "$right" ] && right=$((X + WIDTH))
     [ $((Y + HEIGHT)) -gt "$bottom" ] && bottom=$((Y + HEIGHT))
   done
-  if ! import -silent -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage \
-    "$E2E_SHOTS/$name.png" 2>/dev/null; then
+  capture "$name" -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage
+}
+
+# Takes screenshot NAME with import's further arguments into E2E_SHOTS, when screenshots are asked for.
+capture() {
+  local name=$1
+  shift
+  [ -n "${E2E_SHOTS:-}" ] || return 0
+  mkdir -p "$E2E_SHOTS"
+  # Lets the window finish painting after it became visible.
+  sleep 0.3
+  if ! import -silent "$@" "$E2E_SHOTS/$name.png" 2>/dev/null; then
     [ -z "${E2E_SHOTS_REQUIRED:-}" ] || fail "no screenshot $name"
     echo "warning: no screenshot $name" >&2
     return 0
