@@ -58,16 +58,6 @@ public:
             [this, handler](const auto&... args) { handle([&] { callWithOrWithout(handler, args...); }); });
     }
 
-    // The choice is a function template of its own: clang compiles both branches of one made
-    // inside the lambdas above.
-    template <class Handler, class... Args> static void callWithOrWithout(const Handler& handler, const Args&... args)
-    {
-        if constexpr (std::is_invocable_v<const Handler&, const Args&...>)
-            handler(args...);
-        else
-            handler();
-    }
-
     // A close box closes the window the registry's way, through its unload, never by Qt's own close.
     void closeBox(Form& form, QCloseEvent* event);
     bool anyLoaded() const;
@@ -92,6 +82,16 @@ public:
     void closeAll();
 
 private:
+    // The choice is a function template of its own: clang compiles both branches of one made
+    // inside the lambdas of connect().
+    template <class Handler, class... Args> static void callWithOrWithout(const Handler& handler, const Args&... args)
+    {
+        if constexpr (std::is_invocable_v<const Handler&, const Args&...>)
+            handler(args...);
+        else
+            handler();
+    }
+
     struct ModalLoop;
 
     Toolkit& m_toolkit;
