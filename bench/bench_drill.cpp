@@ -144,7 +144,7 @@ void answerYes(benchmark::State& state, bool save)
             form->Command2->click();
             form->repaint();
             if (save)
-                form->SaveTick();
+                form->saveTick();
             times.stop();
         }
     }

@@ -78,9 +78,8 @@ struct Rig {
 
     DrillData data;
     test::ScriptedToolkit tk;
-    ProgressSaver saver { data };
     FakeSessionView view;
-    DrillSession session { data, tk, saver, view };
+    DrillSession session { data, tk, view };
 };
 
 } // namespace
@@ -298,7 +297,7 @@ private Q_SLOTS:
         Rig rig;
         for (int i = 0; i <= 5; ++i)
             rig.data.Levels[i] = 2;
-        rig.saver.start(folder.filePath(QStringLiteral("太郎 0.log")), 5);
+        rig.session.startSaving(folder.filePath(QStringLiteral("太郎 0.log")), 5);
 
         rig.session.run([] {});
         QVERIFY(!rig.view.saveTimerRunning);
@@ -306,6 +305,37 @@ private Q_SLOTS:
         QCOMPARE(rig.view.saveTimerRunning, scheduled);
         // The session only asks for the timer; the save itself waits for its tick.
         QVERIFY(!test::fileExists(folder.filePath(QStringLiteral("太郎 0.log"))));
+    }
+
+    void noSaveAfterTheUnload_data()
+    {
+        QTest::addColumn<bool>("startedBefore");
+        QTest::newRow("saving began before the unload") << true;
+        // The first question ended the drill inside the load, before saving could begin.
+        QTest::newRow("saving is asked for after the unload") << false;
+    }
+    // The closing save is the last word on the log: nothing in between comes after it.
+    void noSaveAfterTheUnload()
+    {
+        QFETCH(bool, startedBefore);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString log = folder.filePath(QStringLiteral("太郎 0.log"));
+        Rig rig;
+        for (int i = 0; i <= 5; ++i)
+            rig.data.Levels[i] = 2;
+        if (startedBefore)
+            rig.session.startSaving(log, 5);
+        QVERIFY(!rig.session.unload());
+        if (!startedBefore)
+            rig.session.startSaving(log, 5);
+
+        rig.session.run([&] { rig.data.Levels[3] = 1; });
+        QVERIFY(!rig.view.saveTimerRunning);
+        rig.session.saveTick();
+        rig.session.saver().waitIdle();
+        QCOMPARE(rig.session.saver().savesWritten(), 0);
+        QVERIFY(!test::fileExists(log));
     }
 };
 

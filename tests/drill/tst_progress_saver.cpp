@@ -56,8 +56,19 @@ struct Rig : test::QuestionCycleRig {
     QByteArray logNow() const { return test::readBytes(kLog); }
     QByteArray levelsNow() const { return test::levelLog(levelsOf(data, settings.LastIndex)); }
 
+    // The window's load and unload around the saver, in the window's order: the saves in between
+    // start once the deck is loaded and stop before the deck's closing save.
+    bool load()
+    {
+        if (!deck.load())
+            return false;
+        saver.start(deck.progressLogName(), settings.LastIndex);
+        return true;
+    }
+    void unload() { deck.unload(saver.stop()); }
+
     WordDeck deck { data, settings, tk, view, cycle };
-    ProgressSaver& saver = deck.saver();
+    ProgressSaver saver { data.Levels };
 };
 
 // Every file of the working folder and its backup folder, by name.
@@ -100,7 +111,7 @@ void TestProgressSaver::tickWritesTheLevelsOfItsMoment()
 {
     test::FreshWorkDir dir;
     Rig rig;
-    QVERIFY(rig.deck.load());
+    QVERIFY(rig.load());
     const QByteArray before = rig.logNow();
 
     // Nothing changed: no save is due, and a tick writes nothing.
@@ -133,7 +144,7 @@ void TestProgressSaver::tickWritesTheLevelsOfItsMoment()
     QCOMPARE(rig.logNow(), rig.levelsNow());
 
     // After the closing save nothing more is saved in between.
-    rig.deck.unload();
+    rig.unload();
     const QByteArray closed = rig.logNow();
     rig.data.Levels[1] = 5;
     QVERIFY(!rig.saver.noteLevels());
@@ -164,7 +175,7 @@ void TestProgressSaver::filesEndAsWithoutSavesBetween()
         QVERIFY(QDir::current().mkdir(Backups::folderName()));
         test::writeBytes(Backups::copyName(kLog, 1), test::levelLog({ 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4 }));
     }
-    QVERIFY(rig.deck.load());
+    QVERIFY(rig.load());
     const QByteArray opened = rig.logNow();
     const QList<int> finalLevels = { 1, 1, 3, 4, 5, 1, 2, 3, 3, 1, 2, 5 };
     for (int s = 0; s < savesBetween; ++s) {
@@ -175,7 +186,7 @@ void TestProgressSaver::filesEndAsWithoutSavesBetween()
     QCOMPARE(rig.saver.savesWritten(), savesBetween);
     for (int i = 0; i < finalLevels.size(); ++i)
         rig.data.Levels[i] = qint16(finalLevels[i]);
-    rig.deck.unload();
+    rig.unload();
 
     QMap<QString, QByteArray> expected;
     expected[kList] = test::shiftJis(words(kLevels.size()));
@@ -193,7 +204,7 @@ void TestProgressSaver::failedSaveShowsNothingAndIsTriedAgain()
 {
     test::FreshWorkDir dir;
     Rig rig;
-    QVERIFY(rig.deck.load());
+    QVERIFY(rig.load());
     const QByteArray before = rig.logNow();
     for (FileOp op : { FileOp::Open, FileOp::Write, FileOp::Close })
         FileFaults::failAt(op, FileFaults::count(op) + 1, failure::DiskNotReady);
@@ -224,12 +235,12 @@ void TestProgressSaver::closingSaveNeverMeetsASaveInProgress()
     test::FreshWorkDir dir;
     Rig rig;
     for (int round = 0; round < 60; ++round) {
-        QVERIFY(rig.deck.load());
+        QVERIFY(rig.load());
         rig.data.Levels[1 + round % 11] = qint16(1 + round % 5);
         rig.saver.tick();
         rig.data.Levels[2] = qint16(1 + (round + 2) % 5);
         const QByteArray closing = rig.levelsNow();
-        rig.deck.unload();
+        rig.unload();
         QCOMPARE(test::readBytes(kLog), closing);
         QCOMPARE(filesAside(), QStringList({ kLog, kList }));
     }
@@ -289,7 +300,7 @@ void TestProgressSaver::everyLevelChangeIsSaved()
     QCOMPARE(form->SaveTimer->isActive(), moves);
     QCOMPARE(form->SaveTimer->interval(), ProgressSaver::SaveDelayMs);
     QVERIFY(form->SaveTimer->isSingleShot());
-    form->SaveTick();
+    form->saveTick();
     form->progressSaver().waitIdle();
     QCOMPARE(test::readBytes(QStringLiteral("Taro 0.log")), now);
     QCOMPARE(form->progressSaver().savesWritten(), moves ? 1 : 0);

@@ -13,6 +13,11 @@
 namespace kuru::drill {
 
 // The word deck (four parallel columns, indices 0 to 500) and the state of the drill around it.
+// Who changes what: the deck fills the columns and starts an opening (MinutesLeft, AutoMode,
+// Session, DeckLoaded) and ends it (HistoryTrouble, the counters back to 0); the question cycle
+// moves Levels, Pending, CurrentIndex, Answered, Excluded and the session's answers; the session
+// counts MinutesLeft down and flips AutoMode. The saver sees the level column only, the windows
+// the whole struct read-only.
 struct DrillData {
     static constexpr int DeckSize = kWordListCapacity;
 
@@ -20,14 +25,15 @@ struct DrillData {
     // mean anything; the rest keep what an earlier, longer set left there.
     std::array<QString, DeckSize> Words;
     std::array<QString, DeckSize> Meanings;
-    std::array<qint16, DeckSize> Levels {}; // 1 known .. 5 hardest, taken from the log unchecked
+    using LevelColumn = std::array<qint16, DeckSize>;
+    LevelColumn Levels {}; // 1 known .. 5 hardest, taken from the log unchecked
     std::array<bool, DeckSize> Pending {}; // still to be asked in the current pass
 
     qint16 CurrentIndex = 0; // the word on screen
     qint16 Answered = 0; // words settled in the current pass
     qint16 Excluded = 0; // words of 0..RangeEnd the level filter leaves out
     bool AutoMode = false; // YES and NO move the level
-    qint16 MinutesLeft = 0; // study time left
+    qint16 MinutesLeft = 0; // study time left, shown as timeText()
 
     // The last load finished, so the unload has a deck to save; false after a refused load.
     bool DeckLoaded = false;
@@ -37,5 +43,8 @@ struct DrillData {
     StudySession Session;
     QString HistoryTrouble;
 };
+
+// Status panel 2 while study time runs: "あと", the minutes in plain decimal, "分".
+QString timeText(qint16 minutes);
 
 } // namespace kuru::drill

@@ -1,19 +1,30 @@
 #include "drill_session.h"
 
-#include "progress_saver.h"
 #include "toolkit.h"
-#include "word_deck.h"
 
 #include <QScopeGuard>
 
 namespace kuru::drill {
 
-DrillSession::DrillSession(DrillData& data, Toolkit& toolkit, ProgressSaver& saver, DrillSessionView& view)
+DrillSession::DrillSession(DrillData& data, Toolkit& toolkit, DrillSessionView& view)
     : m_data(data)
     , m_toolkit(toolkit)
-    , m_saver(saver)
     , m_view(view)
+    , m_saver(data.Levels)
 {
+}
+
+void DrillSession::startSaving(const QString& logName, int lastIndex)
+{
+    // A first question that ended the drill at once has closed the window already.
+    if (!m_unloaded)
+        m_saver.start(logName, lastIndex);
+}
+
+bool DrillSession::unload()
+{
+    m_unloaded = true;
+    return m_saver.stop();
 }
 
 void DrillSession::run(const std::function<void()>& handler)

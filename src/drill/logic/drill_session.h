@@ -3,6 +3,7 @@
 #pragma once
 
 #include "drill_data.h"
+#include "progress_saver.h"
 
 #include <QString>
 
@@ -13,8 +14,6 @@ class Toolkit;
 }
 
 namespace kuru::drill {
-
-class ProgressSaver;
 
 // The drill window as the session sees it; the window implements it.
 class DrillSessionView {
@@ -39,12 +38,14 @@ public:
 
 // One opening of the drill window: counts its handlers down to the minute countdown's end,
 // holds the time-up back while a handler of the window waits in a dialog (closing the window under
-// that handler would leave it working on a closed drill), switches the levelling mode, and takes
-// the window out to the result window. What it does not do: run the program's handler guard (the
-// window wraps every call in it), draw questions, or save the log (the saver and the deck do).
+// that handler would leave it working on a closed drill), switches the levelling mode, decides when
+// the levels are saved between load and unload, and takes the window out to the result window.
+// What it does not do: run the program's handler guard (the window wraps every call in it), draw
+// questions, load the deck, or write a file (its saver writes the saves in between, the deck's
+// unload the closing one).
 class DrillSession {
 public:
-    DrillSession(DrillData& data, Toolkit& toolkit, ProgressSaver& saver, DrillSessionView& view);
+    DrillSession(DrillData& data, Toolkit& toolkit, DrillSessionView& view);
 
     // Runs one handler of the window. After it a changed level schedules a save, and a time-up held
     // back while it waited is carried out once the outermost handler is done.
@@ -60,8 +61,18 @@ public:
     // and the end of the study time all leave this way.
     void EndDrill();
 
-    // The window's unload ran: nothing of the session acts on the window any more.
-    void unload() { m_unloaded = true; }
+    // The deck has loaded the levels of `logName` (words 0..lastIndex): from here every handler
+    // that changes a level schedules a save. Nothing happens once the window has gone.
+    void startSaving(const QString& logName, int lastIndex);
+    // SaveTimer's tick: the changed levels go to the saver's thread.
+    void saveTick() { m_saver.tick(); }
+    // The in-between saves, for tests and benchmarks that wait for them.
+    ProgressSaver& saver() { return m_saver; }
+
+    // The window's unload ran: nothing of the session acts on the window any more, and the saves
+    // in between stop (one being written is waited for) before the closing save. True when one of
+    // them already kept the version from before the opening among the backups.
+    bool unload();
     bool unloaded() const { return m_unloaded; }
     // After a dialog of a handler has closed: false when the study time ran out meanwhile or the
     // window has gone, so the handler is to leave what the dialog chose alone.
@@ -72,8 +83,8 @@ private:
 
     DrillData& m_data;
     Toolkit& m_toolkit;
-    ProgressSaver& m_saver;
     DrillSessionView& m_view;
+    ProgressSaver m_saver;
     int m_depth = 0; // handlers of the window running, nested ones included
     bool m_timeUpHeld = false;
     bool m_unloaded = false;

@@ -7,8 +7,8 @@
 
 namespace kuru::drill {
 
-ProgressSaver::ProgressSaver(const DrillData& data)
-    : m_data(data)
+ProgressSaver::ProgressSaver(const DrillData::LevelColumn& levels)
+    : m_levels(levels)
 {
 }
 
@@ -31,14 +31,14 @@ void ProgressSaver::start(const QString& fileName, int lastIndex)
 
 ProgressSaver::Levels ProgressSaver::present() const
 {
-    return Levels(m_data.Levels.begin(), m_data.Levels.begin() + (m_lastIndex + 1));
+    return Levels(m_levels.begin(), m_levels.begin() + (m_lastIndex + 1));
 }
 
 bool ProgressSaver::noteLevels()
 {
     if (!m_active)
         return false;
-    if (!std::equal(m_handed.begin(), m_handed.end(), m_data.Levels.begin()))
+    if (!std::equal(m_handed.begin(), m_handed.end(), m_levels.begin()))
         return true;
     std::lock_guard lock(m_mutex);
     return m_failed && !m_busy && !m_job;

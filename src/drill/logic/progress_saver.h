@@ -26,7 +26,8 @@ public:
     // One save per half second at most, so an answer is on the disk well within a second.
     static constexpr int SaveDelayMs = 500;
 
-    explicit ProgressSaver(const DrillData& data);
+    // It sees the deck's level column only: the levels are all it writes.
+    explicit ProgressSaver(const DrillData::LevelColumn& levels);
     ~ProgressSaver(); // waits for a save being written
     ProgressSaver(const ProgressSaver&) = delete;
     ProgressSaver& operator=(const ProgressSaver&) = delete;
@@ -54,7 +55,7 @@ private:
     bool write(const Levels& levels);
     Levels present() const;
 
-    const DrillData& m_data;
+    const DrillData::LevelColumn& m_levels;
     QString m_fileName;
     int m_lastIndex = -1;
     bool m_active = false;

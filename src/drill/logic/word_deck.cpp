@@ -24,7 +24,6 @@ WordDeck::WordDeck(DrillData& data, DrillSettings& settings, Toolkit& toolkit, D
     , m_toolkit(toolkit)
     , m_view(view)
     , m_cycle(cycle)
-    , m_saver(data)
 {
 }
 
@@ -113,7 +112,6 @@ bool WordDeck::load()
     readProgressLog();
     m_data.Session = StudySession { HistoryClock::now() };
     m_data.DeckLoaded = true;
-    m_saver.start(progressLogName(), m_settings.LastIndex);
 
     runStep([&] { m_cycle.NextQuestion(); });
     return true;
@@ -162,13 +160,13 @@ void WordDeck::createProgressLog()
     }
 }
 
-void WordDeck::unload()
+void WordDeck::unload(bool backupKept)
 {
     if (!m_data.DeckLoaded)
         return;
     // Months of levels live in this file: the version from before the window opened is kept first,
     // unless a save in between already did. Whether that copy could be made does not matter here.
-    if (!m_saver.stop())
+    if (!backupKept)
         Backups::keep(progressLogName());
     RecordWriter log;
     runStep([&] { log.create(progressLogName()); });
@@ -234,11 +232,6 @@ bool WordDeck::refuse(const QString& message)
     m_setLock.reset();
     m_toolkit.messageBox(message, Buttons::Ok, Icon::Critical, kErrorTitle);
     return false;
-}
-
-QString timeText(qint16 minutes)
-{
-    return QStringLiteral("あと") + QString::number(minutes) + QStringLiteral("分");
 }
 
 } // namespace kuru::drill

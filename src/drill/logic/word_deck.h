@@ -5,7 +5,6 @@
 #include "drill_data.h"
 #include "drill_settings.h"
 #include "drill_view.h"
-#include "progress_saver.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -41,14 +40,9 @@ public:
 
     // The drill window's unload: writes LastIndex + 1 levels to the progress log, sets Achievement,
     // clears CurrentIndex, Answered, LastIndex and Excluded, and appends one record to the history.
-    // Does nothing after a refused load.
-    void unload();
-
-    // The saves between load and unload (ProgressSaver): after each handler of the window, true
-    // when its save timer should run; the timer's tick.
-    bool noteLevels() { return m_saver.noteLevels(); }
-    void saveTick() { m_saver.tick(); }
-    ProgressSaver& saver() { return m_saver; }
+    // Does nothing after a refused load. The saves in between must have stopped (DrillSession::
+    // unload); `backupKept` says that one of them kept the version from before the opening already.
+    void unload(bool backupKept = false);
 
     // "クルミナさんを強制終了します。", then the program ends at once.
     [[noreturn]] void ForceQuit();
@@ -72,10 +66,6 @@ private:
     QuestionCycle& m_cycle;
     // Held from the load to the unload, so a second copy cannot open the same user's same set.
     std::unique_ptr<LockFile> m_setLock;
-    ProgressSaver m_saver;
 };
-
-// Status panel 2 while study time runs: "あと", the minutes in plain decimal, "分".
-QString timeText(qint16 minutes);
 
 } // namespace kuru::drill

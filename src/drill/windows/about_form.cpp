@@ -24,7 +24,7 @@ const QString& programTitle()
 
 } // namespace
 
-バージョン情報::バージョン情報(DrillApp& app)
+バージョン情報::バージョン情報(DrillRun& app)
     : QDialog(nullptr,
         Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)

@@ -9,12 +9,12 @@ class QPushButton;
 
 namespace kuru::drill {
 
-class DrillApp;
+class DrillRun;
 
 // The about window: the program's title and version, and a way to the system information tool.
 class バージョン情報 : public QDialog, public kuru::Form {
 public:
-    explicit バージョン情報(DrillApp& app);
+    explicit バージョン情報(DrillRun& app);
     QWidget* widget() override { return this; }
     void load() override;
 
@@ -25,7 +25,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    DrillApp& m_app;
+    DrillRun& m_app;
     QLabel* picIcon;
     QLabel* lblTitle;
     QLabel* lblVersion;

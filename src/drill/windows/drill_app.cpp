@@ -14,18 +14,25 @@ namespace kuru::drill {
 
 namespace {
 
-template <class W> typename FormSlot<W>::Factory factoryOf(DrillApp& app)
+template <class W> typename FormSlot<W>::Factory factoryOf(DrillRun& run)
 {
-    return [&app] { return std::make_unique<W>(app); };
+    return [&run] { return std::make_unique<W>(run); };
 }
 
 } // namespace
 
-DrillApp::DrillApp(Toolkit& tk)
+DrillRun::DrillRun(Toolkit& tk)
     : toolkit(tk)
     , program(tk)
     , drillData(std::make_unique<DrillData>())
     , registry(std::make_unique<SystemRegistry>())
+{
+}
+
+DrillRun::~DrillRun() = default;
+
+DrillApp::DrillApp(Toolkit& tk)
+    : DrillRun(tk)
     , splash(program, factoryOf<タイトルフォーム>(*this))
     , login(program, factoryOf<ログイン>(*this))
     , selection(program, factoryOf<問題の選択>(*this))
@@ -41,6 +48,52 @@ DrillApp::~DrillApp() = default;
 void DrillApp::start()
 {
     program.handle([this] { splash.show(); });
+}
+
+void DrillApp::loadLogin()
+{
+    login.load();
+}
+
+void DrillApp::showLogin()
+{
+    login.show();
+}
+
+void DrillApp::showSelection()
+{
+    selection.show();
+}
+
+bool DrillApp::openDrill()
+{
+    drill.show();
+    if (drill.get() && drill.get()->loadRefused()) {
+        drill.close();
+        return false;
+    }
+    return true;
+}
+
+void DrillApp::showResult()
+{
+    result.show();
+}
+
+void DrillApp::showAbout()
+{
+    about.show();
+}
+
+void DrillApp::showHistory()
+{
+    history.show();
+}
+
+void DrillApp::refreshHistory()
+{
+    if (history.loaded())
+        history.get()->refresh();
 }
 
 } // namespace kuru::drill

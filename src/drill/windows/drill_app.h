@@ -19,12 +19,12 @@ class 学習の記録;
 struct DrillData;
 class Registry;
 
-class DrillApp {
+// The program as its windows see it: what they share, and the few hand-overs from one window to
+// another. The windows' slots stay out of reach, so a window cannot close or reach into another.
+class DrillRun {
 public:
-    explicit DrillApp(Toolkit& toolkit);
-    ~DrillApp();
-    DrillApp(const DrillApp&) = delete;
-    DrillApp& operator=(const DrillApp&) = delete;
+    DrillRun(const DrillRun&) = delete;
+    DrillRun& operator=(const DrillRun&) = delete;
 
     Toolkit& toolkit;
     Program program;
@@ -34,6 +34,30 @@ public:
     // Where the about window looks for the system information tool.
     std::unique_ptr<Registry> registry;
 
+    // The login window: loaded hidden behind the splash, or shown.
+    virtual void loadLogin() = 0;
+    virtual void showLogin() = 0;
+    virtual void showSelection() = 0;
+    // Opens the drill window on the set in Module1. False when its load refused the set (the
+    // learner was told why); the drill window is closed again then.
+    virtual bool openDrill() = 0;
+    virtual void showResult() = 0;
+    virtual void showAbout() = 0;
+    virtual void showHistory() = 0;
+    // An open history window takes in what has been written since it opened.
+    virtual void refreshHistory() = 0;
+
+protected:
+    explicit DrillRun(Toolkit& toolkit);
+    virtual ~DrillRun();
+};
+
+class DrillApp final : public DrillRun {
+public:
+    explicit DrillApp(Toolkit& toolkit);
+    ~DrillApp() override;
+
+    // The slots, for main() and the tests that drive a window of their choice.
     FormSlot<タイトルフォーム> splash;
     FormSlot<ログイン> login;
     FormSlot<問題の選択> selection;
@@ -44,6 +68,16 @@ public:
 
     // Program start: the splash opens and runs its load handler.
     void start();
+
+private:
+    void loadLogin() override;
+    void showLogin() override;
+    void showSelection() override;
+    bool openDrill() override;
+    void showResult() override;
+    void showAbout() override;
+    void showHistory() override;
+    void refreshHistory() override;
 };
 
 } // namespace kuru::drill

@@ -143,7 +143,7 @@ void メインフォーム::execute(DrillCommand command)
         OpenRangeDialog();
         break;
     case DrillCommand::History:
-        m_app.history.show();
+        m_app.showHistory();
         break;
     case DrillCommand::Help:
         OpenHelp();

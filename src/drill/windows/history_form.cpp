@@ -87,7 +87,7 @@ private:
     const QList<HistoryRecord>* m_records = nullptr;
 };
 
-学習の記録::学習の記録(DrillApp& app)
+学習の記録::学習の記録(DrillRun& app)
     : QWidget(nullptr,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)

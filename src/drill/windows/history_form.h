@@ -16,14 +16,14 @@ class QTableWidget;
 
 namespace kuru::drill {
 
-class DrillApp;
+class DrillRun;
 class HistoryTableModel;
 
 // The logged-in learner's history: every set's achievement rate, and for one set its rate over time
 // and its words per level at the latest closes, each chart beside a table of the same figures.
 class 学習の記録 : public QWidget, public kuru::Form {
 public:
-    explicit 学習の記録(DrillApp& app);
+    explicit 学習の記録(DrillRun& app);
     ~学習の記録() override;
     QWidget* widget() override { return this; }
     void load() override;
@@ -57,7 +57,7 @@ private:
     void showHistory();
     void showNote();
 
-    DrillApp& m_app;
+    DrillRun& m_app;
     QList<SetProgress> m_sets;
     QString m_listTrouble;
     int m_chosen = -1;

@@ -65,7 +65,7 @@ QColor achievementColour(int achievement)
     return QColor(255, 0, 0);
 }
 
-ラストフォーム::ラストフォーム(DrillApp& app)
+ラストフォーム::ラストフォーム(DrillRun& app)
     : QWidget(nullptr,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -145,7 +145,7 @@ QColor achievementColour(int achievement)
     showTextsPlain(this);
     auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     history->setObjectName(QStringLiteral("historyShortcut"));
-    m_app.program.connect(history, &QShortcut::activated, this, [this] { m_app.history.show(); });
+    m_app.program.connect(history, &QShortcut::activated, this, [this] { m_app.showHistory(); });
     nameControls(this,
         { { "Label1", "クルミナさんから一言" }, { "Label3", "達成率" }, { "Label4", "問題集" },
             { "Image1", "Mr. クルミナの絵" } });

@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace kuru::drill {
 
-class DrillApp;
+class DrillRun;
 
 // The text colour of the achievement rate for each band of the rate.
 QColor achievementColour(int achievement);
@@ -20,7 +20,7 @@ QColor achievementColour(int achievement);
 // The result window: the achievement rate in its colour band, a maxim in a balloon, the pass stamp.
 class ラストフォーム : public QWidget, public kuru::Form {
 public:
-    explicit ラストフォーム(DrillApp& app);
+    explicit ラストフォーム(DrillRun& app);
     QWidget* widget() override { return this; }
     void load() override;
 
@@ -30,7 +30,7 @@ protected:
 private:
     void showMaxim(const QString& text);
 
-    DrillApp& m_app;
+    DrillRun& m_app;
     Maxims m_maxims;
     Shape* Shape1;
     QLabel* Label1;

@@ -42,7 +42,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 } // namespace
 
-ログイン::ログイン(DrillApp& app)
+ログイン::ログイン(DrillRun& app)
     : QWidget(nullptr,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -203,7 +203,7 @@ void ログイン::LogIn()
     }
     m_app.Module1.UserName = name;
     requestClose();
-    m_app.selection.show();
+    m_app.showSelection();
 }
 
 void ログイン::ListGotFocus()

@@ -11,12 +11,12 @@ class QPushButton;
 
 namespace kuru::drill {
 
-class DrillApp;
+class DrillRun;
 
 // The login window: lists the registered users, registers or deletes one, and logs one in.
 class ログイン : public QWidget, public kuru::Form {
 public:
-    explicit ログイン(DrillApp& app);
+    explicit ログイン(DrillRun& app);
     QWidget* widget() override { return this; }
     void load() override;
     void unload() override;
@@ -33,7 +33,7 @@ private:
     int selectedIndex() const;
     void enableUserButtons(bool enabled);
 
-    DrillApp& m_app;
+    DrillRun& m_app;
     QListWidget* List1;
     QPushButton* Command3;
     QPushButton* Command2;

@@ -29,12 +29,12 @@
 
 namespace kuru::drill {
 
-メインフォーム::メインフォーム(DrillApp& app)
+メインフォーム::メインフォーム(DrillRun& app)
     : m_app(app)
     , m_data(*app.drillData)
     , m_cycle(*app.drillData, app.Module1, app.toolkit, *this)
     , m_deck(*app.drillData, app.Module1, app.toolkit, *this, m_cycle)
-    , m_session(*app.drillData, app.toolkit, m_deck.saver(), *this)
+    , m_session(*app.drillData, app.toolkit, *this)
 {
     buildWindow();
     // Answers of half a second share one save, which the saver's own thread writes: no answer waits for the disk.
@@ -58,18 +58,21 @@ void メインフォーム::run(const std::function<void()>& handler)
 
 void メインフォーム::load()
 {
-    run([this] { m_loadRefused = !m_deck.load(); });
+    run([this] {
+        m_loadRefused = !m_deck.load();
+        if (!m_loadRefused)
+            m_session.startSaving(m_deck.progressLogName(), m_app.Module1.LastIndex);
+    });
 }
 
 void メインフォーム::unload()
 {
-    m_session.unload();
+    const bool backupKept = m_session.unload();
     Timer1->stop();
     if (!m_loadRefused)
-        m_deck.unload();
+        m_deck.unload(backupKept);
     // An open history window takes in the record this close has just written.
-    if (m_app.history.loaded())
-        m_app.history.get()->refresh();
+    m_app.refreshHistory();
 }
 
 void メインフォーム::closeEvent(QCloseEvent* event)
@@ -205,7 +208,7 @@ void メインフォーム::scheduleSave()
 
 void メインフォーム::showResult()
 {
-    m_app.result.show();
+    m_app.showResult();
 }
 
 void メインフォーム::RefreshCounter()
@@ -213,7 +216,7 @@ void メインフォーム::RefreshCounter()
     showCounter(counterText(m_data, m_app.Module1));
 }
 
-void メインフォーム::TellProgress()
+void メインフォーム::tellProgress()
 {
     const QString counter = counterText(m_data, m_app.Module1).remove(u' ');
     Announcer::say(this,
@@ -290,19 +293,19 @@ void メインフォーム::OpenHelp()
 
 void メインフォーム::OpenAbout()
 {
-    m_app.about.show();
+    m_app.showAbout();
 }
 
 void メインフォーム::ReLogin()
 {
     requestClose();
-    m_app.login.show();
+    m_app.showLogin();
 }
 
 void メインフォーム::ChangeSet()
 {
     requestClose();
-    m_app.selection.show();
+    m_app.showSelection();
 }
 
 // --- The study time ---------------------------------------------------------------------------
@@ -310,11 +313,6 @@ void メインフォーム::ChangeSet()
 void メインフォーム::MinuteTick()
 {
     m_app.program.handle([this] { m_session.MinuteTick(); });
-}
-
-void メインフォーム::SaveTick()
-{
-    m_deck.saveTick();
 }
 
 } // namespace kuru::drill

@@ -26,14 +26,14 @@ class QToolButton;
 
 namespace kuru::drill {
 
-class DrillApp;
+class DrillRun;
 class 範囲設定;
 
 // The drill window: one word at a time, its meaning on request, the learner's verdict, and the
 // commands around the drill. The deck, the question cycle and the session do the work; this shows it.
 class メインフォーム : public QMainWindow, public kuru::Form, private DrillView, private DrillSessionView {
 public:
-    explicit メインフォーム(DrillApp& app);
+    explicit メインフォーム(DrillRun& app);
     ~メインフォーム() override;
     QWidget* widget() override { return this; }
 
@@ -45,9 +45,9 @@ public:
     // Timer1's tick and a click on a toolbar button (index from 1); event handlers of their own.
     void MinuteTick();
     void ToolbarDispatch(int index);
-    // SaveTimer's tick: the changed levels go to the progress log (WordDeck::saveTick).
-    void SaveTick();
-    ProgressSaver& progressSaver() { return m_deck.saver(); }
+    // SaveTimer's tick: the changed levels go to the progress log (DrillSession::saveTick).
+    void saveTick() { m_session.saveTick(); }
+    ProgressSaver& progressSaver() { return m_session.saver(); }
     // Runs one command of the drill window's command table, as its menu item or button does.
     void execute(DrillCommand command);
 
@@ -128,7 +128,7 @@ private:
     void ChangeSet();
     void EndDrill() { m_session.EndDrill(); }
     void RefreshCounter();
-    void TellProgress();
+    void tellProgress();
 
     // DrillView; showTimeText serves DrillSessionView too.
     void setCaption(const QString& text) override;
@@ -152,8 +152,8 @@ private:
 
     void setAnswerState(bool answer);
 
-    DrillApp& m_app;
-    DrillData& m_data;
+    DrillRun& m_app;
+    const DrillData& m_data; // the window only shows it; the deck, the cycle and the session change it
     QuestionCycle m_cycle;
     WordDeck m_deck;
     DrillSession m_session;

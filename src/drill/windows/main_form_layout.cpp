@@ -194,7 +194,8 @@ void メインフォーム::buildToolbar()
             Toolbar1->widgetForAction(button)->setStyle(Toolbar1->style());
         } else {
             button = Toolbar1->addAction(
-                QIcon(QStringLiteral(":/drill/images/toolbar_%1.svg").arg(QString::fromUtf8(row->picture))), QString());
+                QIcon(QStringLiteral(":/drill/images/toolbar_%1.svg").arg(QString::fromUtf8(row->picture))),
+                QString());
             button->setToolTip(QString::fromUtf8(row->toolTip));
             connect(button, &QAction::triggered, this, [this, index] { ToolbarDispatch(index); });
         }
@@ -329,15 +330,15 @@ void メインフォーム::connectControls()
     });
 
     connect(Timer1, &QTimer::timeout, this, [this] { MinuteTick(); });
-    connect(SaveTimer, &QTimer::timeout, this, [this] { SaveTick(); });
+    connect(SaveTimer, &QTimer::timeout, this, [this] { saveTick(); });
 
     // F2 reads the counter and the time left aloud; it changes nothing on screen, and no access key
     // or menu of the window takes it.
-    auto* tellProgress = new QAction(this);
-    tellProgress->setObjectName(QStringLiteral("tellProgress"));
-    tellProgress->setShortcut(Qt::Key_F2);
-    addAction(tellProgress);
-    connect(tellProgress, &QAction::triggered, this, handler([this] { TellProgress(); }));
+    auto* progressKey = new QAction(this);
+    progressKey->setObjectName(QStringLiteral("tellProgress"));
+    progressKey->setShortcut(Qt::Key_F2);
+    addAction(progressKey);
+    connect(progressKey, &QAction::triggered, this, handler([this] { tellProgress(); }));
 }
 
 } // namespace kuru::drill

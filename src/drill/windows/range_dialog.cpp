@@ -29,7 +29,7 @@ QLabel* borderedLabel(QLabel* label)
 
 } // namespace
 
-範囲設定::範囲設定(DrillApp& app, QWidget* parent)
+範囲設定::範囲設定(DrillRun& app, QWidget* parent)
     : QDialog(parent,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)

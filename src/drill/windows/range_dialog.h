@@ -13,13 +13,13 @@ class QShowEvent;
 
 namespace kuru::drill {
 
-class DrillApp;
+class DrillRun;
 
 // Filled from the shared record when constructed; the drill window shows it with exec(), tests drive
 // it directly and read confirmed().
 class 範囲設定 : public QDialog {
 public:
-    explicit 範囲設定(DrillApp& app, QWidget* parent = nullptr);
+    explicit 範囲設定(DrillRun& app, QWidget* parent = nullptr);
 
     bool confirmed() const { return m_confirmed; }
 
@@ -49,7 +49,7 @@ private:
     // A correction made by a rule, during which no rule corrects again.
     void correctText(QLineEdit* field, const QString& text);
 
-    DrillApp& m_app;
+    DrillRun& m_app;
     bool m_confirmed = false;
     bool m_correcting = false;
 };

@@ -29,7 +29,7 @@ const QString& windowTitleText()
 
 } // namespace
 
-問題の選択::問題の選択(DrillApp& app)
+問題の選択::問題の選択(DrillRun& app)
     : QWidget(nullptr,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -101,12 +101,9 @@ void 問題の選択::SelectSet()
     m_app.Module1.SetIndex = qint16(chosen->index);
     m_app.Module1.TimeOption = Option1[0]->isChecked() ? 0 : Option1[1]->isChecked() ? 1 : 2;
 
-    m_app.drill.show();
-    if (m_app.drill.get() && m_app.drill.get()->loadRefused()) {
-        // The drill window has told the user why; this window stays for another choice.
-        m_app.drill.close();
+    // A refused set: the drill window has told the user why; this window stays for another choice.
+    if (!m_app.openDrill())
         return;
-    }
     requestClose();
 }
 

@@ -16,12 +16,12 @@ class SetList;
 
 namespace kuru::drill {
 
-class DrillApp;
+class DrillRun;
 
 // The set selection window: picks a problem set of "問題.txt" and a study time, then opens the drill.
 class 問題の選択 : public QWidget, public kuru::Form {
 public:
-    explicit 問題の選択(DrillApp& app);
+    explicit 問題の選択(DrillRun& app);
     QWidget* widget() override { return this; }
     void load() override;
 
@@ -31,7 +31,7 @@ protected:
 private:
     void SelectSet();
 
-    DrillApp& m_app;
+    DrillRun& m_app;
     QPushButton* Command1;
     QListWidget* List1;
     QLabel* Label1;

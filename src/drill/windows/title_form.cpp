@@ -37,7 +37,7 @@ void fitTitle(QLabel* label, QFrame* frame)
 
 } // namespace
 
-タイトルフォーム::タイトルフォーム(DrillApp& app)
+タイトルフォーム::タイトルフォーム(DrillRun& app)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
     , m_app(app)
 {
@@ -95,7 +95,7 @@ void タイトルフォーム::load()
     beforeFirstFrame(this, [this] { m_app.program.handle([this] { finishContent(); }); });
     // The one place that lets pending events run, so the splash is drawn before the slow part.
     m_app.program.letPendingEventsRun();
-    m_app.login.load();
+    m_app.loadLogin();
     // The clock runs from the splash's appearance, but the hand-over waits for the login window's
     // load (and any message it shows), so it never lands in the middle of it.
     Timer1->start(qMax(0, kSplashMs - int(m_shown.elapsed())));
@@ -114,7 +114,7 @@ void タイトルフォーム::Tick()
 {
     Timer1->stop();
     requestClose();
-    m_app.login.show();
+    m_app.showLogin();
 }
 
 void タイトルフォーム::closeEvent(QCloseEvent* event)

@@ -11,12 +11,12 @@ class QTimer;
 
 namespace kuru::drill {
 
-class DrillApp;
+class DrillRun;
 
 // The splash window: shows while the login window is prepared behind it, then hands over.
 class タイトルフォーム : public QWidget, public kuru::Form {
 public:
-    explicit タイトルフォーム(DrillApp& app);
+    explicit タイトルフォーム(DrillRun& app);
     QWidget* widget() override { return this; }
     void load() override;
 
@@ -29,7 +29,7 @@ protected:
 private:
     void finishContent();
 
-    DrillApp& m_app;
+    DrillRun& m_app;
     QFrame* Frame1;
     QLabel* Label1;
     QLabel* Label2;
