@@ -20,6 +20,8 @@ public:
     static constexpr int StaleMs = 30000;
     static constexpr int RefreshMs = 10000; // a third of StaleMs: two missed refreshes still hold
     static constexpr int SaveWaitMs = 3000; // how long a save waits for another copy's save
+    // How long taking a set to drill waits: long enough for a copy that is just closing it.
+    static constexpr int OpenWaitMs = 500;
 
     explicit LockFile(const QString& guardedFile);
     ~LockFile(); // unlocks

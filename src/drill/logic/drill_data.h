@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <span>
 
 namespace kuru::drill {
 
@@ -43,6 +44,11 @@ struct DrillData {
     StudySession Session;
     QString HistoryTrouble;
 };
+
+// The achievement rate of the levels of records 0..n-1: the level-1 words among them, divided by
+// n-1, times 100, integer part. Record 0 is counted too, so a log with every word at level 1 gives
+// more than 100; fewer than two records have no rate and give 0.
+qint16 achievementRate(std::span<const qint16> levels);
 
 // Status panel 2 while study time runs: "あと", the minutes in plain decimal, "分".
 QString timeText(qint16 minutes);

@@ -179,13 +179,8 @@ bool QuestionCycle::anyWaitingInRange() const
 qint16 achievementRate(const DrillData& data, qint16 lastIndex)
 {
     // A deck of one record has no rate to give; the load refuses such decks, so this only guards.
-    if (lastIndex < 1)
-        return 0;
-    int count = 0;
-    for (int i = 0; i <= lastIndex && i < DrillData::DeckSize; ++i)
-        if (data.Levels[i] == 1)
-            ++count;
-    return qint16(double(count) / double(lastIndex) * 100.0);
+    const int count = std::clamp(lastIndex + 1, 0, int(DrillData::DeckSize));
+    return achievementRate(std::span(data.Levels).first(std::size_t(count)));
 }
 
 QString counterText(const DrillData& data, const DrillSettings& settings)

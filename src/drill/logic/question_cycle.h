@@ -52,8 +52,7 @@ private:
     DrillView& m_view;
 };
 
-// The rate for the given levels: level-1 words of 0..lastIndex, divided by lastIndex, times 100,
-// integer part. Record 0 is counted too, so a log with every word at level 1 gives more than 100.
+// The rate of the deck's words 0..lastIndex (achievementRate() of their levels).
 qint16 achievementRate(const DrillData& data, qint16 lastIndex);
 
 // Status panel 1: Answered and the pass total RangeEnd − Excluded, each blank-led, joined by "/".

@@ -3,6 +3,7 @@
 #include "drill_data.h"
 #include "drill_settings.h"
 #include "lock_file.h"
+#include "question_cycle.h"
 #include "records.h"
 #include "text.h"
 
@@ -19,8 +20,6 @@ std::function<QDateTime()>& clockFunction()
 }
 
 constexpr int kFields = 5 + kHistoryLevels;
-// Long enough for a second copy to finish its own save, short enough not to hold up the close.
-constexpr int kLockWaitMs = 3000;
 
 bool toCount(QStringView text, qint64 limit, qint64* value)
 {
@@ -30,16 +29,6 @@ bool toCount(QStringView text, qint64 limit, qint64* value)
         return false;
     *value = number;
     return true;
-}
-
-// The rate of the progress log's levels, by the drill's own rule (level-1 words of records 0..n-1
-// divided by n-1), so the overview shows the number the drill window would.
-qint16 rateOfLevels(const QList<qint16>& levels)
-{
-    if (levels.size() < 2)
-        return 0;
-    const auto known = std::count(levels.begin(), levels.end(), qint16(1));
-    return qint16(double(known) / double(levels.size() - 1) * 100.0);
 }
 
 } // namespace
@@ -69,16 +58,13 @@ HistoryRecord closingRecord(
     record.minutesOpen = qint32(std::clamp<qint64>(seconds / 60, 0, 1 << 30));
     record.answers = session.answers;
     record.yes = session.yes;
-    int known = 0;
     for (int i = 0; i <= lastIndex && i < DrillData::DeckSize; ++i) {
         const qint16 level = data.Levels[i];
         // The log's levels are taken unchecked; one outside 1..5 belongs to no bar.
         if (level >= 1 && level <= kHistoryLevels)
             ++record.wordsAtLevel[level - 1];
-        if (level == 1)
-            ++known;
     }
-    record.rate = lastIndex < 1 ? qint16(0) : qint16(double(known) / double(lastIndex) * 100.0);
+    record.rate = achievementRate(data, lastIndex);
     return record;
 }
 
@@ -169,7 +155,7 @@ void StudyHistory::append(const QString& fileName, const HistoryRecord& record)
         throw FileFailure { failure::BadFileName };
     // The same lock as every other shared file, so a holder on another machine is judged the same way.
     LockFile lock(fileName);
-    if (!lock.tryLock(kLockWaitMs))
+    if (!lock.tryLock(LockFile::SaveWaitMs))
         throw FileFailure { lock.heldByAnother() ? failure::DiskNotReady : failure::PermissionDenied };
     const HistoryRead old = read(fileName);
     // Replacing a history that could not be read would lose it; the new record is given up instead.
@@ -205,7 +191,8 @@ QList<SetProgress> setProgress(const QString& userName, const QStringList& sets)
                 levels.append(log.readInt16());
             log.close();
             set.state = SetProgress::State::Drilled;
-            set.rate = rateOfLevels(levels);
+            // The overview shows the number the drill window would.
+            set.rate = achievementRate(std::span(levels.constData(), std::size_t(levels.size())));
         } catch (const FileFailure& failed) {
             set.state = failed.number == failure::FileNotFound ? SetProgress::State::NeverDrilled
                                                                : SetProgress::State::Unreadable;

@@ -49,7 +49,7 @@ bool WordDeck::load()
         return refuse(refusedUserNameText(m_settings.UserName));
     // Two copies drilling one user's set would make two sets of levels that cannot be merged.
     m_setLock = std::make_unique<LockFile>(progressLogName());
-    if (!m_setLock->tryLock(500) && m_setLock->heldByAnother())
+    if (!m_setLock->tryLock(LockFile::OpenWaitMs) && m_setLock->heldByAnother())
         return refuse(QStringLiteral("%1さんは、ほかのクルミナさんでこの問題「%2」を学習中です。\n"
                                      "同じ問題を二か所で同時に学習すると記録が失われるため、ここでは開けません。"
                                      "あちらを終了してから選んでください。\n"

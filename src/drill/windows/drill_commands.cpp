@@ -18,6 +18,9 @@ using M = DrillMenu;
 using E = Enabled;
 using W = メインフォーム;
 
+// The item names are the design's own, spelled as the design spells them: menusuffle, menustttei,
+// memuhelp, menuparso, menuplob, menusyokika and the separator 区分煎 are not slips to mend. The
+// tests, the accessibility names and the screen readers' users find the items by these names.
 // clang-format off
 const DrillCommandRow kRows[] = {
     // command           menu         item              item name       caption                          item enabled    shortcut  button  picture        tool tip                    button enabled   needs item
@@ -65,6 +68,12 @@ const DrillCommandRow* drillCommandAtButton(int button)
 {
     const auto found = std::ranges::find(kRows, button, &DrillCommandRow::button);
     return button > 0 && found != std::end(kRows) ? found : nullptr;
+}
+
+int toolbarPlace(DrillCommand command)
+{
+    const auto found = std::ranges::find(kRows, command, &DrillCommandRow::command);
+    return command != DrillCommand::None && found != std::end(kRows) ? found->button : 0;
 }
 
 int lastToolbarPlace()

@@ -73,6 +73,8 @@ struct DrillCommandRow {
 std::span<const DrillCommandRow> drillCommands();
 // The row of a toolbar button, or nullptr for a place that holds none.
 const DrillCommandRow* drillCommandAtButton(int button);
+// The place in the toolbar of a command's button, from the table; 0 for a command without one.
+int toolbarPlace(DrillCommand command);
 // The highest place in the toolbar that the table fills.
 int lastToolbarPlace();
 

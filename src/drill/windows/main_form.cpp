@@ -117,6 +117,12 @@ void メインフォーム::setAnswerState(bool answer)
     (answer ? static_cast<QWidget*>(Command2) : Command1)->setFocus();
 }
 
+QAction* メインフォーム::commandButton(DrillCommand command) const
+{
+    const int place = toolbarPlace(command);
+    return place > 0 ? Buttons[place] : nullptr;
+}
+
 void メインフォーム::enterQuestionState()
 {
     setAnswerState(false);
@@ -253,7 +259,7 @@ void メインフォーム::ShowAchievement()
 void メインフォーム::setModeElements(bool automatic)
 {
     menumode->setChecked(automatic);
-    Buttons[11]->setChecked(!automatic);
+    commandButton(DrillCommand::ToggleMode)->setChecked(!automatic);
     for (const DrillCommandRow& row : drillCommands()) {
         if (QAction* item = commandItem(row.command); item && row.itemEnabled == Enabled::InManualMode)
             item->setEnabled(!automatic);

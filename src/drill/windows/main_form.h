@@ -54,9 +54,12 @@ public:
     // The menu item of a command of the table, or nullptr for one without.
     QAction* commandItem(DrillCommand command) const { return m_commandItems[std::size_t(command)]; }
 
+    // The toolbar button of a command of the table, or nullptr for one without.
+    QAction* commandButton(DrillCommand command) const;
+
     // Controls, named as in the design. Toolbar buttons are Buttons[1] to Buttons[14] of the
-    // design and the later ones of the command table (Buttons[15] says the word); Buttons[0] is
-    // not used.
+    // design and the later ones of the command table, each at the place its row gives; Buttons[0]
+    // is not used.
     QToolBar* Toolbar1 = nullptr;
     QList<QAction*> Buttons;
     std::array<QLabel*, 5> Image1 {};

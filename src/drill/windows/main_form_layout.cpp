@@ -203,18 +203,19 @@ void メインフォーム::buildToolbar()
         Buttons[index] = button;
     }
     // Shown pressed while manual levelling is on; the program sets it, the click only asks.
-    Buttons[11]->setCheckable(true);
+    commandButton(DrillCommand::ToggleMode)->setCheckable(true);
 }
 
 void メインフォーム::offerSpeech()
 {
     // The button's name stays what it does; the reason it is off is its tool tip and description.
-    QWidget* speakButton = Toolbar1->widgetForAction(Buttons[15]);
-    speakButton->setAccessibleName(QString::fromUtf8(drillCommandAtButton(15)->toolTip));
+    QAction* speak = commandButton(DrillCommand::SpeakWord);
+    QWidget* speakButton = Toolbar1->widgetForAction(speak);
+    speakButton->setAccessibleName(speak->toolTip());
     const QString unavailable = m_app.toolkit.speechUnavailable();
     if (unavailable.isEmpty())
         return;
-    for (QAction* command : { menuspeak, menuspeakauto, Buttons[15] }) {
+    for (QAction* command : { menuspeak, menuspeakauto, speak }) {
         command->setEnabled(false);
         command->setToolTip(unavailable);
     }
