@@ -2,7 +2,10 @@
 // set, three answers, 再ログイン) and prints the resident memory after each round, one line a
 // round, so a growth that a single round hides shows as a series.
 //
-//   login_cycles [ROUNDS]     default 30; the platform is offscreen unless QT_QPA_PLATFORM says otherwise
+//   login_cycles [ROUNDS [CACHE_KIB]]
+//     ROUNDS     default 30; the platform is offscreen unless QT_QPA_PLATFORM says otherwise
+//     CACHE_KIB  Qt's pixmap cache limit for the run (default Qt's own, 10240), to tell what of a
+//                growth that cache holds
 #include "drill_app.h"
 #include "login_form.h"
 #include "main_form.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QListWidget>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -80,6 +84,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
+    if (argc > 2)
+        QPixmapCache::setCacheLimit(std::max(0, atoi(argv[2])));
 
     test::WorkDir folder;
     writeFolder();

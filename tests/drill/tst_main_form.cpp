@@ -599,6 +599,30 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(form()));
         QCOMPARE(counter(), QStringLiteral(" 0/ 20"));
     }
+
+    // Every opening shows the pictures of the first: an icon or lamp made anew at each opening would
+    // leave its renderings in Qt's pixmap cache after its window is gone, and log-ins over and over
+    // would fill it.
+    void picturesAreMadeOncePerProgram()
+    {
+        const QList<int> levels(21, 2);
+        auto pictureKeys = [this] {
+            メインフォーム* f = form();
+            return QList<qint64> { f->windowIcon().cacheKey(), f->Buttons[1]->icon().cacheKey(),
+                f->Buttons[15]->icon().cacheKey(), f->Command2->icon().cacheKey(), f->Command3->icon().cacheKey(),
+                f->Image1[0]->pixmap().cacheKey(), f->Image1[4]->pixmap().cacheKey() };
+        };
+        QVERIFY(openDrill(21, levels));
+        メインフォーム* const firstOpening = form();
+        const QList<qint64> first = pictureKeys();
+        // In one handler, as 問題の変更 does, so the program does not end between the two.
+        m_app->program.handle([this] {
+            m_app->drill.close();
+            m_app->drill.show();
+        });
+        QVERIFY(form() && form() != firstOpening);
+        QCOMPARE(pictureKeys(), first);
+    }
 };
 
 QTEST_MAIN(TestMainForm)

@@ -1,6 +1,8 @@
 #include "placement.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
 #include <QPalette>
 #include <QScreen>
@@ -75,9 +77,45 @@ void setBackColour(QWidget* widget, const QColor& colour)
     widget->setAutoFillBackground(true);
 }
 
+namespace {
+
+// One table per program: a few dozen entries, emptied while the application still exists, as
+// pictures must not outlive it.
+template <class T> QHash<QString, T>& programTable()
+{
+    static QHash<QString, T> table;
+    static const bool emptiedAtTheEnd = [] {
+        qAddPostRoutine([] { table.clear(); });
+        return true;
+    }();
+    Q_UNUSED(emptiedAtTheEnd);
+    return table;
+}
+
+} // namespace
+
+QIcon programIcon(const QString& resource)
+{
+    QHash<QString, QIcon>& icons = programTable<QIcon>();
+    auto found = icons.constFind(resource);
+    if (found == icons.constEnd())
+        found = icons.insert(resource, QIcon(resource));
+    return *found;
+}
+
 QPixmap picture(const QString& resource, const QSize& size)
 {
-    return QIcon(resource).pixmap(size);
+    return picture(resource, size, qApp->devicePixelRatio());
+}
+
+QPixmap picture(const QString& resource, const QSize& size, qreal ratio)
+{
+    QHash<QString, QPixmap>& pictures = programTable<QPixmap>();
+    const QString key = QStringLiteral("%1@%2x%3@%4").arg(resource).arg(size.width()).arg(size.height()).arg(ratio);
+    auto found = pictures.constFind(key);
+    if (found == pictures.constEnd())
+        found = pictures.insert(key, programIcon(resource).pixmap(size, ratio));
+    return *found;
 }
 
 } // namespace kuru

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -37,7 +38,13 @@ inline QFont mincho(double points, bool bold = false)
 void setForeColour(QWidget* widget, const QColor& colour);
 void setBackColour(QWidget* widget, const QColor& colour);
 
-// A picture of the program's resources (":/...svg"), drawn at the size it is shown at.
+// A picture of the program's resources (":/...svg") as an icon, made once per program and shared
+// by every window. Qt keeps an icon's renderings in its pixmap cache under the icon's own key, so
+// an icon made anew for each window would leave one more set there at every opening.
+QIcon programIcon(const QString& resource);
+// A picture of the program's resources, drawn once per program at the size (and device pixel
+// ratio, by default the application's) it is shown at.
 QPixmap picture(const QString& resource, const QSize& size);
+QPixmap picture(const QString& resource, const QSize& size, qreal ratio);
 
 } // namespace kuru

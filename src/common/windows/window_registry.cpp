@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPixmapCache>
 #include <QWidget>
 #include <QWindow>
 
@@ -162,6 +163,10 @@ void beforeFirstFrame(QWidget* window, std::function<void()> finish)
 void hideForDisposal(QWidget* widget)
 {
     widget->hide();
+    // Qt caches what the style draws for a window under keys of that opening (its palettes among
+    // them), so once the window has gone its entries are never asked for again; left there, logging
+    // in over and over fills the pixmap cache to its limit. Open windows draw theirs again.
+    QPixmapCache::clear();
 }
 
 void makeApplicationModal(QWidget* widget)

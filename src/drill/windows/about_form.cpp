@@ -32,7 +32,7 @@ const QString& programTitle()
 {
     setObjectName(QStringLiteral("バージョン情報"));
     setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
-    setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
+    setWindowIcon(programIcon(QStringLiteral(":/drill/images/icon.svg")));
     setModal(false); // a tool window: beside the drill, not in the task bar
     fixClientSizeTwips(this, 3735, 2325);
 

@@ -63,7 +63,7 @@ HelpViewer::HelpViewer()
 {
     setObjectName(QStringLiteral("HelpViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
+    setWindowIcon(programIcon(QStringLiteral(":/drill/images/icon.svg")));
     setFont(gothic(10.5));
     resize(760, 520);
 

@@ -105,7 +105,7 @@ void 学習の記録::buildWindow()
 {
     setObjectName(QStringLiteral("学習の記録"));
     setWindowTitle(QStringLiteral("学習の記録"));
-    setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
+    setWindowIcon(programIcon(QStringLiteral(":/drill/images/icon.svg")));
     setFont(gothic(9));
 
     Label1 = new QLabel(this);

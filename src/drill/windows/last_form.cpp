@@ -73,7 +73,7 @@ QColor achievementColour(int achievement)
 {
     setObjectName(QStringLiteral("ラストフォーム"));
     setWindowTitle(QString::fromUtf8(titles::Result));
-    setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
+    setWindowIcon(programIcon(QStringLiteral(":/drill/images/icon.svg")));
     setFont(gothic(9.75));
     fixClientSizeTwips(this, 5805, 3180);
 

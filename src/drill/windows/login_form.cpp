@@ -50,7 +50,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 {
     setObjectName(QStringLiteral("ログイン"));
     setWindowTitle(windowTitleText());
-    setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
+    setWindowIcon(programIcon(QStringLiteral(":/drill/images/icon.svg")));
     fixClientSizeTwips(this, 3270, 3060);
 
     List1 = new QListWidget(this);

@@ -160,7 +160,7 @@ private:
     QuestionCycle m_cycle;
     WordDeck m_deck;
     DrillSession m_session;
-    // The lamp pictures (lighton, lightoff), drawn once per opening and copied into the lamps.
+    // The lamp pictures (lighton, lightoff), drawn once per program and copied into the lamps.
     QPixmap m_lightOn;
     QPixmap m_lightOff;
     bool m_loadRefused = false;

@@ -100,7 +100,7 @@ QToolButton* verdictButton(
     button->setObjectName(QString::fromUtf8(name));
     button->setText(caption);
     button->setToolTip(toolTip);
-    button->setIcon(QIcon(picture));
+    button->setIcon(programIcon(picture));
     button->setIconSize(QSize(18, 18));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFont(gothic(8.25, true));
@@ -116,7 +116,7 @@ void メインフォーム::buildWindow()
     setObjectName(QStringLiteral("メインフォーム"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
+    setWindowIcon(programIcon(QStringLiteral(":/drill/images/icon.svg")));
     // Controls without a font of their own take the design's usual one.
     setFont(gothic(9));
 
@@ -194,7 +194,7 @@ void メインフォーム::buildToolbar()
             Toolbar1->widgetForAction(button)->setStyle(Toolbar1->style());
         } else {
             button = Toolbar1->addAction(
-                QIcon(QStringLiteral(":/drill/images/toolbar_%1.svg").arg(QString::fromUtf8(row->picture))),
+                programIcon(QStringLiteral(":/drill/images/toolbar_%1.svg").arg(QString::fromUtf8(row->picture))),
                 QString());
             button->setToolTip(QString::fromUtf8(row->toolTip));
             connect(button, &QAction::triggered, this, [this, index] { ToolbarDispatch(index); });
@@ -228,8 +228,8 @@ void メインフォーム::buildControls()
 {
     QWidget* client = centralWidget();
 
-    m_lightOn = QIcon(QStringLiteral(":/drill/images/lamp_on.svg")).pixmap(QSize(32, 32), devicePixelRatioF());
-    m_lightOff = QIcon(QStringLiteral(":/drill/images/lamp_off.svg")).pixmap(QSize(32, 32), devicePixelRatioF());
+    m_lightOn = picture(QStringLiteral(":/drill/images/lamp_on.svg"), QSize(32, 32), devicePixelRatioF());
+    m_lightOff = picture(QStringLiteral(":/drill/images/lamp_off.svg"), QSize(32, 32), devicePixelRatioF());
     const int lampLefts[5] = { 120, 720, 1320, 1920, 2520 };
     for (int i = 0; i < 5; ++i) {
         auto* lamp = new QLabel(client);

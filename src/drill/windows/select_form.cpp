@@ -37,7 +37,7 @@ const QString& windowTitleText()
 {
     setObjectName(QStringLiteral("問題の選択"));
     setWindowTitle(windowTitleText());
-    setWindowIcon(QIcon(QStringLiteral(":/drill/images/icon.svg")));
+    setWindowIcon(programIcon(QStringLiteral(":/drill/images/icon.svg")));
     fixClientSizeTwips(this, 3765, 3570);
 
     Command1 = new QPushButton(QStringLiteral("選択終了(&E)"), this);

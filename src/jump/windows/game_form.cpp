@@ -122,7 +122,7 @@ Form1::Form1(JumpApp& app)
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(QStringLiteral(":/jump/images/icon.svg")));
+    setWindowIcon(programIcon(QStringLiteral(":/jump/images/icon.svg")));
     fixClientSizeTwips(this, 4815, 3330);
     setFocusPolicy(Qt::StrongFocus);
 

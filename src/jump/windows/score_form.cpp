@@ -43,7 +43,7 @@ Form4::Form4(JumpApp& app)
     // A dialog window without minimize and maximize buttons, which task bars leave out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
         | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowIcon(QIcon(QStringLiteral(":/jump/images/icon.svg")));
+    setWindowIcon(programIcon(QStringLiteral(":/jump/images/icon.svg")));
     fixClientSizeTwips(this, 4035, 3570);
 
     // The frame and its rules first, so the labels stand above them.

@@ -24,7 +24,7 @@ form2::form2(JumpApp& app)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
         | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QString::fromUtf8(titles::SetSelection));
-    setWindowIcon(QIcon(QStringLiteral(":/jump/images/icon.svg")));
+    setWindowIcon(programIcon(QStringLiteral(":/jump/images/icon.svg")));
     fixClientSizeTwips(this, 3765, 3000);
 
     Label1 = new QLabel(QStringLiteral("↓　問題を選択してください。"), this);
