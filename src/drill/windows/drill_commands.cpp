@@ -18,9 +18,9 @@ using M = DrillMenu;
 using E = Enabled;
 using W = メインフォーム;
 
-// The item names are the design's own, spelled as the design spells them: menusuffle, menustttei,
-// memuhelp, menuparso, menuplob, menusyokika and the separator 区分煎 are not slips to mend. The
-// tests, the accessibility names and the screen readers' users find the items by these names.
+// The menu and item names are the design's own, spelled as the design spells them: menusuffle,
+// menustttei (the 問題 menu), memuhelp, menuparso, menuplob, menusyokika and the separator 区分煎 are
+// not slips to mend. The tests and the accessibility checks find the controls by these names.
 // clang-format off
 const DrillCommandRow kRows[] = {
     // command           menu         item              item name       caption                          item enabled    shortcut  button  picture        tool tip                    button enabled   needs item
