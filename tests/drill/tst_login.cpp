@@ -298,8 +298,8 @@ private Q_SLOTS:
         QCOMPARE(m_app->login.get()->focusWidget(), button("Command3"));
     }
 
-    // The list holding the focus without a selection (after a click on its empty part, or a Tab
-    // into it) has 削除 and ログイン off; the name chosen next, by mouse or by key, brings them back.
+    // The list holding the focus without a selection (after a deletion, then a Tab into it) has
+    // 削除 and ログイン off; the name chosen next, by mouse or by key, brings them back.
     void aNameChosenWhileTheListHasTheFocusEnablesLogIn_data()
     {
         QTest::addColumn<bool>("byKey");
@@ -333,6 +333,39 @@ private Q_SLOTS:
         const QString chosen = list()->item(selectedRow())->text();
         click("Command3");
         QCOMPARE(m_app->Module1.UserName, chosen);
+        QVERIFY(m_app->selection.loaded());
+    }
+
+    // A click below the names hits none: the name selected stays selected, the list receiving the
+    // focus with it moves the focus on to ログイン, and Enter logs in as that user.
+    void aClickBelowTheNamesKeepsTheSelection_data()
+    {
+        QTest::addColumn<int>("clickedFirst"); // -1: the first name, as the load selected it
+        QTest::addColumn<QString>("user");
+        QTest::newRow("the name selected at the load") << -1 << "Taro";
+        QTest::newRow("a name clicked before") << 1 << "ゲスト";
+    }
+    void aClickBelowTheNamesKeepsTheSelection()
+    {
+        QFETCH(int, clickedFirst);
+        QFETCH(QString, user);
+        test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n\"ゲスト\"\r\n\"Hanako\"\r\n"));
+        ログイン* login = open();
+        QVERIFY(QTest::qWaitForWindowActive(login));
+        if (clickedFirst >= 0)
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, test::rowCentre(list(), clickedFirst));
+        const QPoint belowTheNames(10, list()->viewport()->height() - 5);
+        QVERIFY(!list()->itemAt(belowTheNames));
+
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, belowTheNames);
+
+        QCOMPARE(list()->selectedItems().size(), 1);
+        QCOMPARE(list()->selectedItems().first()->text(), user);
+        QVERIFY(button("Command2")->isEnabled());
+        QVERIFY(button("Command3")->isEnabled());
+        QCOMPARE(login->focusWidget(), button("Command3"));
+        QTest::keyClick(login->focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_app->Module1.UserName, user);
         QVERIFY(m_app->selection.loaded());
     }
 

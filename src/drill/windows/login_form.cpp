@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "drill_app.h"
 #include "drill_titles.h"
+#include "list_clicks.h"
 #include "name_rules.h"
 #include "placement.h"
 #include "problem_list.h"
@@ -76,8 +77,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     m_app.program.connect(Command2, &QPushButton::clicked, this, [this] { DeleteUser(); });
     m_app.program.connect(Command3, &QPushButton::clicked, this, [this] { LogIn(); });
     m_app.program.connect(Command4, &QPushButton::clicked, this, [this] { requestClose(); });
-    // The list keeps the focus after a click on its empty part or an arrow key: a name selected
-    // then counts as the list receiving the focus with that selection.
+    // The list keeps the focus after a click on its empty part with no name selected, or an arrow
+    // key: a name selected then counts as the list receiving the focus with that selection.
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
         if (List1->hasFocus() && !m_focusByMouse && selectedIndex() >= 0 && !Command3->isEnabled())
             m_app.program.handle([this] { ListGotFocus(); });
@@ -230,6 +231,8 @@ void ログイン::enableUserButtons(bool enabled)
 
 bool ログイン::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == List1->viewport() && hitsNoEntry(List1, event))
+        return true;
     if (watched == List1 && event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // A click is judged by the selection after it, so clicking a name is enough to log in with it.
