@@ -166,7 +166,7 @@ private Q_SLOTS:
     void namesThatCannotFormAFileNameAreRefused_data()
     {
         const QString unfit = QStringLiteral("ユーザー名「%1」は、ファイル名にできない名前（/ や \\ や \" や制御文字、"
-                                             "絵文字など Shift_JIS にない文字を含む、空白だけ、「.」「..」だけ、"
+                                             "絵文字など Shift_JIS にない文字を含む、「.」「..」だけ、"
                                              "先頭が「:」）のため使えません。");
         const QString tooLong = QStringLiteral("ユーザー名「%1」は、長すぎてファイル名にできないため使えません。"
                                                "名前は全角で77文字（半角で233文字）までにしてください。");
@@ -179,8 +179,6 @@ private Q_SLOTS:
         QTest::newRow("leading colon") << QStringLiteral(":Taro") << unfit;
         QTest::newRow("control") << QStringLiteral("Ta\tro") << unfit;
         QTest::newRow("quote") << QStringLiteral("Ta\"ro") << unfit;
-        QTest::newRow("blanks") << QStringLiteral("   ") << unfit;
-        QTest::newRow("full-width blank") << QStringLiteral("　") << unfit;
         QTest::newRow("outside code page 932") << QStringLiteral("Taro\U0001F600") << unfit;
         // "<name> 32767.log.lock.rmlock" must stay within 255 bytes.
         QTest::newRow("234 bytes") << QString(234, u'a') << tooLong;
@@ -201,25 +199,39 @@ private Q_SLOTS:
         QCOMPARE(test::readBytes(kUserList), test::shiftJis(QStringLiteral("\"Taro\"\r\n")));
     }
 
-    // Dots anywhere but alone, and names just short of the limit, are names like any other.
-    void namesWithDotsAndLongNamesAreRegistered_data()
+    // Dots anywhere but alone, blanks alone, and names just short of the limit are names like any
+    // other, registered exactly as typed.
+    void namesWithDotsBlanksAndLongNamesAreRegistered_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::newRow("three blanks") << QStringLiteral("   ");
+        QTest::newRow("one blank") << QStringLiteral(" ");
+        QTest::newRow("a full-width blank") << QStringLiteral("　");
         QTest::newRow("two dots inside") << QStringLiteral("Taro..Jr");
         QTest::newRow("three dots") << QStringLiteral("...");
         QTest::newRow("leading dots") << QStringLiteral("..Taro");
         QTest::newRow("233 bytes") << QString(233, u'a');
         QTest::newRow("77 kanji") << QString(77, u'語');
     }
-    void namesWithDotsAndLongNamesAreRegistered()
+    void namesWithDotsBlanksAndLongNamesAreRegistered()
     {
         QFETCH(QString, name);
         open();
         m_toolkit->expectInput(kAddPrompt, kAddTitle, name);
         click("Command1");
+        QCOMPARE(m_toolkit->beeps, 0);
         QCOMPARE(entries(), QStringList { name });
         closeByFrame();
         QCOMPARE(test::readBytes(kUserList), test::shiftJis(u'"' + name + QStringLiteral("\"\r\n")));
+
+        // The next opening lists it as typed, and logging in with it names the user so.
+        DrillApp again(*m_toolkit);
+        again.login.show();
+        auto* list1 = again.login.get()->findChild<QListWidget*>(QStringLiteral("List1"));
+        QCOMPARE(test::rowTexts(list1), QStringList { name });
+        QTest::mouseClick(again.login.get()->findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
+        QCOMPARE(again.Module1.UserName, name);
+        QVERIFY(again.selection.loaded());
     }
 
     void deleteAsksAndFrameCloseWritesTheListWithoutTheUser()

@@ -10,7 +10,8 @@ namespace kuru::drill {
 bool isSafeUserName(const QString& name)
 {
     // A double quote cannot stand inside a quoted field, so the name would not come back whole.
-    return !name.trimmed().isEmpty() && isSafeNamePart(name) && !name.contains(u'"') && fitsShiftJis(name);
+    // Blanks, even alone, do: the field's quotes keep them, and a file name may hold them.
+    return isSafeNamePart(name) && !name.contains(u'"') && fitsShiftJis(name);
 }
 
 void writeUserList(const QStringList& names)
