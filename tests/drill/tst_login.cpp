@@ -21,6 +21,17 @@ namespace {
 const QString kUserList = QStringLiteral("ログイン.txt");
 const QString kAddPrompt = QStringLiteral("Wellcome !! Please enter Your name");
 const QString kAddTitle = QStringLiteral("New entrance");
+const QString kReadOnly = QStringLiteral("ファイルかフォルダーが書き込み禁止になっています"
+                                         "（読み取り専用の共有フォルダー、書き込み禁止のUSBメモリなど）。");
+const QString kDiskFull = QStringLiteral("ディスクがいっぱいか、ディスクに書き込めません。"
+                                         "空きを作るか、ディスクをつなぎ直してから [再試行] を押してください。");
+
+QString saveQuestion(const QString& reason)
+{
+    return QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。\n") + reason
+        + QStringLiteral(
+            "\n[再試行] でもう一度保存します。[キャンセル] では、この画面での登録と削除は保存されません。");
+}
 
 } // namespace
 
@@ -391,19 +402,90 @@ private Q_SLOTS:
         QVERIFY(m_app->selection.loaded());
     }
 
-    void aListThatCannotBeSavedIsReportedAndTheProgramGoesOn()
+    // A registration that cannot be saved is not lost without a word: the reason, and 再試行 until
+    // the folder takes the list again (here the failure is gone by the retry), or キャンセル.
+    void aListThatCannotBeSavedSaysWhyAndOffersRetry_data()
     {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QList<int>>("answers"); // to each question in turn: 1 retry, 0 cancel
+        QTest::addColumn<bool>("saved");
+        const QString readOnly = kReadOnly;
+        const QString full = kDiskFull;
+        QTest::newRow("write-protected, retried")
+            << int(failure::PermissionDenied) << readOnly << QList<int> { 1 } << true;
+        QTest::newRow("full disk, retried") << int(failure::DiskNotReady) << full << QList<int> { 1 } << true;
+        QTest::newRow("full disk, retried twice") << int(failure::DiskNotReady) << full << QList<int> { 1, 1 } << true;
+        QTest::newRow("full disk, cancelled") << int(failure::DiskNotReady) << full << QList<int> { 0 } << false;
+        QTest::newRow("write-protected, retried, then cancelled")
+            << int(failure::PermissionDenied) << readOnly << QList<int> { 1, 0 } << false;
+    }
+    void aListThatCannotBeSavedSaysWhyAndOffersRetry()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, reason);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, saved);
         test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n"));
         open();
-        // The load and the save's fresh reading under the lock close the first two; then the writer.
-        FileFaults::failAt(FileOp::Close, 3, failure::PermissionDenied);
-        m_toolkit->expectMessage(QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(70)"),
-            QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
+        m_toolkit->expectInput(kAddPrompt, kAddTitle, QStringLiteral("Jiro"));
+        click("Command1");
+        // Each save reads the list afresh under its lock, then writes it: every write fails until
+        // the last retry.
+        for (int attempt = 0; attempt < answers.size(); ++attempt)
+            FileFaults::failAt(FileOp::Close, 3 + 2 * attempt, number);
+        for (const int answer : answers)
+            m_toolkit->expectMessage(saveQuestion(reason), QStringLiteral("クルミナさん Ver 1.50"),
+                Buttons::RetryCancel, Icon::Critical, answer ? Answer::Retry : Answer::Cancel);
+
         click("Command3");
+
         QCOMPARE(m_app->Module1.UserName, QStringLiteral("Taro"));
         QVERIFY(m_app->selection.loaded());
         QVERIFY(!m_app->program.ended());
-        QCOMPARE(test::readBytes(kUserList), test::shiftJis(QStringLiteral("\"Taro\"\r\n")));
+        QCOMPARE(test::readBytes(kUserList),
+            test::shiftJis(saved ? QStringLiteral("\"Taro\"\r\n\"Jiro\"\r\n") : QStringLiteral("\"Taro\"\r\n")));
+    }
+
+    // Where nothing can be written (a share mounted read-only, a locked stick), a list that the
+    // window left as the file holds it loses nothing when its rewrite fails: no message. A list
+    // the window changed still asks.
+    void aFailedRewriteOfAnUnchangedListSaysNothing_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("unchanged, write-protected") << int(failure::PermissionDenied) << "none" << false;
+        QTest::newRow("unchanged, full disk") << int(failure::DiskNotReady) << "none" << false;
+        QTest::newRow("a name added") << int(failure::PermissionDenied) << "add" << true;
+        QTest::newRow("a name deleted") << int(failure::PermissionDenied) << "delete" << true;
+        QTest::newRow("a name added and deleted again") << int(failure::PermissionDenied) << "add and delete" << false;
+    }
+    void aFailedRewriteOfAnUnchangedListSaysNothing()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, change);
+        QFETCH(bool, asked);
+        const QByteArray before = test::shiftJis(QStringLiteral("\"Taro\"\r\n\"Hanako\"\r\n"));
+        test::writeBytes(kUserList, before);
+        open();
+        if (change.startsWith(u"add")) {
+            m_toolkit->expectInput(kAddPrompt, kAddTitle, QStringLiteral("Jiro"));
+            click("Command1");
+        }
+        if (change.endsWith(u"delete")) {
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, test::rowCentre(list(), list()->count() - 1));
+            deleteUser(*m_toolkit, Answer::Yes);
+        }
+        FileFaults::failAt(FileOp::Close, 3, number);
+        if (asked)
+            m_toolkit->expectMessage(saveQuestion(number == failure::DiskNotReady ? kDiskFull : kReadOnly),
+                QStringLiteral("クルミナさん Ver 1.50"), Buttons::RetryCancel, Icon::Critical, Answer::Cancel);
+
+        click("Command4");
+
+        QVERIFY(m_app->program.endedNaturally());
+        QCOMPARE(test::readBytes(kUserList), before);
     }
 
     void anUnreadableListIsReportedAndNotOverwritten()

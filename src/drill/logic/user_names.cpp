@@ -62,6 +62,21 @@ QList<UserListEntry> mergeUserList(const QList<QByteArray>& onDisk, const UserLi
     return merged;
 }
 
+namespace {
+
+// True when the merged list is the list on disk, name for name, nothing added.
+bool holdsOnly(const QList<UserListEntry>& merged, const QList<QByteArray>& onDisk)
+{
+    if (merged.size() != onDisk.size())
+        return false;
+    for (qsizetype i = 0; i < merged.size(); ++i)
+        if (merged[i].isAdded || merged[i].bytes != onDisk[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool saveUserListChanges(const UserListChanges& changes)
 {
     const QString fileName = QString::fromUtf8(kUserListFile);
@@ -77,15 +92,23 @@ bool saveUserListChanges(const UserListChanges& changes)
             throw;
         onDisk = changes.loaded;
     }
-    RecordWriter writer;
-    writer.create(fileName);
-    for (const UserListEntry& entry : mergeUserList(onDisk, changes)) {
-        if (entry.isAdded)
-            writer.writeRecord({ entry.added });
-        else
-            writer.writeRecord({ RecordField::rawText(entry.bytes) });
+    const QList<UserListEntry> merged = mergeUserList(onDisk, changes);
+    try {
+        RecordWriter writer;
+        writer.create(fileName);
+        for (const UserListEntry& entry : merged) {
+            if (entry.isAdded)
+                writer.writeRecord({ entry.added });
+            else
+                writer.writeRecord({ RecordField::rawText(entry.bytes) });
+        }
+        writer.close();
+    } catch (const FileFailure&) {
+        // A folder where nothing can be written fails every rewrite; one that would only write the
+        // list the file holds already loses nothing, so the learner is not told at every log-in.
+        if (!holdsOnly(merged, onDisk))
+            throw;
     }
-    writer.close();
     return true;
 }
 

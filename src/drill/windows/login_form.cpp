@@ -8,6 +8,7 @@
 #include "placement.h"
 #include "problem_list.h"
 #include "records.h"
+#include "save_retry.h"
 #include "select_form.h"
 #include "toolkit.h"
 #include "user_names.h"
@@ -135,18 +136,29 @@ void ログイン::unload()
         else
             changes.added << List1->item(i)->text();
     }
+    const QString unsaved = QStringLiteral("[再試行] でもう一度保存します。[キャンセル] では、この画面での登録と削除は"
+                                           "保存されません。");
     try {
-        // Another copy saving its list holds the lock only for a moment; one that holds it longer
-        // is asked about rather than waited for, so the window never hangs.
-        while (!saveUserListChanges(changes)) {
-            if (m_app.toolkit.messageBox(
-                    QStringLiteral("ほかのクルミナさんがユーザー一覧（ログイン.txt）を保存中のため、保存できません。\n"
-                                   "[再試行] でもう一度保存します。[キャンセル] では、この画面での登録と削除は"
-                                   "保存されません。"),
-                    Buttons::RetryCancel, Icon::Critical, windowTitleText())
-                != Answer::Retry)
-                return;
-        }
+        runWithRetry(
+            [&] {
+                // Another copy saving its list holds the lock only for a moment; one that holds it
+                // longer is asked about rather than waited for, so the window never hangs.
+                while (!saveUserListChanges(changes)) {
+                    if (m_app.toolkit.messageBox(
+                            QStringLiteral(
+                                "ほかのクルミナさんがユーザー一覧（ログイン.txt）を保存中のため、保存できません。\n")
+                                + unsaved,
+                            Buttons::RetryCancel, Icon::Critical, windowTitleText())
+                        != Answer::Retry)
+                        return;
+                }
+            },
+            [&](int number) {
+                return m_app.toolkit.messageBox(QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。\n")
+                               + saveFailureReason(number) + u'\n' + unsaved,
+                           Buttons::RetryCancel, Icon::Critical, windowTitleText())
+                    == Answer::Retry;
+            });
     } catch (const FileFailure& failure) {
         m_app.toolkit.messageBox(
             QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(%1)").arg(failure.number), Buttons::Ok,
