@@ -19,6 +19,7 @@ drill_closebox window
 drill_hidpi shots
 drill_return_keys window
 drill_passend_escape window
+drill_close_loaded window
 game_entry shots
 game_hidpi shots
 game_shark shots
@@ -305,6 +306,45 @@ scenario_drill_passend_escape() {
   expect_records "たろう 0.log" 2 1 1
   keys "$result" alt+e
   expect_program_end
+}
+
+# Close requests on a busy machine: three busy loops share the cores while the drill is started
+# again and again and its window is closed by its frame at once or at a random moment up to 0.3 s
+# after it appears. Every request must end the program, the log saved as it was.
+scenario_drill_close_loaded() {
+  local tries=${E2E_CLOSE_TRIES:-4} busy=() i drill select delay waited
+  for i in 1 2 3; do
+    (while :; do :; done) &
+    busy+=($!)
+    E2E_PIDS+=($!)
+  done
+  for ((i = 1; i <= tries; i++)); do
+    mkdir -p "try$i"
+    cd "try$i" || fail "cannot enter try$i"
+    drill_fixture
+    start_program "$DRILL"
+    LOGIN=$(find_window "$TITLE_LOGIN")
+    keys "$LOGIN" Return
+    select=$(find_window "$TITLE_SELECT")
+    keys "$select" Down Tab Down alt+e
+    drill=$(find_window "中学英単語")
+    delay=0
+    [ "$i" -eq 1 ] || delay=$(printf '0.%02d' $((RANDOM % 31)))
+    sleep "$delay"
+    close_window "$drill"
+    waited=0
+    while running "$PROGRAM_PID" && [ $waited -lt 200 ]; do
+      sleep 0.05
+      waited=$((waited + 1))
+    done
+    running "$PROGRAM_PID" && fail "try $i: the close request $delay s after the drill appeared was dropped"
+    expect_program_end
+    expect_records "たろう 1.log" "${LEVELS_45[@]}"
+    note "try $i: closed $delay s after it appeared"
+    cd ..
+  done
+  kill "${busy[@]}" 2>/dev/null
+  wait "${busy[@]}" 2>/dev/null || true
 }
 
 game_start() {

@@ -27,14 +27,14 @@ const QString kProblems = QStringLiteral("問題.txt");
 // A window holding only what the set list works on.
 class SetWindow : public QWidget, public Form {
 public:
-    SetWindow(Program& program, SetList::DoubleClick doubleClick, std::function<void()> choose)
+    SetWindow(Program& program, std::function<void()> choose)
     {
         list = new QListWidget(this);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setGeometry(0, 0, 200, 150);
         select = new QPushButton(QStringLiteral("選択終了(&E)"), this);
         select->setGeometry(0, 160, 100, 30);
-        sets = new SetList(program, list, select, doubleClick, std::move(choose));
+        sets = new SetList(program, list, select, std::move(choose));
     }
     QWidget* widget() override { return this; }
     void load() override { trouble = sets->fill(); }
@@ -55,9 +55,17 @@ private:
     std::unique_ptr<test::ScriptedToolkit> m_toolkit;
     std::unique_ptr<Program> m_program;
     std::unique_ptr<FormSlot<SetWindow>> m_slot;
-    SetList::DoubleClick m_doubleClick = SetList::DoubleClick::OnEntry;
     int m_choices = 0;
     bool m_endInChoice = false;
+    std::function<void()> m_onChoice;
+
+    static QPoint belowTheLastEntry(QListWidget* list)
+    {
+        const QPoint point(10, list->viewport()->height() - 5);
+        if (list->itemAt(point))
+            qFatal("the list has no empty part below its entries");
+        return point;
+    }
 
     SetWindow* open()
     {
@@ -72,12 +80,14 @@ private Q_SLOTS:
         m_dir = std::make_unique<test::FreshWorkDir>();
         m_toolkit = std::make_unique<test::ScriptedToolkit>();
         m_program = std::make_unique<Program>(*m_toolkit);
-        m_doubleClick = SetList::DoubleClick::OnEntry;
         m_choices = 0;
         m_endInChoice = false;
+        m_onChoice = nullptr;
         m_slot = std::make_unique<FormSlot<SetWindow>>(*m_program, [this] {
-            return std::make_unique<SetWindow>(*m_program, m_doubleClick, [this] {
+            return std::make_unique<SetWindow>(*m_program, [this] {
                 ++m_choices;
+                if (m_onChoice)
+                    m_onChoice();
                 if (m_endInChoice)
                     m_toolkit->endNow();
             });
@@ -210,53 +220,79 @@ private Q_SLOTS:
         QCOMPARE(m_toolkit->beeps, 1);
     }
 
+    // A double-click chooses wherever it lands, the empty part of the list included; what is
+    // chosen is the selection of the moment (the window beeps when there is none).
     void doubleClicks_data()
     {
-        QTest::addColumn<bool>("anywhere");
+        QTest::addColumn<int>("selectedFirst"); // -1: none
         QTest::addColumn<bool>("onEntry");
-        QTest::addColumn<int>("choices");
-        QTest::newRow("on an entry, entries only") << false << true << 1;
-        QTest::newRow("on the empty part, entries only") << false << false << 0;
-        QTest::newRow("on an entry, anywhere") << true << true << 1;
-        QTest::newRow("on the empty part, anywhere") << true << false << 1;
+        QTest::addColumn<int>("chosenRow");
+        QTest::newRow("on an entry") << -1 << true << 1;
+        QTest::newRow("on the empty part, nothing selected") << -1 << false << -1;
+        QTest::newRow("on the empty part, the second set selected") << 1 << false << 1;
+        QTest::newRow("on the empty part, the third set selected") << 2 << false << 2;
     }
     void doubleClicks()
     {
-        QFETCH(bool, anywhere);
+        QFETCH(int, selectedFirst);
         QFETCH(bool, onEntry);
-        QFETCH(int, choices);
-        m_doubleClick = anywhere ? SetList::DoubleClick::Anywhere : SetList::DoubleClick::OnEntry;
+        QFETCH(int, chosenRow);
         SetWindow* window = open();
-        const QPoint emptyPart(10, window->list->viewport()->height() - 5);
-        QVERIFY(!window->list->itemAt(emptyPart));
+        if (selectedFirst >= 0)
+            clickRow(window->list, selectedFirst);
+        const QPoint emptyPart = belowTheLastEntry(window->list);
+        int rowAtChoice = -2;
+        m_onChoice = [&] { rowAtChoice = window->sets->selectedRow(); };
 
         doubleClickAt(window->list, onEntry ? rowCentre(window->list, 1) : emptyPart);
 
-        QCOMPARE(m_choices, choices);
+        QCOMPARE(m_choices, 1);
+        QCOMPARE(rowAtChoice, chosenRow);
+    }
+
+    // A click that hits no entry leaves the selection, and with it the select button, as it was.
+    void aClickBelowTheLastEntryKeepsTheSelection_data()
+    {
+        QTest::addColumn<int>("selected"); // -1: none
+        QTest::newRow("the first set selected") << 0;
+        QTest::newRow("the last set selected") << 2;
+        QTest::newRow("nothing selected") << -1;
+    }
+    void aClickBelowTheLastEntryKeepsTheSelection()
+    {
+        QFETCH(int, selected);
+        SetWindow* window = open();
+        if (selected >= 0)
+            clickRow(window->list, selected);
+        const bool enabled = window->select->isEnabled();
+
+        QTest::mouseClick(window->list->viewport(), Qt::LeftButton, {}, belowTheLastEntry(window->list));
+
+        QCOMPARE(window->sets->selectedRow(), selected);
+        QCOMPARE(window->list->selectedItems().size(), selected >= 0 ? 1 : 0);
+        QCOMPARE(window->select->isEnabled(), enabled);
+        QCOMPARE(m_choices, 0);
     }
 
     // An end at once inside the choice stops there, as in any handler of the program, and nothing
     // runs after it.
     void aChoiceRunsInsideTheHandlerGuard_data()
     {
-        QTest::addColumn<bool>("byButton");
-        QTest::addColumn<bool>("anywhere");
-        QTest::newRow("button") << true << false;
-        QTest::newRow("double-click on an entry") << false << false;
-        QTest::newRow("double-click anywhere") << false << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("button") << "button";
+        QTest::newRow("double-click on an entry") << "entry";
+        QTest::newRow("double-click on the empty part") << "empty part";
     }
     void aChoiceRunsInsideTheHandlerGuard()
     {
-        QFETCH(bool, byButton);
-        QFETCH(bool, anywhere);
-        m_doubleClick = anywhere ? SetList::DoubleClick::Anywhere : SetList::DoubleClick::OnEntry;
+        QFETCH(QString, how);
         m_endInChoice = true;
         SetWindow* window = open();
         clickRow(window->list, 0);
-        if (byButton)
+        if (how == u"button")
             QTest::mouseClick(window->select, Qt::LeftButton);
         else
-            doubleClickAt(window->list, rowCentre(window->list, 0));
+            doubleClickAt(window->list, how == u"entry" ? rowCentre(window->list, 0) : belowTheLastEntry(window->list));
         QVERIFY(m_program->endedAtOnce());
         QCOMPARE(m_choices, 1);
         QTest::mouseClick(window->select, Qt::LeftButton);

@@ -138,7 +138,9 @@ private Q_SLOTS:
         rig.expectLeftForResult();
     }
 
-    void theTimeUpWaitsForTheHandlerInADialog_data()
+    // Chosen over ending the drill at the minute's tick: that would leave the handler waiting in the
+    // dialog to go on over a closed window once the dialog is answered.
+    void aTimeUpIsHeldWhileADialogWaitsAndRunsOnceItsHandlerEnds_data()
     {
         QTest::addColumn<int>("depth");
         QTest::addColumn<bool>("rangeDialog");
@@ -146,7 +148,7 @@ private Q_SLOTS:
         QTest::newRow("the range dialog") << 1 << true;
         QTest::newRow("a message box of a nested handler") << 2 << false;
     }
-    void theTimeUpWaitsForTheHandlerInADialog()
+    void aTimeUpIsHeldWhileADialogWaitsAndRunsOnceItsHandlerEnds()
     {
         QFETCH(int, depth);
         QFETCH(bool, rangeDialog);

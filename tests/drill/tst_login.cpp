@@ -21,6 +21,17 @@ namespace {
 const QString kUserList = QStringLiteral("ログイン.txt");
 const QString kAddPrompt = QStringLiteral("Wellcome !! Please enter Your name");
 const QString kAddTitle = QStringLiteral("New entrance");
+const QString kReadOnly = QStringLiteral("ファイルかフォルダーが書き込み禁止になっています"
+                                         "（読み取り専用の共有フォルダー、書き込み禁止のUSBメモリなど）。");
+const QString kDiskFull = QStringLiteral("ディスクがいっぱいか、ディスクに書き込めません。"
+                                         "空きを作るか、ディスクをつなぎ直してから [再試行] を押してください。");
+
+QString saveQuestion(const QString& reason)
+{
+    return QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。\n") + reason
+        + QStringLiteral(
+            "\n[再試行] でもう一度保存します。[キャンセル] では、この画面での登録と削除は保存されません。");
+}
 
 } // namespace
 
@@ -166,7 +177,7 @@ private Q_SLOTS:
     void namesThatCannotFormAFileNameAreRefused_data()
     {
         const QString unfit = QStringLiteral("ユーザー名「%1」は、ファイル名にできない名前（/ や \\ や \" や制御文字、"
-                                             "絵文字など Shift_JIS にない文字を含む、空白だけ、「.」「..」だけ、"
+                                             "絵文字など Shift_JIS にない文字を含む、「.」「..」だけ、"
                                              "先頭が「:」）のため使えません。");
         const QString tooLong = QStringLiteral("ユーザー名「%1」は、長すぎてファイル名にできないため使えません。"
                                                "名前は全角で77文字（半角で233文字）までにしてください。");
@@ -179,8 +190,6 @@ private Q_SLOTS:
         QTest::newRow("leading colon") << QStringLiteral(":Taro") << unfit;
         QTest::newRow("control") << QStringLiteral("Ta\tro") << unfit;
         QTest::newRow("quote") << QStringLiteral("Ta\"ro") << unfit;
-        QTest::newRow("blanks") << QStringLiteral("   ") << unfit;
-        QTest::newRow("full-width blank") << QStringLiteral("　") << unfit;
         QTest::newRow("outside code page 932") << QStringLiteral("Taro\U0001F600") << unfit;
         // "<name> 32767.log.lock.rmlock" must stay within 255 bytes.
         QTest::newRow("234 bytes") << QString(234, u'a') << tooLong;
@@ -201,25 +210,39 @@ private Q_SLOTS:
         QCOMPARE(test::readBytes(kUserList), test::shiftJis(QStringLiteral("\"Taro\"\r\n")));
     }
 
-    // Dots anywhere but alone, and names just short of the limit, are names like any other.
-    void namesWithDotsAndLongNamesAreRegistered_data()
+    // Dots anywhere but alone, blanks alone, and names just short of the limit are names like any
+    // other, registered exactly as typed.
+    void namesWithDotsBlanksAndLongNamesAreRegistered_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::newRow("three blanks") << QStringLiteral("   ");
+        QTest::newRow("one blank") << QStringLiteral(" ");
+        QTest::newRow("a full-width blank") << QStringLiteral("　");
         QTest::newRow("two dots inside") << QStringLiteral("Taro..Jr");
         QTest::newRow("three dots") << QStringLiteral("...");
         QTest::newRow("leading dots") << QStringLiteral("..Taro");
         QTest::newRow("233 bytes") << QString(233, u'a');
         QTest::newRow("77 kanji") << QString(77, u'語');
     }
-    void namesWithDotsAndLongNamesAreRegistered()
+    void namesWithDotsBlanksAndLongNamesAreRegistered()
     {
         QFETCH(QString, name);
         open();
         m_toolkit->expectInput(kAddPrompt, kAddTitle, name);
         click("Command1");
+        QCOMPARE(m_toolkit->beeps, 0);
         QCOMPARE(entries(), QStringList { name });
         closeByFrame();
         QCOMPARE(test::readBytes(kUserList), test::shiftJis(u'"' + name + QStringLiteral("\"\r\n")));
+
+        // The next opening lists it as typed, and logging in with it names the user so.
+        DrillApp again(*m_toolkit);
+        again.login.show();
+        auto* list1 = again.login.get()->findChild<QListWidget*>(QStringLiteral("List1"));
+        QCOMPARE(test::rowTexts(list1), QStringList { name });
+        QTest::mouseClick(again.login.get()->findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
+        QCOMPARE(again.Module1.UserName, name);
+        QVERIFY(again.selection.loaded());
     }
 
     void deleteAsksAndFrameCloseWritesTheListWithoutTheUser()
@@ -298,8 +321,8 @@ private Q_SLOTS:
         QCOMPARE(m_app->login.get()->focusWidget(), button("Command3"));
     }
 
-    // The list holding the focus without a selection (after a click on its empty part, or a Tab
-    // into it) has 削除 and ログイン off; the name chosen next, by mouse or by key, brings them back.
+    // The list holding the focus without a selection (after a deletion, then a Tab into it) has
+    // 削除 and ログイン off; the name chosen next, by mouse or by key, brings them back.
     void aNameChosenWhileTheListHasTheFocusEnablesLogIn_data()
     {
         QTest::addColumn<bool>("byKey");
@@ -336,6 +359,39 @@ private Q_SLOTS:
         QVERIFY(m_app->selection.loaded());
     }
 
+    // A click below the names hits none: the name selected stays selected, the list receiving the
+    // focus with it moves the focus on to ログイン, and Enter logs in as that user.
+    void aClickBelowTheNamesKeepsTheSelection_data()
+    {
+        QTest::addColumn<int>("clickedFirst"); // -1: the first name, as the load selected it
+        QTest::addColumn<QString>("user");
+        QTest::newRow("the name selected at the load") << -1 << "Taro";
+        QTest::newRow("a name clicked before") << 1 << "ゲスト";
+    }
+    void aClickBelowTheNamesKeepsTheSelection()
+    {
+        QFETCH(int, clickedFirst);
+        QFETCH(QString, user);
+        test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n\"ゲスト\"\r\n\"Hanako\"\r\n"));
+        ログイン* login = open();
+        QVERIFY(QTest::qWaitForWindowActive(login));
+        if (clickedFirst >= 0)
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, test::rowCentre(list(), clickedFirst));
+        const QPoint belowTheNames(10, list()->viewport()->height() - 5);
+        QVERIFY(!list()->itemAt(belowTheNames));
+
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, belowTheNames);
+
+        QCOMPARE(list()->selectedItems().size(), 1);
+        QCOMPARE(list()->selectedItems().first()->text(), user);
+        QVERIFY(button("Command2")->isEnabled());
+        QVERIFY(button("Command3")->isEnabled());
+        QCOMPARE(login->focusWidget(), button("Command3"));
+        QTest::keyClick(login->focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_app->Module1.UserName, user);
+        QVERIFY(m_app->selection.loaded());
+    }
+
     void doubleClickLogsInWithTheClickedUser()
     {
         test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n\"Hanako\"\r\n"));
@@ -346,19 +402,90 @@ private Q_SLOTS:
         QVERIFY(m_app->selection.loaded());
     }
 
-    void aListThatCannotBeSavedIsReportedAndTheProgramGoesOn()
+    // A registration that cannot be saved is not lost without a word: the reason, and 再試行 until
+    // the folder takes the list again (here the failure is gone by the retry), or キャンセル.
+    void aListThatCannotBeSavedSaysWhyAndOffersRetry_data()
     {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QList<int>>("answers"); // to each question in turn: 1 retry, 0 cancel
+        QTest::addColumn<bool>("saved");
+        const QString readOnly = kReadOnly;
+        const QString full = kDiskFull;
+        QTest::newRow("write-protected, retried")
+            << int(failure::PermissionDenied) << readOnly << QList<int> { 1 } << true;
+        QTest::newRow("full disk, retried") << int(failure::DiskNotReady) << full << QList<int> { 1 } << true;
+        QTest::newRow("full disk, retried twice") << int(failure::DiskNotReady) << full << QList<int> { 1, 1 } << true;
+        QTest::newRow("full disk, cancelled") << int(failure::DiskNotReady) << full << QList<int> { 0 } << false;
+        QTest::newRow("write-protected, retried, then cancelled")
+            << int(failure::PermissionDenied) << readOnly << QList<int> { 1, 0 } << false;
+    }
+    void aListThatCannotBeSavedSaysWhyAndOffersRetry()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, reason);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, saved);
         test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n"));
         open();
-        // The load and the save's fresh reading under the lock close the first two; then the writer.
-        FileFaults::failAt(FileOp::Close, 3, failure::PermissionDenied);
-        m_toolkit->expectMessage(QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(70)"),
-            QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
+        m_toolkit->expectInput(kAddPrompt, kAddTitle, QStringLiteral("Jiro"));
+        click("Command1");
+        // Each save reads the list afresh under its lock, then writes it: every write fails until
+        // the last retry.
+        for (int attempt = 0; attempt < answers.size(); ++attempt)
+            FileFaults::failAt(FileOp::Close, 3 + 2 * attempt, number);
+        for (const int answer : answers)
+            m_toolkit->expectMessage(saveQuestion(reason), QStringLiteral("クルミナさん Ver 1.50"),
+                Buttons::RetryCancel, Icon::Critical, answer ? Answer::Retry : Answer::Cancel);
+
         click("Command3");
+
         QCOMPARE(m_app->Module1.UserName, QStringLiteral("Taro"));
         QVERIFY(m_app->selection.loaded());
         QVERIFY(!m_app->program.ended());
-        QCOMPARE(test::readBytes(kUserList), test::shiftJis(QStringLiteral("\"Taro\"\r\n")));
+        QCOMPARE(test::readBytes(kUserList),
+            test::shiftJis(saved ? QStringLiteral("\"Taro\"\r\n\"Jiro\"\r\n") : QStringLiteral("\"Taro\"\r\n")));
+    }
+
+    // Where nothing can be written (a share mounted read-only, a locked stick), a list that the
+    // window left as the file holds it loses nothing when its rewrite fails: no message. A list
+    // the window changed still asks.
+    void aFailedRewriteOfAnUnchangedListSaysNothing_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("unchanged, write-protected") << int(failure::PermissionDenied) << "none" << false;
+        QTest::newRow("unchanged, full disk") << int(failure::DiskNotReady) << "none" << false;
+        QTest::newRow("a name added") << int(failure::PermissionDenied) << "add" << true;
+        QTest::newRow("a name deleted") << int(failure::PermissionDenied) << "delete" << true;
+        QTest::newRow("a name added and deleted again") << int(failure::PermissionDenied) << "add and delete" << false;
+    }
+    void aFailedRewriteOfAnUnchangedListSaysNothing()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, change);
+        QFETCH(bool, asked);
+        const QByteArray before = test::shiftJis(QStringLiteral("\"Taro\"\r\n\"Hanako\"\r\n"));
+        test::writeBytes(kUserList, before);
+        open();
+        if (change.startsWith(u"add")) {
+            m_toolkit->expectInput(kAddPrompt, kAddTitle, QStringLiteral("Jiro"));
+            click("Command1");
+        }
+        if (change.endsWith(u"delete")) {
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, test::rowCentre(list(), list()->count() - 1));
+            deleteUser(*m_toolkit, Answer::Yes);
+        }
+        FileFaults::failAt(FileOp::Close, 3, number);
+        if (asked)
+            m_toolkit->expectMessage(saveQuestion(number == failure::DiskNotReady ? kDiskFull : kReadOnly),
+                QStringLiteral("クルミナさん Ver 1.50"), Buttons::RetryCancel, Icon::Critical, Answer::Cancel);
+
+        click("Command4");
+
+        QVERIFY(m_app->program.endedNaturally());
+        QCOMPARE(test::readBytes(kUserList), before);
     }
 
     void anUnreadableListIsReportedAndNotOverwritten()

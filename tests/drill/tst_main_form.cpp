@@ -466,19 +466,68 @@ private Q_SLOTS:
         QVERIFY(test::fileExists(kLog));
     }
 
-    void timeRunsOutWhileAMessageWaits()
+    // The time-up is held while a message box of another handler waits, and runs once the box is
+    // answered: what was answered takes effect first. Chosen over running the end at once, which
+    // would leave the waiting handler to go on over a closed window.
+    void aTimeUpHeldByAMessageBoxRunsAfterTheAnswer_data()
     {
-        openDrill(21, {}, 1);
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("timeUpShown");
+        QTest::newRow("the achievement message, then the time-up") << "achievement" << true;
+        QTest::newRow("Yes to 問題の初期化 saves every level as 2, then the time-up") << "reset" << true;
+        QTest::newRow("No at the pass end reaches the result without the time-up") << "pass end" << false;
+    }
+    void aTimeUpHeldByAMessageBoxRunsAfterTheAnswer()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, timeUpShown);
+        const QList<int> levels { 2, 1, 1, 3, 5, 4, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1 };
+        if (box == u"pass end") {
+            m_toolkit->queueRandom({ drawOf(1, 2), drawOf(2, 2) });
+            openDrill(3, {}, 1);
+        } else {
+            m_toolkit->randomFallback = [] { return drawOf(4, 20); };
+            openDrill(21, levels, 1);
+        }
         data().MinutesLeft = 1;
-        m_toolkit->expectMessage(QStringLiteral("あなたの達成率は0％"), QStringLiteral("達成率"), Buttons::Ok,
-            Icon::Information, Answer::Ok, [this] {
-                form()->MinuteTick();
-                QVERIFY(m_app->drill.loaded());
-            });
-        test::expectTimeUp(*m_toolkit);
-        form()->menuparso->trigger();
+        const auto tickMeanwhile = [this] {
+            form()->MinuteTick();
+            QVERIFY(m_app->drill.loaded());
+            QVERIFY(!m_app->result.loaded());
+        };
+        if (box == u"achievement") {
+            m_toolkit->expectMessage(QStringLiteral("あなたの達成率は20％"), QStringLiteral("達成率"), Buttons::Ok,
+                Icon::Information, Answer::Ok, tickMeanwhile);
+        } else if (box == u"reset") {
+            m_toolkit->expectMessage(QStringLiteral("問題の初期化をしますか？"), QStringLiteral("問題の初期化"),
+                Buttons::YesNo, Icon::Question, Answer::Yes, tickMeanwhile);
+        } else {
+            m_toolkit->expectMessage(QStringLiteral("もう一度やりますか？"), QStringLiteral("出題終了"),
+                Buttons::YesNoOnly, Icon::None, Answer::No, tickMeanwhile);
+        }
+        if (timeUpShown)
+            test::expectTimeUp(*m_toolkit, [this] { QVERIFY(m_app->drill.loaded()); });
+
+        if (box == u"achievement") {
+            form()->menuparso->trigger();
+        } else if (box == u"reset") {
+            form()->menusyokika->trigger();
+        } else {
+            click(form()->Command1);
+            click(form()->Command2);
+            click(form()->Command1);
+            click(form()->Command2);
+        }
+
+        QCOMPARE(m_toolkit->pendingDialogs(), 0);
         QVERIFY(!m_app->drill.loaded());
         QVERIFY(m_app->result.loaded());
+        if (box == u"reset")
+            QCOMPARE(test::readBytes(kLog), test::levelLog(QList<int>(21, 2)));
+        else if (box == u"pass end")
+            QCOMPARE(test::readBytes(kLog), test::levelLog({ 2, 1, 1 }));
+        else
+            QCOMPARE(test::readBytes(kLog), test::levelLog(levels));
     }
 
     void leavingTheDrill_data()

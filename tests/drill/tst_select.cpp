@@ -139,6 +139,47 @@ private Q_SLOTS:
         QVERIFY(!m_app->program.ended());
     }
 
+    // Below the last set the list has no entry: a click there leaves the chosen set chosen, and a
+    // double-click there selects like the button, whatever the button's state.
+    void belowTheLastSet_data()
+    {
+        QTest::addColumn<int>("chosenFirst"); // -1: none
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<int>("opened"); // -1: the drill does not open
+        QTest::newRow("a click, then 選択終了") << 2 << false << 2;
+        QTest::newRow("a double-click with the second set chosen") << 1 << true << 1;
+        QTest::newRow("a double-click with nothing chosen") << -1 << true << -1;
+    }
+    void belowTheLastSet()
+    {
+        QFETCH(int, chosenFirst);
+        QFETCH(bool, doubleClick);
+        QFETCH(int, opened);
+        open();
+        if (chosenFirst >= 0)
+            clickRow(chosenFirst);
+        const QPoint below(10, list()->viewport()->height() - 5);
+        QVERIFY(!list()->itemAt(below));
+
+        if (doubleClick) {
+            test::doubleClickAt(list(), below);
+        } else {
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, below);
+            QCOMPARE(list()->selectedItems().size(), 1);
+            QCOMPARE(list()->row(list()->selectedItems().first()), chosenFirst);
+            QVERIFY(selectButton()->isEnabled());
+            QTest::mouseClick(selectButton(), Qt::LeftButton);
+        }
+
+        QCOMPARE(m_app->drill.loaded(), opened >= 0);
+        QCOMPARE(m_app->selection.loaded(), opened < 0);
+        QCOMPARE(m_toolkit->beeps, opened < 0 ? 1 : 0);
+        if (opened >= 0) {
+            QCOMPARE(m_app->Module1.SetName, QStringLiteral("Unit%1").arg(opened + 1));
+            QCOMPARE(m_app->Module1.SetIndex, qint16(opened));
+        }
+    }
+
     void selectWithoutAChoiceOnlyBeeps()
     {
         open();

@@ -362,7 +362,7 @@ void TestWordDeck::refusedLoad_data()
     const QString unfitSet = QStringLiteral("問題名「%1」は、ファイル名にできない名前（/ や \\ や制御文字を含む、"
                                             "「.」「..」だけ、先頭が「:」）のため使えません。");
     const QString unfitUser = QStringLiteral("ユーザー名「%1」は、ファイル名にできない名前（/ や \\ や \" や制御文字、"
-                                             "絵文字など Shift_JIS にない文字を含む、空白だけ、「.」「..」だけ、"
+                                             "絵文字など Shift_JIS にない文字を含む、「.」「..」だけ、"
                                              "先頭が「:」）のため使えません。");
     const QString longUser = QStringLiteral("ユーザー名「%1」は、長すぎてファイル名にできないため使えません。"
                                             "名前は全角で77文字（半角で233文字）までにしてください。");

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void keyboardSelectionCountsAsClick();
     void doubleClickStartsAtOnce();
     void doubleClickWithNothingSelectedOnlyBeeps();
+    void doubleClickBelowTheSetsStartsTheSelectedOne();
     void unsafeSetNameIsNotStarted_data();
     void unsafeSetNameIsNotStarted();
     void refusedSetKeepsSelectionOpen();
@@ -226,6 +227,24 @@ void TestGameFlow::doubleClickWithNothingSelectedOnlyBeeps()
     QVERIFY(m_app->selection.get()->isVisible());
     QVERIFY(!selection->Command1->isEnabled());
     QCOMPARE(m_app->Module1.SetName, QString());
+}
+
+// The first click of the double-click hits no entry either, so the set chosen before stays chosen.
+void TestGameFlow::doubleClickBelowTheSetsStartsTheSelectedOne()
+{
+    form2* selection = startAndHandOver();
+    QVERIFY(selection);
+    test::clickRow(selection->List1, 1);
+    const QPoint belowEntries(10, selection->List1->viewport()->height() - 5);
+    QVERIFY(!selection->List1->itemAt(belowEntries));
+
+    test::doubleClickAt(selection->List1, belowEntries);
+
+    QCOMPARE(m_toolkit->beeps, 0);
+    QCOMPARE(m_app->Module1.SetIndex, qint16(1));
+    QCOMPARE(m_app->Module1.SetName, QStringLiteral("Unit2"));
+    QVERIFY(m_app->game.loaded());
+    QVERIFY(!m_app->selection.loaded());
 }
 
 void TestGameFlow::unsafeSetNameIsNotStarted_data()

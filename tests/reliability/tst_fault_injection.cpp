@@ -10,6 +10,7 @@
 #include "login_form.h"
 #include "question_cycle.h"
 #include "records.h"
+#include "save_retry.h"
 #include "scripted_toolkit.h"
 #include "test_files.h"
 #include "word_deck.h"
@@ -291,7 +292,7 @@ public:
         after.files[kUsers] = test::shiftJis(QStringLiteral("\"太郎\"\r\n\"花子\"\r\n\"次郎\"\r\n"));
         return after;
     }
-    Expectation expectFailure(test::ScriptedToolkit& toolkit, FileOp op, int nth, int number, Answer) override
+    Expectation expectFailure(test::ScriptedToolkit& toolkit, FileOp op, int nth, int number, Answer answer) override
     {
         Expectation after = clean();
         // The load reads two names; the save reads the list afresh under its lock (open 2, reads 3
@@ -303,11 +304,22 @@ public:
             // No list at the save: what the window holds becomes the list. Either way nothing is lost.
             return after;
         }
-        const QString text = reading ? QStringLiteral("ユーザー一覧（ログイン.txt）を読み込めませんでした。(%1)\n"
-                                                      "この一覧への変更は保存されません。")
-                                     : QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(%1)");
-        toolkit.expectMessage(
-            text.arg(number), QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
+        if (!reading && retryCanMend(number)) {
+            // The save says why and offers to try again; the retry reads and writes the list afresh.
+            toolkit.expectMessage(QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。\n")
+                    + saveFailureReason(number)
+                    + QStringLiteral("\n[再試行] でもう一度保存します。[キャンセル] では、この画面での登録と削除は"
+                                     "保存されません。"),
+                QStringLiteral("クルミナさん Ver 1.50"), Buttons::RetryCancel, Icon::Critical, answer);
+            if (answer == Answer::Retry)
+                return after;
+        } else {
+            const QString text = reading ? QStringLiteral("ユーザー一覧（ログイン.txt）を読み込めませんでした。(%1)\n"
+                                                          "この一覧への変更は保存されません。")
+                                         : QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(%1)");
+            toolkit.expectMessage(
+                text.arg(number), QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
+        }
         after.files[kUsers] = test::shiftJis(QStringLiteral("\"太郎\"\r\n\"花子\"\r\n"));
         return after;
     }

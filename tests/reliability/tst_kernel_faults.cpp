@@ -17,6 +17,7 @@
 #include "login_form.h"
 #include "question_cycle.h"
 #include "records.h"
+#include "save_retry.h"
 #include "scripted_toolkit.h"
 #include "test_files.h"
 #include "word_deck.h"
@@ -318,9 +319,12 @@ void runChild(const QString& writer, const QString& fault)
             app.login.close();
         };
         if (fails) {
-            toolkit.expectMessage(
-                QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(%1)").arg(number),
-                QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
+            // Asked while the fault still holds: Cancel keeps the old list, which the next save replaces.
+            toolkit.expectMessage(QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。\n")
+                    + saveFailureReason(number)
+                    + QStringLiteral("\n[再試行] でもう一度保存します。[キャンセル] では、この画面での登録と削除は"
+                                     "保存されません。"),
+                QStringLiteral("クルミナさん Ver 1.50"), Buttons::RetryCancel, Icon::Critical, Answer::Cancel);
             armLimit();
             registerJiro();
             liftAndShow();

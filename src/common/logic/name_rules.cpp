@@ -35,7 +35,7 @@ QString setNameTooLongText(const QString& name)
 QString userNameUnfitText(const QString& name)
 {
     return QStringLiteral("ユーザー名「%1」は、ファイル名にできない名前（/ や \\ や \" や制御文字、絵文字など "
-                          "Shift_JIS にない文字を含む、空白だけ、「.」「..」だけ、先頭が「:」）のため使えません。")
+                          "Shift_JIS にない文字を含む、「.」「..」だけ、先頭が「:」）のため使えません。")
         .arg(name);
 }
 

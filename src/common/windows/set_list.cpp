@@ -1,5 +1,6 @@
 #include "set_list.h"
 
+#include "list_clicks.h"
 #include "name_rules.h"
 #include "problem_list.h"
 #include "records.h"
@@ -12,8 +13,7 @@
 
 namespace kuru {
 
-SetList::SetList(
-    Program& program, QListWidget* list, QPushButton* select, DoubleClick doubleClick, std::function<void()> choose)
+SetList::SetList(Program& program, QListWidget* list, QPushButton* select, std::function<void()> choose)
     : QObject(list)
     , m_program(program)
     , m_list(list)
@@ -24,10 +24,9 @@ SetList::SetList(
     // A selection moved with the keys counts as a click, as does a click on the entry already chosen.
     m_program.connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { listClick(); });
     m_program.connect(m_list, &QListWidget::itemClicked, this, [this] { listClick(); });
-    if (doubleClick == DoubleClick::OnEntry)
-        m_program.connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { m_choose(); });
-    else
-        (m_viewport = m_list->viewport())->installEventFilter(this);
+    // A double-click chooses wherever it lands in the list; on its empty part that is the entry
+    // selected then, or a beep when there is none.
+    (m_viewport = m_list->viewport())->installEventFilter(this);
     m_list->installEventFilter(this);
 }
 
@@ -80,8 +79,11 @@ bool SetList::eventFilter(QObject* watched, QEvent* event)
 {
     // Compared by the pointer kept: the filter also sees the events of the list's own destruction,
     // when the list can no longer be asked for its viewport.
-    if (watched == m_viewport && event->type() == QEvent::MouseButtonDblClick)
-        m_program.handle([this] { m_choose(); });
+    if (watched == m_viewport) {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            m_program.handle([this] { m_choose(); });
+        return hitsNoEntry(m_list, event);
+    }
     // With nothing selected yet, the first arrow key selects the first set rather than the one
     // after the row that the list made current, unseen, when it took the focus.
     if (watched == m_list && event->type() == QEvent::KeyPress && selectedRow() < 0 && m_list->count() > 0) {

@@ -18,18 +18,14 @@ class Program;
 
 // Fills a set selection window's list from "問題.txt", keeps its select button disabled until the
 // first selection (which also gives the button the focus, so Enter then chooses), lets the first
-// arrow key select the first set, and hands over the chosen set once its name is checked. The
+// arrow key select the first set, keeps the selection through clicks that hit no set, chooses on a
+// double-click anywhere in the list, and hands over the chosen set once its name is checked. The
 // window keeps what differs between the programs: where its messages go and what a choice opens.
 // Owned by the list.
 class SetList : public QObject {
 public:
-    // Where a double-click chooses: on an entry only, or anywhere in the list (on its empty part
-    // with nothing selected, that only beeps).
-    enum class DoubleClick { OnEntry, Anywhere };
-
     // `choose` runs through the program's handler guard on a click of `select` and on a double-click.
-    SetList(Program& program, QListWidget* list, QPushButton* select, DoubleClick doubleClick,
-        std::function<void()> choose);
+    SetList(Program& program, QListWidget* list, QPushButton* select, std::function<void()> choose);
 
     // The list as "問題.txt" holds it, nothing selected, the select button disabled. Gives the
     // learner's message when the file is missing, empty or unreadable (the list is then empty),
@@ -54,7 +50,7 @@ private:
 
     Program& m_program;
     QListWidget* m_list;
-    QObject* m_viewport = nullptr; // watched for double clicks anywhere in the list
+    QObject* m_viewport = nullptr; // watched for clicks and double-clicks
     QPushButton* m_select;
     std::function<void()> m_choose;
 };

@@ -10,7 +10,8 @@ namespace kuru::drill {
 bool isSafeUserName(const QString& name)
 {
     // A double quote cannot stand inside a quoted field, so the name would not come back whole.
-    return !name.trimmed().isEmpty() && isSafeNamePart(name) && !name.contains(u'"') && fitsShiftJis(name);
+    // Blanks, even alone, do: the field's quotes keep them, and a file name may hold them.
+    return isSafeNamePart(name) && !name.contains(u'"') && fitsShiftJis(name);
 }
 
 void writeUserList(const QStringList& names)
@@ -61,6 +62,21 @@ QList<UserListEntry> mergeUserList(const QList<QByteArray>& onDisk, const UserLi
     return merged;
 }
 
+namespace {
+
+// True when the merged list is the list on disk, name for name, nothing added.
+bool holdsOnly(const QList<UserListEntry>& merged, const QList<QByteArray>& onDisk)
+{
+    if (merged.size() != onDisk.size())
+        return false;
+    for (qsizetype i = 0; i < merged.size(); ++i)
+        if (merged[i].isAdded || merged[i].bytes != onDisk[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool saveUserListChanges(const UserListChanges& changes)
 {
     const QString fileName = QString::fromUtf8(kUserListFile);
@@ -76,15 +92,23 @@ bool saveUserListChanges(const UserListChanges& changes)
             throw;
         onDisk = changes.loaded;
     }
-    RecordWriter writer;
-    writer.create(fileName);
-    for (const UserListEntry& entry : mergeUserList(onDisk, changes)) {
-        if (entry.isAdded)
-            writer.writeRecord({ entry.added });
-        else
-            writer.writeRecord({ RecordField::rawText(entry.bytes) });
+    const QList<UserListEntry> merged = mergeUserList(onDisk, changes);
+    try {
+        RecordWriter writer;
+        writer.create(fileName);
+        for (const UserListEntry& entry : merged) {
+            if (entry.isAdded)
+                writer.writeRecord({ entry.added });
+            else
+                writer.writeRecord({ RecordField::rawText(entry.bytes) });
+        }
+        writer.close();
+    } catch (const FileFailure&) {
+        // A folder where nothing can be written fails every rewrite; one that would only write the
+        // list the file holds already loses nothing, so the learner is not told at every log-in.
+        if (!holdsOnly(merged, onDisk))
+            throw;
     }
-    writer.close();
     return true;
 }
 

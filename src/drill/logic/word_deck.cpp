@@ -5,6 +5,7 @@
 #include "name_rules.h"
 #include "question_cycle.h"
 #include "records.h"
+#include "save_retry.h"
 #include "study_history.h"
 #include "text.h"
 #include "toolkit.h"
@@ -207,24 +208,19 @@ void WordDeck::ForceQuit()
 
 void WordDeck::runStep(const std::function<void()>& step)
 {
-    for (;;) {
-        try {
-            step();
+    try {
+        const bool done = runWithRetry(step, [this](int number) {
+            const QString text = number == failure::PermissionDenied ? QStringLiteral("ファイルが書き込み禁止です。")
+                                                                     : QStringLiteral("ディスクがありません");
+            return m_toolkit.messageBox(text, Buttons::RetryCancel, Icon::Critical, kErrorTitle) == Answer::Retry;
+        });
+        if (done)
             return;
-        } catch (const FileFailure& failed) {
-            if (failed.number == failure::PermissionDenied || failed.number == failure::DiskNotReady) {
-                const QString text = failed.number == failure::PermissionDenied
-                    ? QStringLiteral("ファイルが書き込み禁止です。")
-                    : QStringLiteral("ディスクがありません");
-                if (m_toolkit.messageBox(text, Buttons::RetryCancel, Icon::Critical, kErrorTitle) == Answer::Retry)
-                    continue;
-                ForceQuit();
-            }
-            m_toolkit.messageBox(QStringLiteral("予期せぬエラーが発生！！") + QString::number(failed.number),
-                Buttons::Ok, Icon::Critical, kErrorTitle);
-            ForceQuit();
-        }
+    } catch (const FileFailure& failed) {
+        m_toolkit.messageBox(QStringLiteral("予期せぬエラーが発生！！") + QString::number(failed.number), Buttons::Ok,
+            Icon::Critical, kErrorTitle);
     }
+    ForceQuit();
 }
 
 bool WordDeck::refuse(const QString& message)

@@ -3,10 +3,12 @@
 #include "accessibility.h"
 #include "drill_app.h"
 #include "drill_titles.h"
+#include "list_clicks.h"
 #include "name_rules.h"
 #include "placement.h"
 #include "problem_list.h"
 #include "records.h"
+#include "save_retry.h"
 #include "select_form.h"
 #include "toolkit.h"
 #include "user_names.h"
@@ -76,8 +78,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     m_app.program.connect(Command2, &QPushButton::clicked, this, [this] { DeleteUser(); });
     m_app.program.connect(Command3, &QPushButton::clicked, this, [this] { LogIn(); });
     m_app.program.connect(Command4, &QPushButton::clicked, this, [this] { requestClose(); });
-    // The list keeps the focus after a click on its empty part or an arrow key: a name selected
-    // then counts as the list receiving the focus with that selection.
+    // The list keeps the focus after a click on its empty part with no name selected, or an arrow
+    // key: a name selected then counts as the list receiving the focus with that selection.
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
         if (List1->hasFocus() && !m_focusByMouse && selectedIndex() >= 0 && !Command3->isEnabled())
             m_app.program.handle([this] { ListGotFocus(); });
@@ -134,18 +136,29 @@ void ログイン::unload()
         else
             changes.added << List1->item(i)->text();
     }
+    const QString unsaved = QStringLiteral("[再試行] でもう一度保存します。[キャンセル] では、この画面での登録と削除は"
+                                           "保存されません。");
     try {
-        // Another copy saving its list holds the lock only for a moment; one that holds it longer
-        // is asked about rather than waited for, so the window never hangs.
-        while (!saveUserListChanges(changes)) {
-            if (m_app.toolkit.messageBox(
-                    QStringLiteral("ほかのクルミナさんがユーザー一覧（ログイン.txt）を保存中のため、保存できません。\n"
-                                   "[再試行] でもう一度保存します。[キャンセル] では、この画面での登録と削除は"
-                                   "保存されません。"),
-                    Buttons::RetryCancel, Icon::Critical, windowTitleText())
-                != Answer::Retry)
-                return;
-        }
+        runWithRetry(
+            [&] {
+                // Another copy saving its list holds the lock only for a moment; one that holds it
+                // longer is asked about rather than waited for, so the window never hangs.
+                while (!saveUserListChanges(changes)) {
+                    if (m_app.toolkit.messageBox(
+                            QStringLiteral(
+                                "ほかのクルミナさんがユーザー一覧（ログイン.txt）を保存中のため、保存できません。\n")
+                                + unsaved,
+                            Buttons::RetryCancel, Icon::Critical, windowTitleText())
+                        != Answer::Retry)
+                        return;
+                }
+            },
+            [&](int number) {
+                return m_app.toolkit.messageBox(QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。\n")
+                               + saveFailureReason(number) + u'\n' + unsaved,
+                           Buttons::RetryCancel, Icon::Critical, windowTitleText())
+                    == Answer::Retry;
+            });
     } catch (const FileFailure& failure) {
         m_app.toolkit.messageBox(
             QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(%1)").arg(failure.number), Buttons::Ok,
@@ -230,6 +243,8 @@ void ログイン::enableUserButtons(bool enabled)
 
 bool ログイン::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == List1->viewport() && hitsNoEntry(List1, event))
+        return true;
     if (watched == List1 && event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // A click is judged by the selection after it, so clicking a name is enough to log in with it.

@@ -77,7 +77,7 @@ const QString& windowTitleText()
     setTabOrder(Option1[0], Option1[1]);
     setTabOrder(Option1[1], Option2);
 
-    m_sets = new SetList(m_app.program, List1, Command1, SetList::DoubleClick::OnEntry, [this] { SelectSet(); });
+    m_sets = new SetList(m_app.program, List1, Command1, [this] { SelectSet(); });
     showTextsPlain(this);
     nameControls(this, { { "List1", "問題集" } });
     centreOnScreen(this);
