@@ -4,6 +4,7 @@
 #include "drill_settings.h"
 #include "lock_file.h"
 #include "records.h"
+#include "shared_folder.h"
 #include "text.h"
 
 #include <algorithm>
@@ -40,6 +41,12 @@ qint16 rateOfLevels(const QList<qint16>& levels)
         return 0;
     const auto known = std::count(levels.begin(), levels.end(), qint16(1));
     return qint16(double(known) / double(levels.size() - 1) * 100.0);
+}
+
+QString unreadableHistoryText(const QString& fileName, int number)
+{
+    const QString refused = refusedFileText(fileName, number);
+    return refused.isEmpty() ? QStringLiteral("学習の記録「%1」を読めません。(%2)").arg(fileName).arg(number) : refused;
 }
 
 } // namespace
@@ -142,7 +149,8 @@ HistoryRead StudyHistory::read(const QString& fileName)
         reader.open(fileName);
     } catch (const FileFailure& failed) {
         if (failed.number != failure::FileNotFound)
-            result.trouble = QStringLiteral("学習の記録「%1」を読めません。(%2)").arg(fileName).arg(failed.number);
+            result.trouble = unreadableHistoryText(fileName, failed.number);
+        result.failure = failed.number;
         return result;
     }
     try {
@@ -158,7 +166,8 @@ HistoryRead StudyHistory::read(const QString& fileName)
     } catch (const FileFailure& failed) {
         result.records.clear();
         result.skipped = 0;
-        result.trouble = QStringLiteral("学習の記録「%1」を読めません。(%2)").arg(fileName).arg(failed.number);
+        result.trouble = unreadableHistoryText(fileName, failed.number);
+        result.failure = failed.number;
     }
     return result;
 }
@@ -174,7 +183,9 @@ void StudyHistory::append(const QString& fileName, const HistoryRecord& record)
     const HistoryRead old = read(fileName);
     // Replacing a history that could not be read would lose it; the new record is given up instead.
     if (!old.trouble.isEmpty())
-        throw FileFailure { failure::DiskNotReady };
+        throw FileFailure { old.failure == failure::PathFileAccess || old.failure == failure::TooLarge
+                ? old.failure
+                : failure::DiskNotReady };
 
     RecordWriter writer;
     writer.create(fileName);
