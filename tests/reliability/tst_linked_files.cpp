@@ -160,6 +160,7 @@ private Q_SLOTS:
     void linkedFilesAreNotWrittenThrough_data();
     void linkedFilesAreNotWrittenThrough();
     void aLinkChainIsJudgedLinkByLink();
+    void aHugeHistoryCostsOnlyItsRecord();
     void specialWordListNeverHoldsTheProgram_data();
     void specialWordListNeverHoldsTheProgram();
 };
@@ -270,6 +271,30 @@ void TestLinkedFiles::aLinkChainIsJudgedLinkByLink()
     RecordWriter writer;
     QCOMPARE(test::failureOf([&] { writer.create(QStringLiteral("mine again")); }), failure::PathFileAccess);
     QCOMPARE(test::readBytes(QStringLiteral("real")), QByteArray("x\r\n"));
+}
+
+// Before, a one-line history of a gigabyte was read whole at the drill's close: out of memory, an
+// abort, and the set's lock left behind. Now only the history's record is given up, with its name.
+void TestLinkedFiles::aHugeHistoryCostsOnlyItsRecord()
+{
+    test::FreshWorkDir dir;
+    test::writeBytes(QStringLiteral("Unit1.csv"), test::shiftJis(QStringLiteral("head,頭\r\ndog,犬\r\ncat,猫\r\n")));
+    test::writeBytes(kLog, "2\r\n2\r\n2\r\n");
+    {
+        QFile huge(kHistory);
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30));
+    }
+    test::ScriptedToolkit toolkit { test::ScriptedToolkit::Answering };
+    QCOMPARE(drillOpenAndClose(toolkit),
+        QStringLiteral("closed:  history: ") + refusedFileText(kHistory, failure::TooLarge));
+    QCOMPARE(QFileInfo(kHistory).size(), qint64(1) << 30);
+    QCOMPARE(test::readBytes(kLog), QByteArray("2\r\n2\r\n2\r\n"));
+    // No lock file left behind, no temporary file.
+    QStringList entries = entriesOf(dir.path());
+    entries.sort();
+    QStringList expected { QStringLiteral("Unit1.csv"), QStringLiteral("backup"), kLog, kHistory };
+    expected.sort();
+    QCOMPARE(entries, expected);
 }
 
 // --- A real program over a named pipe --------------------------------------------------------
