@@ -37,6 +37,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// g++ names AddressSanitizer by a macro, clang by a feature.
+#ifndef __has_feature
+#define __has_feature(feature) 0
+#endif
+
 using namespace kuru;
 
 namespace {
@@ -448,6 +453,7 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
 
 // Whatever a reader does with the file, it must not take more memory than this on top of what the
 // test has, nor run longer than kTimeBoundS: past either the test fails instead of the machine.
+// (The sanitizer build leaves the memory bound out: its shadow memory needs far more address space.)
 constexpr rlim_t kMemoryBound = rlim_t(512) << 20;
 constexpr unsigned kTimeBoundS = 60;
 
@@ -512,10 +518,12 @@ private Q_SLOTS:
         std::signal(SIGALRM, timedOut);
         rlimit memory {};
         QVERIFY(::getrlimit(RLIMIT_AS, &memory) == 0);
+#if !defined(__SANITIZE_ADDRESS__) && !__has_feature(address_sanitizer)
         const rlim_t now = addressSpaceNow();
         QVERIFY(now > 0);
         const rlimit bounded { now + kMemoryBound, memory.rlim_max };
         QVERIFY(::setrlimit(RLIMIT_AS, &bounded) == 0);
+#endif
         ::alarm(kTimeBoundS);
         QElapsedTimer timer;
         timer.start();

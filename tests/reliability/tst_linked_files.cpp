@@ -174,7 +174,8 @@ void TestLinkedFiles::linkedFilesAreNotWrittenThrough_data()
 
     const QString error = QStringLiteral("エラー|");
     const QString refusedLog = refusedFileText(kLog, failure::PathFileAccess);
-    const QString refusedHistory = refusedFileText(kHistory, failure::PathFileAccess);
+    const QString refusedHistory = QStringLiteral("学習の記録「%1」に書き込めませんでした。").arg(kHistory)
+        + refusedFileText(kHistory, failure::PathFileAccess);
     const QString refusedScores = error + QStringLiteral("ハイスコアを保存できませんでした。")
         + refusedFileText(kScores, failure::PathFileAccess);
     const QString closed = QStringLiteral("closed:  history: ");
@@ -286,7 +287,8 @@ void TestLinkedFiles::aHugeHistoryCostsOnlyItsRecord()
     }
     test::ScriptedToolkit toolkit { test::ScriptedToolkit::Answering };
     QCOMPARE(drillOpenAndClose(toolkit),
-        QStringLiteral("closed:  history: ") + refusedFileText(kHistory, failure::TooLarge));
+        QStringLiteral("closed:  history: 学習の記録「%1」に書き込めませんでした。").arg(kHistory)
+            + refusedFileText(kHistory, failure::TooLarge));
     QCOMPARE(QFileInfo(kHistory).size(), qint64(1) << 30);
     QCOMPARE(test::readBytes(kLog), QByteArray("2\r\n2\r\n2\r\n"));
     // No lock file left behind, no temporary file.

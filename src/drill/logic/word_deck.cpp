@@ -205,10 +205,9 @@ void WordDeck::recordHistory()
         StudyHistory::append(name, closingRecord(m_data.Session, m_data, m_settings.LastIndex, HistoryClock::now()));
         m_data.HistoryTrouble.clear();
     } catch (const FileFailure& failed) {
-        m_data.HistoryTrouble = refusedFileText(name, failed.number);
-        if (m_data.HistoryTrouble.isEmpty())
-            m_data.HistoryTrouble
-                = QStringLiteral("学習の記録「%1」に書き込めませんでした。(%2)").arg(name).arg(failed.number);
+        const QString refused = refusedFileText(name, failed.number);
+        m_data.HistoryTrouble = QStringLiteral("学習の記録「%1」に書き込めませんでした。").arg(name)
+            + (refused.isEmpty() ? QStringLiteral("(%1)").arg(failed.number) : refused);
     }
 }
 
