@@ -1,7 +1,7 @@
 // Files and names a learner may be handed: broken encodings, NUL bytes, huge lines and files,
 // unclosed quotes, too many records, absurd levels, empty files, names that try to leave the
 // working folder, and in place of a file a named pipe, a device, a folder, or one far too large.
-// Every load gives its specified behaviour or a clear message, in bounded time and memory, changes
+// Every load gives its documented behaviour or a clear message, in bounded time and memory, changes
 // no file it was given and touches nothing outside the working folder.
 #include "fake_drill_view.h"
 #include "game_settings.h"
