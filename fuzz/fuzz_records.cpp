@@ -4,6 +4,7 @@
 // text read back through the writer comes back unchanged.
 #include "fuzz_folder.h"
 #include "records.h"
+#include "shared_folder.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -60,7 +61,15 @@ void roundTrip(const QString& text, qint32 number)
     }
     writer.close();
     RecordReader reader;
-    reader.open(kRoundTrip);
+    try {
+        reader.open(kRoundTrip);
+    } catch (const FileFailure& failed) {
+        // A field near the reader's line bound comes back too long once quoted with its number.
+        QByteArray bytes;
+        require(failed.number == failure::TooLarge && encodeShiftJis(text, &bytes)
+            && bytes.size() + 2 + 1 + 11 > kLongestReadLine);
+        return;
+    }
     const QString back = reader.readText();
     // The reader skips spaces before a field's opening quote only, never inside it.
     require(back == text);
@@ -91,7 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     RecordReader reader;
-    reader.open(kFile);
+    try {
+        reader.open(kFile);
+    } catch (const FileFailure& failed) {
+        // Only a line past the reader's bound refuses a file.
+        require(failed.number == failure::TooLarge && file.size() > kLongestReadLine);
+        return 0;
+    }
     QString lastText;
     qint32 lastNumber = 0;
     for (std::size_t i = 0; i < opCount; ++i) {

@@ -1,5 +1,6 @@
 // The record reader and writer: field rules, exact bytes on disk, numbered failures and retries.
 #include "records.h"
+#include "shared_folder.h"
 #include "test_files.h"
 
 #include <QDir>
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void readerOpenFailures();
     void readerFailuresRetry_data();
     void readerFailuresRetry();
+    void veryLongLine_data();
     void veryLongLine();
     void writtenRecordsReadBack();
 
@@ -576,7 +578,7 @@ void RecordsTest::readerOpenFailures()
     QCOMPARE(failureOf([&] { reader.open(QStringLiteral("ない.txt")); }), failure::FileNotFound);
     QVERIFY(!reader.isOpen());
     QVERIFY(QDir::current().mkdir(QStringLiteral("folder.csv")));
-    QCOMPARE(failureOf([&] { reader.open(QStringLiteral("folder.csv")); }), failure::PermissionDenied);
+    QCOMPARE(failureOf([&] { reader.open(QStringLiteral("folder.csv")); }), failure::PathFileAccess);
     // The name goes to the file system as UTF-8 text.
     writeBytes(QString::fromUtf8("ﾗﾝｸ0.txt"), "1\r\n");
     QVERIFY(QFile::exists(QString::fromUtf8("ﾗﾝｸ0.txt")));
@@ -623,14 +625,30 @@ void RecordsTest::readerFailuresRetry()
     QCOMPARE(read, (QStringList { u"a"_qs, u"b"_qs, u"c"_qs }));
 }
 
+void RecordsTest::veryLongLine_data()
+{
+    QTest::addColumn<qsizetype>("wordLength");
+    QTest::addColumn<int>("failure");
+    // The line is the word and ",\"x\"": the bound is on a whole line without its line end.
+    QTest::newRow("at the bound") << kLongestReadLine - 4 << 0;
+    QTest::newRow("one past the bound") << kLongestReadLine - 3 << int(failure::TooLarge);
+    QTest::newRow("far past the bound") << qsizetype(200000) << int(failure::TooLarge);
+}
+
 void RecordsTest::veryLongLine()
 {
-    const QByteArray word(200000, 'w');
-    writeBytes(QStringLiteral("in.txt"), word + ",\"x\"\r\n");
+    QFETCH(qsizetype, wordLength);
+    QFETCH(int, failure);
+    const QByteArray word(wordLength, 'w');
+    writeBytes(QStringLiteral("in.txt"), "a\r\n" + word + ",\"x\"\r\nb\r\n");
     RecordReader reader;
-    reader.open(QStringLiteral("in.txt"));
+    QCOMPARE(failureOf([&] { reader.open(QStringLiteral("in.txt")); }), failure);
+    if (failure != 0)
+        return;
+    QCOMPARE(reader.readText(), u"a"_qs);
     QCOMPARE(reader.readText().size(), word.size());
     QCOMPARE(reader.readText(), u"x"_qs);
+    QCOMPARE(reader.readText(), u"b"_qs);
     QVERIFY(reader.atEnd());
 }
 

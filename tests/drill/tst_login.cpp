@@ -4,14 +4,21 @@
 #include "login_form.h"
 #include "records.h"
 #include "select_form.h"
+#include "shared_folder.h"
 #include "title_form.h"
 #include "window_driving.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kuru;
 using namespace kuru::drill;
@@ -501,6 +508,56 @@ private Q_SLOTS:
         click("Command4");
         QVERIFY(m_app->program.endedNaturally());
         QCOMPARE(test::readBytes(kUserList), test::shiftJis(QStringLiteral("\"Taro\"\r\n")));
+    }
+
+    void aListThatIsNoFileOrTooLargeIsNamedAndKept_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("a named pipe") << true << int(failure::PathFileAccess);
+        QTest::newRow("a 1 GB file") << false << int(failure::TooLarge);
+    }
+
+    // Read before, a pipe held the window in its load for good and a huge list took all memory.
+    void aListThatIsNoFileOrTooLargeIsNamedAndKept()
+    {
+        QFETCH(bool, pipe);
+        QFETCH(int, failure);
+        if (pipe) {
+            QCOMPARE(::mkfifo(QFile::encodeName(kUserList).constData(), 0666), 0);
+        } else {
+            QFile huge(kUserList);
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30));
+        }
+        m_toolkit->expectMessage(
+            refusedFileText(kUserList, failure) + QStringLiteral("\nこの一覧への変更は保存されません。"),
+            QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
+        open();
+        QCOMPARE(list()->count(), 0);
+        click("Command4");
+        QVERIFY(m_app->program.endedNaturally());
+        QCOMPARE(QFileInfo(kUserList).isFile(), !pipe);
+        QCOMPARE(QFileInfo(kUserList).size(), pipe ? 0 : qint64(1) << 30);
+    }
+
+    // A list that another account made a link to a file of theirs is read, but never written through.
+    void aListThatIsAnotherAccountsLinkIsReadButNotWritten()
+    {
+        QTemporaryDir outside;
+        const QString theirs = outside.filePath(QStringLiteral("theirs.txt"));
+        test::writeShiftJis(theirs, QStringLiteral("\"Taro\"\n"));
+        QVERIFY(QFile::link(theirs, kUserList));
+        if (::lchown(QFile::encodeName(kUserList).constData(), 65534, 65534) != 0)
+            QSKIP("a link of another account needs lchown, which only root may do here");
+        open();
+        QCOMPARE(entries(), QStringList { QStringLiteral("Taro") });
+        m_toolkit->expectMessage(QStringLiteral("ユーザー一覧を保存できませんでした。")
+                + refusedFileText(kUserList, failure::PathFileAccess),
+            QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
+        click("Command3");
+        QVERIFY(m_app->selection.loaded());
+        QCOMPARE(test::readBytes(theirs), test::shiftJis(QStringLiteral("\"Taro\"\n")));
+        QVERIFY(QFileInfo(kUserList).isSymLink());
     }
 };
 

@@ -1,7 +1,8 @@
 // Files and names a learner may be handed: broken encodings, NUL bytes, huge lines and files,
-// unclosed quotes, too many records, absurd levels, empty files, and names that try to leave the
-// working folder. Every load gives its specified behaviour or a clear message, in bounded time,
-// changes no file it was given and touches nothing outside the working folder.
+// unclosed quotes, too many records, absurd levels, empty files, names that try to leave the
+// working folder, and in place of a file a named pipe, a device, a folder, or one far too large.
+// Every load gives its documented behaviour or a clear message, in bounded time and memory, changes
+// no file it was given and touches nothing outside the working folder.
 #include "fake_drill_view.h"
 #include "game_settings.h"
 #include "help_file.h"
@@ -11,6 +12,8 @@
 #include "question_cycle.h"
 #include "records.h"
 #include "scripted_toolkit.h"
+#include "shared_folder.h"
+#include "study_history.h"
 #include "test_files.h"
 #include "user_names.h"
 #include "word_deck.h"
@@ -20,18 +23,30 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// g++ names AddressSanitizer by a macro, clang by a feature.
+#ifndef __has_feature
+#define __has_feature(feature) 0
+#endif
 
 using namespace kuru;
 
 namespace {
 
-enum class Target { Drill, Game, Scores, Users, Maxims, Problems, Help };
+enum class Target { Drill, Game, Scores, Users, Maxims, Problems, Help, History };
 
 const QString kFourWords = QStringLiteral("head,頭\r\ndog,犬\r\ncat,猫\r\nfox,狐\r\n");
 const QString kForceQuit = QStringLiteral("ごきげんよう|クルミナさんを強制終了します。");
@@ -155,8 +170,90 @@ QString runCase(const HostileCase& c)
             parts << topic.title << topic.keywords.join(u',') << topic.paragraphs.join(u'/');
         return parts.join(u'|');
     }
+    case Target::History: {
+        const drill::HistoryRead history = drill::StudyHistory::read(QStringLiteral("太郎 0.hst"));
+        return QStringLiteral("%1 records").arg(history.records.size()) + history.trouble;
+    }
     }
     return {};
+}
+
+// In place of each file a reader takes: things that are no regular file, and files past the
+// bounds. Each is refused at once with a message naming it where the program shows one.
+void addSpecialFiles(std::vector<HostileCase>* table)
+{
+    struct Reader {
+        const char* name;
+        Target target;
+        QString file;
+        std::function<QString(const QString& refusal)> outcome;
+    };
+    const QString list = QStringLiteral("Unit1.csv");
+    const QString log = QStringLiteral("太郎 0.log");
+    const QString fourWords = kFourWords;
+    const std::vector<Reader> readers = {
+        { "word list", Target::Drill, list, [](const QString& r) { return QStringLiteral("refused: エラー|") + r; } },
+        { "word list in the game", Target::Game, list, [](const QString& r) { return r; } },
+        { "problem list", Target::Problems, QStringLiteral("問題.txt"), [](const QString& r) { return r; } },
+        { "high scores", Target::Scores, QStringLiteral("ﾗﾝｸ0.txt"),
+            [](const QString& r) { return QStringLiteral("ended: エラー|") + r; } },
+        { "history", Target::History, QStringLiteral("太郎 0.hst"),
+            [](const QString& r) { return QStringLiteral("0 records") + r; } },
+        // The login window names the user list in its own words around the number.
+        { "user list", Target::Users, QStringLiteral("ログイン.txt"), {} },
+        // No maxim and no help, as with none of these files at all.
+        { "maxims", Target::Maxims, QStringLiteral("格言.txt"),
+            [](const QString&) { return QStringLiteral("0 lines, last index -1, first \"\""); } },
+        { "help file", Target::Help, QStringLiteral("クルミナさん.hlp"),
+            [](const QString&) { return QStringLiteral("not a help file"); } },
+    };
+    struct Kind {
+        const char* name;
+        int failure;
+        std::function<void(const QString&)> make;
+    };
+    const std::vector<Kind> kinds = {
+        { "a named pipe", failure::PathFileAccess,
+            [](const QString& file) { QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0666), 0); } },
+        { "a link to /dev/zero", failure::PathFileAccess,
+            [](const QString& file) { QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file)); } },
+        { "a folder", failure::PathFileAccess, [](const QString& file) { QVERIFY(QDir::current().mkdir(file)); } },
+        { "a line past the bound", failure::TooLarge,
+            [](const QString& file) {
+                test::writeBytes(file, "a,b\r\n" + QByteArray(kLongestReadLine + 1, 'x') + ",c\r\n");
+            } },
+        // A sparse file: a gigabyte to the reader, no disk space to the test.
+        { "a 1 GB file", failure::TooLarge,
+            [](const QString& file) {
+                QFile huge(file);
+                QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30));
+            } },
+    };
+    for (const Reader& reader : readers) {
+        for (const Kind& kind : kinds) {
+            const QString file = reader.file;
+            const QString expected = reader.outcome ? reader.outcome(refusedFileText(file, kind.failure))
+                                                    : QStringLiteral("failure %1").arg(kind.failure);
+            auto make = kind.make;
+            const bool needsList = reader.target == Target::Drill;
+            table->push_back({ strdup(qPrintable(QStringLiteral("%1 as the %2").arg(kind.name, reader.name))),
+                reader.target, "Unit1", "太郎", [make, file] { make(file); }, expected });
+            // The drill's progress log as well, beside a good word list.
+            if (needsList) {
+                table->push_back({ strdup(qPrintable(QStringLiteral("%1 as the progress log").arg(kind.name))),
+                    Target::Drill, "Unit1", "太郎",
+                    [make, log, list, fourWords] {
+                        test::writeBytes(list, test::shiftJis(fourWords));
+                        make(log);
+                    },
+                    kind.failure == failure::TooLarge && QByteArray(kind.name) == "a line past the bound"
+                        // Its size is fine, so the load finds the line only when it reads the log.
+                        ? QStringLiteral("ended: エラー|") + refusedFileText(log, kind.failure) + QStringLiteral(" / ")
+                            + kForceQuit
+                        : QStringLiteral("refused: エラー|") + refusedFileText(log, kind.failure) });
+            }
+        }
+    }
 }
 
 const std::vector<HostileCase>& cases()
@@ -172,6 +269,7 @@ const std::vector<HostileCase>& cases()
             };
         };
         const QByteArray four = test::shiftJis(kFourWords);
+        const QString refused = QStringLiteral("refused: エラー|");
         const QString tooMany = QStringLiteral("ended: エラー|予期せぬエラーが発生！！9 / ") + kForceQuit;
         // Both programs refuse a set name in the same words.
         const QString unfitSet = QStringLiteral("問題名「%1」は、ファイル名にできない名前（/ や \\ や制御文字を含む、"
@@ -184,7 +282,6 @@ const std::vector<HostileCase>& cases()
                              "先頭が「:」）のため使えません。");
         const QString longUser = QStringLiteral("ユーザー名「%1」は、長すぎてファイル名にできないため使えません。"
                                                 "名前は全角で77文字（半角で233文字）までにしてください。");
-        const QString refused = QStringLiteral("refused: エラー|");
         std::vector<HostileCase> table = {
             { "invalid Shift_JIS bytes", Target::Drill, "Unit1", "太郎",
                 wordsAndLog(QByteArray("head,\x81\r\nd\xff"
@@ -198,11 +295,16 @@ const std::vector<HostileCase>& cases()
             { "a 10 MB line", Target::Drill, "Unit1", "太郎",
                 wordsAndLog(
                     QByteArray("head,h\r\n") + QByteArray(10 << 20, 'x') + ",long\r\ncat,c\r\n", "2\r\n1\r\n3\r\n"),
-                QStringLiteral("loaded 2: head=h@2 ") + QString(10 << 20, u'x') + QStringLiteral("=long@1 cat=c@3") },
+                refused + refusedFileText(list, failure::TooLarge) },
+            { "a line at the bound", Target::Drill, "Unit1", "太郎",
+                wordsAndLog(QByteArray("head,h\r\n") + QByteArray(kLongestReadLine - 5, 'x') + ",long\r\ncat,c\r\n",
+                    "2\r\n1\r\n3\r\n"),
+                QStringLiteral("loaded 2: head=h@2 ") + QString(kLongestReadLine - 5, u'x')
+                    + QStringLiteral("=long@1 cat=c@3") },
             { "a 100 MB word list", Target::Drill, "Unit1", "太郎", [list] { writeHugeList(list, 100 << 20); },
-                tooMany },
+                refused + refusedFileText(list, failure::TooLarge) },
             { "a 100 MB word list in the game", Target::Game, "Unit1", "", [list] { writeHugeList(list, 100 << 20); },
-                QStringLiteral("問題ファイル「Unit1.csv」は単語が多すぎます（501行まで）。") },
+                refusedFileText(list, failure::TooLarge) },
             { "an unclosed quote", Target::Drill, "Unit1", "太郎",
                 wordsAndLog(test::shiftJis(QStringLiteral("head,頭\r\n\"dog,犬\r\ncat,\"猫\r\nfox,狐\r\n")),
                     "2\r\n1\r\n3\r\n4\r\n"),
@@ -324,6 +426,7 @@ const std::vector<HostileCase>& cases()
             QStringLiteral("loaded 3: head=頭@2 dog=犬@2 cat=猫@2 fox=狐@2") });
         table.push_back({ "user name beyond code page 932", Target::Drill, "Unit1", QStringLiteral("太郎😀"),
             words(four), QStringLiteral("loaded 3: head=頭@2 dog=犬@2 cat=猫@2 fox=狐@2") });
+        addSpecialFiles(&table);
         return table;
     }();
     return all;
@@ -335,10 +438,41 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        // Opening a pipe would wait for a writer, and a gigabyte need not be read to see it unchanged.
+        const QFileInfo info(path);
+        if (!info.isFile() || info.size() > (256 << 20)) {
+            files[path] = "special " + QFile::encodeName(info.symLinkTarget()) + ' ' + QByteArray::number(info.size())
+                + ' ' + QByteArray::number(info.lastModified().toMSecsSinceEpoch());
+            continue;
+        }
         QFile file(path);
         files[path] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
     }
     return files;
+}
+
+// Whatever a reader does with the file, it must not take more memory than this on top of what the
+// test has, nor run longer than kTimeBoundS: past either the test fails instead of the machine.
+// (The sanitizer build leaves the memory bound out: its shadow memory needs far more address space.)
+constexpr rlim_t kMemoryBound = rlim_t(512) << 20;
+constexpr unsigned kTimeBoundS = 60;
+
+rlim_t addressSpaceNow()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
+const char* g_runningCase = "";
+
+[[noreturn]] void timedOut(int)
+{
+    const char text[] = "FAIL: a hostile file held the reader past the time bound: ";
+    (void)!::write(STDERR_FILENO, text, sizeof text - 1);
+    (void)!::write(STDERR_FILENO, g_runningCase, std::strlen(g_runningCase));
+    ::_exit(1);
 }
 
 } // namespace
@@ -379,10 +513,31 @@ private Q_SLOTS:
         c.write();
         const QMap<QString, QByteArray> before = snapshot(outer.path());
 
+        // A reader stuck in a pipe's open can only be stopped from outside: the alarm does it.
+        g_runningCase = c.name;
+        std::signal(SIGALRM, timedOut);
+        rlimit memory {};
+        QVERIFY(::getrlimit(RLIMIT_AS, &memory) == 0);
+#if !defined(__SANITIZE_ADDRESS__) && !__has_feature(address_sanitizer)
+        const rlim_t now = addressSpaceNow();
+        QVERIFY(now > 0);
+        const rlimit bounded { now + kMemoryBound, memory.rlim_max };
+        QVERIFY(::setrlimit(RLIMIT_AS, &bounded) == 0);
+#endif
+        ::alarm(kTimeBoundS);
         QElapsedTimer timer;
         timer.start();
-        const QString outcome = runCase(c);
+        QString outcome;
+        bool exhausted = false;
+        try {
+            outcome = runCase(c);
+        } catch (const std::bad_alloc&) {
+            exhausted = true;
+        }
         const qint64 elapsed = timer.elapsed();
+        ::alarm(0);
+        QVERIFY(::setrlimit(RLIMIT_AS, &memory) == 0);
+        QVERIFY2(!exhausted, "the reader ran out of its memory bound");
 
         if (outcome.size() > 300 || c.expected.size() > 300) {
             QCOMPARE(outcome.size(), c.expected.size());
@@ -391,7 +546,7 @@ private Q_SLOTS:
             QCOMPARE(outcome, c.expected);
         }
         // Large files take a moment, never minutes.
-        QVERIFY2(elapsed < 60000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+        QVERIFY2(elapsed < kTimeBoundS * 1000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
         // Nothing the learner was handed changed, and nothing appeared outside the working folder;
         // the only new file allowed is a progress log made for a first drill.
         const QMap<QString, QByteArray> after = snapshot(outer.path());

@@ -2,6 +2,7 @@
 
 #include "file_replacement.h"
 #include "records.h"
+#include "shared_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,16 +20,13 @@ bool keepCopy(const QString& fileName)
 {
     if (!isPlainFileName(fileName))
         return false;
-    const QString path = fileSystemName(fileName);
-    QFile current(path);
-    if (!current.exists())
+    // Read as every data file is read: a named pipe or a huge file there never holds the save up.
+    QByteArray content;
+    const int unread = readRegularFile(QFile::encodeName(fileSystemName(fileName)), kLargestReadFile, &content);
+    if (unread == failure::FileNotFound)
         return true;
-    if (!current.open(QIODevice::ReadOnly))
+    if (unread != 0)
         return false;
-    const QByteArray content = current.readAll();
-    if (current.error() != QFileDevice::NoError)
-        return false;
-    current.close();
 
     // A folder that is a link could lead the copies out of the working folder.
     const QFileInfo folder(Backups::folderName());
@@ -38,13 +36,11 @@ bool keepCopy(const QString& fileName)
         return false;
 
     // Saving an unchanged file again must not push the older versions out.
-    QFile newest(fileSystemName(Backups::copyName(fileName, 1)));
-    if (newest.open(QIODevice::ReadOnly)) {
-        const bool same = newest.readAll() == content && newest.error() == QFileDevice::NoError;
-        newest.close();
-        if (same)
-            return true;
-    }
+    QByteArray newest;
+    if (readRegularFile(QFile::encodeName(fileSystemName(Backups::copyName(fileName, 1))), kLargestReadFile, &newest)
+            == 0
+        && newest == content)
+        return true;
 
     // The new copy is written aside and synced before any older one moves, so a full disk or a
     // crash leaves every generation as it was and no half copy behind. Never rewritten in place:

@@ -1,5 +1,7 @@
 #include "file_replacement.h"
 
+#include "shared_folder.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -122,6 +124,8 @@ void FileReplacement::abandon()
 int FileReplacement::begin(const QString& path, bool allowInPlace)
 {
     abandon();
+    if (const int refused = linkRefusal(QFile::encodeName(path)))
+        return refused;
     m_target = resolvedTarget(path, allowInPlace);
     const qsizetype slash = m_target.lastIndexOf('/');
     const QByteArray prefix = slash < 0 ? QByteArray() : m_target.left(slash + 1);

@@ -1,6 +1,7 @@
 #include "problem_list.h"
 
 #include "records.h"
+#include "shared_folder.h"
 #include "text_encoding.h"
 
 namespace kuru {
@@ -30,6 +31,8 @@ ProblemList readProblemList()
             list.trouble = QStringLiteral("問題ファイル「%1」が見つかりません。").arg(fileName);
         else if (fault.number == failure::BadFileFormat)
             list.trouble = unreadableEncodingMessage(fileName);
+        else if (fault.number == failure::PathFileAccess || fault.number == failure::TooLarge)
+            list.trouble = refusedFileText(fileName, fault.number);
         else
             list.trouble
                 = QStringLiteral("問題ファイル「%1」を読み込めませんでした。(%2)").arg(fileName).arg(fault.number);

@@ -1,6 +1,7 @@
 #include "records.h"
 
 #include "file_replacement.h"
+#include "shared_folder.h"
 #include "text.h"
 #include "text_encoding.h"
 
@@ -35,6 +36,8 @@ FaultState& faults()
     return state;
 }
 
+} // namespace
+
 int failureFromErrno(int error)
 {
     switch (error) {
@@ -49,12 +52,16 @@ int failureFromErrno(int error)
     case ENAMETOOLONG:
     case EINVAL:
         return failure::BadFileName;
+    case ELOOP:
+        return failure::PathFileAccess;
     default:
         // EIO, ENOSPC, EDQUOT, EFBIG (a file-size limit) and the rest of the device faults: once space
         // is freed, a retry can succeed.
         return failure::DiskNotReady;
     }
 }
+
+namespace {
 
 bool isLineEnd(char c)
 {
@@ -65,6 +72,19 @@ bool isLineEnd(char c)
 bool isTrailingFiller(char c)
 {
     return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == '\x1a';
+}
+
+qsizetype longestLine(const QByteArray& data)
+{
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= data.size(); ++i) {
+        if (i == data.size() || isLineEnd(data[i])) {
+            longest = qMax(longest, i - start);
+            start = i + 1;
+        }
+    }
+    return longest;
 }
 
 } // namespace
@@ -130,19 +150,11 @@ void RecordReader::open(const QString& name, Decoding decoding)
     FileFaults::check(FileOp::Open);
     if (!isPlainFileName(name))
         throw FileFailure { failure::BadFileName };
-    const QString path = fileSystemName(name);
-    QFileInfo info(path);
-    if (!info.exists())
-        throw FileFailure { failure::FileNotFound };
-    if (info.isDir())
-        throw FileFailure { failure::PermissionDenied };
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileFailure { failureFromErrno(errno) };
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileFailure { failure::DiskNotReady };
+    QByteArray data;
+    if (const int failed = readRegularFile(QFile::encodeName(fileSystemName(name)), kLargestReadFile, &data))
+        throw FileFailure { failed };
+    if (longestLine(data) > kLongestReadLine)
+        throw FileFailure { failure::TooLarge };
     // Decided on the whole file before its NUL bytes go, which tell UTF-16 apart.
     const TextEncoding encoding = decoding == Decoding::Detect ? detectTextEncoding(data) : TextEncoding::ShiftJis;
     if (encoding == TextEncoding::Utf16)

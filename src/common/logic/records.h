@@ -21,6 +21,7 @@ struct FileFailure {
 namespace failure {
 inline constexpr int BadArgument = 5; // a text that code page 932 cannot hold, or one holding a quote
 inline constexpr int Overflow = 6; // a number field beyond its target's range
+inline constexpr int TooLarge = 7; // a file or a line past the readers' bounds (shared_folder.h)
 inline constexpr int SubscriptRange = 9; // more records than the caller's table holds
 inline constexpr int BadFileName = 52; // a name that is no plain file name of the working folder
 inline constexpr int FileNotFound = 53;
@@ -28,6 +29,8 @@ inline constexpr int BadFileFormat = 321; // a file saved in an encoding that is
 inline constexpr int ReadPastEnd = 62;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int DiskNotReady = 71; // also I/O errors and a full disk, so Retry stays possible
+// No regular file (a folder, a named pipe, a device), or a link that may not be written through.
+inline constexpr int PathFileAccess = 75;
 } // namespace failure
 
 enum class FileOp { Open, Read, Write, Close };
@@ -41,6 +44,9 @@ public:
     static int count(FileOp op); // operations of that kind seen since the reset
     static void check(FileOp op); // called by the reader and writer at every step
 };
+
+// The failure number of a system call's errno.
+int failureFromErrno(int error);
 
 // Text of a file name as it goes to the file system (UTF-8 on Linux).
 QString fileSystemName(const QString& name);
@@ -73,7 +79,8 @@ public:
     // they write stay Shift_JIS, so those are read as Shift_JIS only.
     enum class Decoding { ShiftJis, Detect };
 
-    // 53 when missing, 70 when denied, 71 on an I/O fault, 52 bad name; with Detect, 321 for UTF-16.
+    // 53 when missing, 70 when denied, 71 on an I/O fault, 52 bad name, 75 no regular file, 7 a
+    // file or line past the bounds of shared_folder.h; with Detect, 321 for UTF-16.
     void open(const QString& name, Decoding decoding = Decoding::ShiftJis);
     bool atEnd() const; // true once the last field and its line end are consumed
     QString readText();
@@ -149,7 +156,8 @@ public:
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
 
-    void create(const QString& name); // 70 when denied, 71 on an I/O fault, 52 bad name
+    // 70 when denied, 71 on an I/O fault, 52 bad name, 75 a link that may not be written through.
+    void create(const QString& name);
     void writeRecord(std::initializer_list<RecordField> fields);
     void close(); // commits; does nothing on a writer that is not open
     bool isOpen() const { return m_active; }

@@ -1,5 +1,6 @@
 #include "word_list.h"
 
+#include "shared_folder.h"
 #include "text_encoding.h"
 
 namespace kuru {
@@ -36,6 +37,9 @@ QString wordListTrouble(const QString& fileName, int failureNumber)
         return QStringLiteral("問題ファイル「%1」が見つかりません。").arg(fileName);
     case failure::BadFileFormat:
         return unreadableEncodingMessage(fileName);
+    case failure::PathFileAccess:
+    case failure::TooLarge:
+        return refusedFileText(fileName, failureNumber);
     case failure::SubscriptRange:
         return QStringLiteral("問題ファイル「%1」は単語が多すぎます（%2行まで）。")
             .arg(fileName)

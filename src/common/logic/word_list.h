@@ -34,7 +34,7 @@ private:
 };
 
 // The learner's message for a word list that failed with this number: missing, saved as UTF-16,
-// too many records, or any other failure with its number.
+// too many records, no regular file, too large, or any other failure with its number.
 QString wordListTrouble(const QString& fileName, int failureNumber);
 
 } // namespace kuru

@@ -5,6 +5,7 @@
 #include "lock_file.h"
 #include "question_cycle.h"
 #include "records.h"
+#include "shared_folder.h"
 #include "text.h"
 
 #include <algorithm>
@@ -29,6 +30,12 @@ bool toCount(QStringView text, qint64 limit, qint64* value)
         return false;
     *value = number;
     return true;
+}
+
+QString unreadableHistoryText(const QString& fileName, int number)
+{
+    const QString refused = refusedFileText(fileName, number);
+    return refused.isEmpty() ? QStringLiteral("学習の記録「%1」を読めません。(%2)").arg(fileName).arg(number) : refused;
 }
 
 } // namespace
@@ -128,7 +135,8 @@ HistoryRead StudyHistory::read(const QString& fileName)
         reader.open(fileName);
     } catch (const FileFailure& failed) {
         if (failed.number != failure::FileNotFound)
-            result.trouble = QStringLiteral("学習の記録「%1」を読めません。(%2)").arg(fileName).arg(failed.number);
+            result.trouble = unreadableHistoryText(fileName, failed.number);
+        result.failure = failed.number;
         return result;
     }
     try {
@@ -144,7 +152,8 @@ HistoryRead StudyHistory::read(const QString& fileName)
     } catch (const FileFailure& failed) {
         result.records.clear();
         result.skipped = 0;
-        result.trouble = QStringLiteral("学習の記録「%1」を読めません。(%2)").arg(fileName).arg(failed.number);
+        result.trouble = unreadableHistoryText(fileName, failed.number);
+        result.failure = failed.number;
     }
     return result;
 }
@@ -160,7 +169,9 @@ void StudyHistory::append(const QString& fileName, const HistoryRecord& record)
     const HistoryRead old = read(fileName);
     // Replacing a history that could not be read would lose it; the new record is given up instead.
     if (!old.trouble.isEmpty())
-        throw FileFailure { failure::DiskNotReady };
+        throw FileFailure { old.failure == failure::PathFileAccess || old.failure == failure::TooLarge
+                ? old.failure
+                : failure::DiskNotReady };
 
     RecordWriter writer;
     writer.create(fileName);

@@ -61,6 +61,7 @@ struct HistoryRead {
     QList<HistoryRecord> records;
     int skipped = 0;
     QString trouble;
+    int failure = 0; // the failure number behind the trouble; 53 for a missing file
 };
 
 // The history file of one user and set. A record is one line:

@@ -6,6 +6,7 @@
 #include "question_cycle.h"
 #include "records.h"
 #include "save_retry.h"
+#include "shared_folder.h"
 #include "study_history.h"
 #include "text.h"
 #include "toolkit.h"
@@ -58,6 +59,10 @@ bool WordDeck::load()
                           .arg(m_settings.UserName, m_settings.SetName)
                           .arg(LockFile::StaleMs / 1000));
     m_setLock->keepFresh();
+    // A log that is a pipe, a huge file or another account's link would fail only after the
+    // learner's answers depend on it; it is named now and the set is not opened.
+    if (const int refused = refusalOfFile(progressLogName()))
+        return refuse(refusedFileText(progressLogName(), refused));
 
     m_toolkit.seedRandom();
 
@@ -78,7 +83,8 @@ bool WordDeck::load()
         try {
             list.open(m_settings.SetName);
         } catch (const FileFailure& failed) {
-            if (failed.number != failure::FileNotFound && failed.number != failure::BadFileFormat)
+            if (failed.number != failure::FileNotFound && failed.number != failure::BadFileFormat
+                && failed.number != failure::PathFileAccess && failed.number != failure::TooLarge)
                 throw;
             openFailure = failed.number;
         }
@@ -126,6 +132,11 @@ void WordDeck::readProgressLog()
         try {
             log.open(progressLogName());
         } catch (const FileFailure& failed) {
+            // A log that turned out to be a pipe, a folder or too large is named; no retry mends that.
+            if (const QString refused = refusedFileText(progressLogName(), failed.number); !refused.isEmpty()) {
+                m_toolkit.messageBox(refused, Buttons::Ok, Icon::Critical, kErrorTitle);
+                ForceQuit();
+            }
             // Created once only: a log that is still missing after that is a real fault.
             if (failed.number != failure::FileNotFound || created)
                 throw;
@@ -193,8 +204,9 @@ void WordDeck::recordHistory()
         StudyHistory::append(name, closingRecord(m_data.Session, m_data, m_settings.LastIndex, HistoryClock::now()));
         m_data.HistoryTrouble.clear();
     } catch (const FileFailure& failed) {
-        m_data.HistoryTrouble
-            = QStringLiteral("学習の記録「%1」に書き込めませんでした。(%2)").arg(name).arg(failed.number);
+        const QString refused = refusedFileText(name, failed.number);
+        m_data.HistoryTrouble = QStringLiteral("学習の記録「%1」に書き込めませんでした。").arg(name)
+            + (refused.isEmpty() ? QStringLiteral("(%1)").arg(failed.number) : refused);
     }
 }
 

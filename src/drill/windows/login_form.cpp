@@ -10,6 +10,7 @@
 #include "records.h"
 #include "save_retry.h"
 #include "select_form.h"
+#include "shared_folder.h"
 #include "toolkit.h"
 #include "user_names.h"
 
@@ -104,9 +105,12 @@ void ログイン::load()
         // is rather than replaced by an empty one when the window closes.
         if (failure.number != failure::FileNotFound) {
             m_listReadFailed = true;
-            m_app.toolkit.messageBox(QStringLiteral("ユーザー一覧（ログイン.txt）を読み込めませんでした。(%1)\n"
-                                                    "この一覧への変更は保存されません。")
-                                         .arg(failure.number),
+            const QString refused = refusedFileText(QString::fromUtf8(kUserListFile), failure.number);
+            m_app.toolkit.messageBox(
+                (refused.isEmpty()
+                        ? QStringLiteral("ユーザー一覧（ログイン.txt）を読み込めませんでした。(%1)").arg(failure.number)
+                        : refused)
+                    + QStringLiteral("\nこの一覧への変更は保存されません。"),
                 Buttons::Ok, Icon::Critical, windowTitleText());
         }
         list = {};
@@ -160,9 +164,11 @@ void ログイン::unload()
                     == Answer::Retry;
             });
     } catch (const FileFailure& failure) {
-        m_app.toolkit.messageBox(
-            QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(%1)").arg(failure.number), Buttons::Ok,
-            Icon::Critical, windowTitleText());
+        const QString refused = refusedFileText(QString::fromUtf8(kUserListFile), failure.number);
+        m_app.toolkit.messageBox(refused.isEmpty()
+                ? QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(%1)").arg(failure.number)
+                : QStringLiteral("ユーザー一覧を保存できませんでした。") + refused,
+            Buttons::Ok, Icon::Critical, windowTitleText());
     }
 }
 

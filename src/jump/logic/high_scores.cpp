@@ -3,6 +3,7 @@
 #include "game_settings.h"
 #include "lock_file.h"
 #include "records.h"
+#include "shared_folder.h"
 #include "toolkit.h"
 
 namespace kuru::jump {
@@ -13,10 +14,12 @@ const QString kNoName = QStringLiteral("名前なし");
 
 // A file that cannot be written is told about and the game goes on: the writer replaces the
 // file only when it is complete, so the old table stays whole for the next run.
-void reportUnsaved(Toolkit& toolkit, int number)
+void reportUnsaved(Toolkit& toolkit, const QString& fileName, int number)
 {
-    toolkit.messageBox(QStringLiteral("ハイスコアを保存できませんでした。(%1)").arg(number), Buttons::Ok,
-        Icon::Critical, QStringLiteral("エラー"));
+    const QString refused = refusedFileText(fileName, number);
+    toolkit.messageBox(refused.isEmpty() ? QStringLiteral("ハイスコアを保存できませんでした。(%1)").arg(number)
+                                         : QStringLiteral("ハイスコアを保存できませんでした。") + refused,
+        Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
 }
 
 } // namespace
@@ -35,8 +38,11 @@ void HighScoreTable::Open(Toolkit& toolkit, const GameSettings& settings, HighSc
                 readFile(fileName);
         }
     } catch (const FileFailure& fault) {
-        toolkit.messageBox(QStringLiteral("予期せぬエラーの発生") + QString::number(fault.number), Buttons::Ok,
-            Icon::Critical, QStringLiteral("エラー"));
+        // A file that is no regular file or too large is named; the rest keep their numbered message.
+        const QString refused = refusedFileText(fileName, fault.number);
+        toolkit.messageBox(
+            refused.isEmpty() ? QStringLiteral("予期せぬエラーの発生") + QString::number(fault.number) : refused,
+            Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
         toolkit.endNow();
     }
     for (int r = 0; r < TableRows; ++r) {
@@ -78,7 +84,7 @@ bool HighScoreTable::writeFile(Toolkit& toolkit, const QString& fileName)
         writer.close();
         return true;
     } catch (const FileFailure& fault) {
-        reportUnsaved(toolkit, fault.number);
+        reportUnsaved(toolkit, fileName, fault.number);
         return false;
     }
 }
