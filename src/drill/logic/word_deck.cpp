@@ -10,6 +10,8 @@
 #include "toolkit.h"
 #include "word_list.h"
 
+#include <QFileInfo>
+
 namespace kuru::drill {
 
 namespace {
@@ -50,7 +52,10 @@ bool WordDeck::load()
         return refuse(refusedUserNameText(m_settings.UserName));
     // Two copies drilling one user's set would make two sets of levels that cannot be merged.
     m_setLock = std::make_unique<LockFile>(progressLogName());
-    if (!m_setLock->tryLock(500) && m_setLock->heldByAnother())
+    const bool locked = m_setLock->tryLock(500);
+    if (!locked && m_setLock->blocked())
+        return refuse(m_setLock->blockedText());
+    if (!locked && m_setLock->heldByAnother())
         return refuse(QStringLiteral("%1さんは、ほかのクルミナさんでこの問題「%2」を学習中です。\n"
                                      "同じ問題を二か所で同時に学習すると記録が失われるため、ここでは開けません。"
                                      "あちらを終了してから選んでください。\n"
@@ -113,7 +118,7 @@ bool WordDeck::load()
     readProgressLog();
     m_data.Session = StudySession { HistoryClock::now() };
     m_data.DeckLoaded = true;
-    m_saver.start(progressLogName(), m_settings.LastIndex);
+    m_saver.start(progressLogName(), m_settings.LastIndex, m_setLock->isLocked() ? m_setLock.get() : nullptr);
 
     runStep([&] { m_cycle.NextQuestion(); });
     return true;
@@ -168,14 +173,20 @@ void WordDeck::unload()
         return;
     // Months of levels live in this file: the version from before the window opened is kept first,
     // unless a save in between already did. Whether that copy could be made does not matter here.
-    if (!m_saver.stop())
-        Backups::keep(progressLogName());
-    RecordWriter log;
-    runStep([&] { log.create(progressLogName()); });
-    for (int i = 0; i <= m_settings.LastIndex; ++i)
-        runStep([&] { log.writeRecord({ m_data.Levels[i] }); });
-    runStep([&] { log.close(); });
+    const bool backupsKept = m_saver.stop();
+    // A set that another copy took over meanwhile holds that copy's answers now: the saver kept
+    // these levels apart instead, and the learner is told where.
+    if (m_saver.mayWriteLog()) {
+        if (!backupsKept)
+            Backups::keep(progressLogName());
+        RecordWriter log;
+        runStep([&] { log.create(progressLogName()); });
+        for (int i = 0; i <= m_settings.LastIndex; ++i)
+            runStep([&] { log.writeRecord({ m_data.Levels[i] }); });
+        runStep([&] { log.close(); });
+    }
     recordHistory();
+    tellLostLock();
 
     m_settings.Achievement = m_cycle.AchievementRate();
     m_data.CurrentIndex = 0;
@@ -194,9 +205,25 @@ void WordDeck::recordHistory()
         StudyHistory::append(name, closingRecord(m_data.Session, m_data, m_settings.LastIndex, HistoryClock::now()));
         m_data.HistoryTrouble.clear();
     } catch (const FileFailure& failed) {
-        m_data.HistoryTrouble
-            = QStringLiteral("学習の記録「%1」に書き込めませんでした。(%2)").arg(name).arg(failed.number);
+        // Where new files cannot be made (only rewriting in place works), a first history cannot be started.
+        if (failed.number == failure::PermissionDenied && !QFileInfo::exists(fileSystemName(name)))
+            m_data.HistoryTrouble = QStringLiteral("作業フォルダーに新しいファイルを作れないため、学習の記録「%1」を"
+                                                   "作れませんでした。(%2)")
+                                        .arg(name)
+                                        .arg(failed.number);
+        else
+            m_data.HistoryTrouble
+                = QStringLiteral("学習の記録「%1」に書き込めませんでした。(%2)").arg(name).arg(failed.number);
+    } catch (const LockBlocked& blocked) {
+        m_data.HistoryTrouble = blocked.text;
     }
+}
+
+void WordDeck::tellLostLock()
+{
+    const QString notice = m_saver.takeLostLockNotice();
+    if (!notice.isEmpty())
+        m_toolkit.messageBox(notice, Buttons::Ok, Icon::Critical, kErrorTitle);
 }
 
 void WordDeck::ForceQuit()

@@ -49,6 +49,9 @@ public:
     bool noteLevels() { return m_saver.noteLevels(); }
     void saveTick() { m_saver.tick(); }
     ProgressSaver& saver() { return m_saver; }
+    // When a save found the set taken over by another copy: tells the learner so, and where this
+    // opening's levels were kept, once. The window runs it after a save tick, as a handler.
+    void tellLostLock();
 
     // "クルミナさんを強制終了します。", then the program ends at once.
     [[noreturn]] void ForceQuit();

@@ -315,6 +315,8 @@ void メインフォーム::MinuteTick()
 void メインフォーム::SaveTick()
 {
     m_deck.saveTick();
+    if (m_deck.saver().lockLost())
+        m_app.program.handle([this] { m_session.run([this] { m_deck.tellLostLock(); }); });
 }
 
 } // namespace kuru::drill
