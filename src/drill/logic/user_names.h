@@ -43,7 +43,8 @@ QList<UserListEntry> mergeUserList(const QList<QByteArray>& onDisk, const UserLi
 
 // The login window's save: under the list's lock file, re-reads the list, merges the changes and
 // replaces the file. False when another copy held the lock for longer than a save can wait (then
-// nothing was written). Throws FileFailure when the file cannot be read or written.
+// nothing was written). Throws FileFailure when the file cannot be read or written, and LockBlocked
+// when the lock's path is taken by a folder.
 bool saveUserListChanges(const UserListChanges& changes);
 
 } // namespace kuru::drill

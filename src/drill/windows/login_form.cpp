@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "drill_app.h"
 #include "drill_titles.h"
+#include "lock_file.h"
 #include "name_rules.h"
 #include "placement.h"
 #include "problem_list.h"
@@ -150,6 +151,9 @@ void ログイン::unload()
         m_app.toolkit.messageBox(
             QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(%1)").arg(failure.number), Buttons::Ok,
             Icon::Critical, windowTitleText());
+    } catch (const LockBlocked& blocked) {
+        // No copy can ever take such a lock: said once, not offered again and again.
+        m_app.toolkit.messageBox(blocked.text, Buttons::Ok, Icon::Critical, windowTitleText());
     }
 }
 
