@@ -3,9 +3,11 @@
 // levels are kept in a file of their own in the backup folder, and the learner is told where. A lock
 // that merely aged while nobody came is taken back without a word. Another machine's copy is played
 // by replacing the lock file as that copy does (a new file after removing the stale one).
+#include "app_case.h"
 #include "backups.h"
 #include "drill_harness.h"
 #include "lock_file.h"
+#include "main_form.h"
 #include "question_cycle_rig.h"
 #include "records.h"
 #include "test_files.h"
@@ -15,7 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace kuru;
 using namespace kuru::drill;
@@ -96,16 +101,16 @@ struct Rig : test::QuestionCycleRig {
 
 } // namespace
 
-class TestLostLock : public QObject {
+class TestLostLock : public QObject, protected test::DrillCase {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
         FileFaults::reset();
-        m_dir = std::make_unique<test::FreshWorkDir>();
+        m_work = std::make_unique<test::FreshWorkDir>();
     }
-    void cleanup() { m_dir.reset(); }
+    void cleanup() { m_work.reset(); }
 
     // Which save first finds the set taken: one between answers, or the closing one.
     void aSetTakenOverIsNeverWrittenAgain_data()
@@ -195,9 +200,42 @@ private Q_SLOTS:
         QCOMPARE(test::readBytes(QStringLiteral("backup/Taro 2.log.kept2")), last);
     }
 
+    // The drill window: its save timer's tick finds the set taken and says so at once, as a handler
+    // of the window; closing the window then neither writes the log nor says it again.
+    void theDrillWindowSaysSoAtTheSaveTick()
+    {
+        openCase();
+        test::writeShiftJis(kList, words(kLevels.size()));
+        test::writeBytes(kLog, test::levelLog(kLevels));
+        m_app->Module1.UserName = QStringLiteral("Taro");
+        m_app->Module1.SetName = QStringLiteral("Unit1");
+        m_app->Module1.SetIndex = 2;
+        m_app->Module1.TimeOption = 0;
+        m_toolkit->randomFallback = [] { return 0.0; };
+        m_app->program.handle([this] { m_app->drill.show(); });
+        メインフォーム* form = m_app->drill.get();
+        QVERIFY(form);
+        const QByteArray theirs = test::levelLog({ 1, 1, 1, 1, 1, 1, 1, 1 });
+        anotherMachineTakesTheSet(theirs);
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QTest::mouseClick(form->Command3, Qt::LeftButton); // NO: a level moves
+        QVERIFY(form->SaveTimer->isActive());
+        m_toolkit->expectMessage(lostText(), QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
+        form->SaveTick();
+        QCOMPARE(m_toolkit->pendingDialogs(), 0);
+        const QByteArray kept = test::levelLog(levelsOf(*m_app->drillData, m_app->Module1.LastIndex));
+        QCOMPARE(test::readBytes(kApart), kept);
+        QCOMPARE(test::readBytes(kLog), theirs);
+        m_app->program.handle([this] { m_app->drill.close(); });
+        QCOMPARE(test::readBytes(kLog), theirs);
+        QCOMPARE(test::readBytes(kLock), kTheirLock);
+        verifyDialogsPlayed();
+        closeCase();
+    }
+
 private:
-    std::unique_ptr<test::FreshWorkDir> m_dir;
+    std::unique_ptr<test::FreshWorkDir> m_work;
 };
 
-QTEST_GUILESS_MAIN(TestLostLock)
+QTEST_MAIN(TestLostLock)
 #include "tst_lost_lock.moc"
