@@ -3,22 +3,30 @@
 // no new file can be made, so that no lock file can be either, the progress log itself carries the
 // lock, so a second copy of the same learner and set is refused as everywhere else.
 //
+// A folder standing where a lock file goes can never be taken over by anyone: every save that
+// needs that lock says so once, naming it, instead of waiting or offering Retry for ever.
+//
 // The other account is `nobody`: forked children that give up root before they lock. Root passes
 // every permission, which is why the children must not stay root; without root (or without the
 // account) these cases cannot be played and say so.
 #include "drill_data.h"
 #include "drill_settings.h"
 #include "fake_drill_view.h"
+#include "game_settings.h"
+#include "high_scores.h"
 #include "lock_file.h"
 #include "question_cycle.h"
 #include "records.h"
 #include "scripted_toolkit.h"
+#include "study_history.h"
 #include "test_files.h"
+#include "user_names.h"
 #include "word_deck.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -258,6 +266,66 @@ private Q_SLOTS:
         QCOMPARE(test::readBytes(kLog), QByteArray("2\r\n1\r\n2\r\n"));
         QVERIFY(!test::fileExists(kLock));
         QVERIFY(::chmod(path(m_dir->path()).constData(), 0755) == 0);
+    }
+
+    void aFolderWhereTheLockGoesIsSaidOnce_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("the user list") << "users" << QStringLiteral("ログイン.txt");
+        QTest::newRow("a high-score table") << "scores" << QStringLiteral("ﾗﾝｸ0.txt");
+        QTest::newRow("a history") << "history" << QStringLiteral("太郎 2.hst");
+        QTest::newRow("the drill's set") << "drill" << kLog;
+    }
+    void aFolderWhereTheLockGoesIsSaidOnce()
+    {
+        QFETCH(QString, save);
+        QFETCH(QString, file);
+        const QString lockName = LockFile::lockFileName(file);
+        QVERIFY(QDir().mkdir(lockName));
+        if (!test::fileExists(file))
+            test::writeBytes(file, "");
+        test::writeShiftJis(kList, QStringLiteral("a,あ\r\nb,い\r\nc,う\r\n"));
+        const QByteArray before = test::readBytes(file);
+        const QString text = LockFile(file).blockedText();
+        QVERIFY(text.contains(QStringLiteral("「%1」").arg(lockName)));
+
+        QElapsedTimer clock;
+        clock.start();
+        QString said;
+        if (save == u"users") {
+            try {
+                drill::saveUserListChanges({ {}, {}, { QStringLiteral("花子") } });
+            } catch (const LockBlocked& blocked) {
+                said = blocked.text;
+            }
+        } else if (save == u"history") {
+            try {
+                drill::StudyHistory::append(file, drill::HistoryRecord {});
+            } catch (const LockBlocked& blocked) {
+                said = blocked.text;
+            }
+        } else if (save == u"scores") {
+            test::ScriptedToolkit toolkit;
+            toolkit.expectMessage(text, QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
+            jump::GameSettings settings;
+            settings.SetIndex = 0;
+            jump::HighScoreTable().Save(toolkit, settings);
+            QCOMPARE(toolkit.pendingDialogs(), 0);
+            QVERIFY2(toolkit.failure.isEmpty(), qPrintable(toolkit.failure));
+            said = text;
+        } else {
+            DeckRig copy;
+            copy.toolkit.expectMessage(text, QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
+            QVERIFY(!copy.deck.load());
+            QCOMPARE(copy.toolkit.pendingDialogs(), 0);
+            QVERIFY2(copy.toolkit.failure.isEmpty(), qPrintable(copy.toolkit.failure));
+            said = text;
+        }
+        QCOMPARE(said, text);
+        QVERIFY(clock.elapsed() < LockFile::SaveWaitMs); // refused at once, not waited on
+        QCOMPARE(test::readBytes(file), before);
+        QVERIFY(QFileInfo(lockName).isDir());
     }
 
 private:
