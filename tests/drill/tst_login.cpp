@@ -551,6 +551,9 @@ private Q_SLOTS:
             QSKIP("a link of another account needs lchown, which only root may do here");
         open();
         QCOMPARE(entries(), QStringList { QStringLiteral("Taro") });
+        // A registration, so that the refused save would lose something and must be said.
+        m_toolkit->expectInput(kAddPrompt, kAddTitle, QStringLiteral("花子"));
+        click("Command1");
         m_toolkit->expectMessage(QStringLiteral("ユーザー一覧を保存できませんでした。")
                 + refusedFileText(kUserList, failure::PathFileAccess),
             QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);

@@ -73,6 +73,31 @@ QString Backups::copyName(const QString& fileName, int generation)
     return folderName() + u'/' + fileName + u'.' + QString::number(generation);
 }
 
+QString Backups::apartName(const QString& fileName)
+{
+    // Short: the longest log name leaves a dozen bytes of a file name free.
+    for (int n = 1;; ++n) {
+        const QString name = folderName() + u'/' + fileName + QStringLiteral(".kept") + QString::number(n);
+        if (!QFileInfo::exists(fileSystemName(name)) && !QFileInfo(fileSystemName(name)).isSymLink())
+            return name;
+    }
+}
+
+bool Backups::keepApart(const QString& apartName, const QByteArray& content) noexcept
+{
+    try {
+        const QFileInfo folder(folderName());
+        if (folder.isSymLink() || (folder.exists() && !folder.isDir()))
+            return false;
+        if (!folder.exists() && !QDir::current().mkdir(folderName()))
+            return false;
+        FileReplacement copy;
+        return copy.begin(fileSystemName(apartName), false) == 0 && copy.commit(content) == 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool Backups::keep(const QString& fileName) noexcept
 {
     try {

@@ -4,17 +4,40 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
-class QLockFile;
+#include <sys/types.h>
+
 class QTimer;
 
 namespace kuru {
 
-// "<file>.lock" beside the file it guards, over QLockFile. Works for copies on one machine and on
-// machines sharing a network folder: a lock whose holder is gone is taken over, so a copy that was
-// killed never blocks the next start. On the holder's own machine a lock of a process that is no
-// longer running is stale at once; from anywhere, a lock file untouched for StaleMs is stale, so a
-// holder that keeps its lock longer than a save refreshes it every RefreshMs (keepFresh).
+// Thrown by a save whose lock path is not a plain file (LockFile::blocked()): the message names it.
+struct LockBlocked {
+    QString text;
+};
+
+// "<file>.lock" beside the file it guards. Works for copies on one machine and on machines sharing a
+// network folder: a lock whose holder is gone is taken over, so a copy that was killed never blocks
+// the next start. The file says who holds it in the lines Qt's QLockFile writes (process id, program,
+// host name, machine id, boot id), so older copies and this one understand each other's locks.
+//
+// When a lock is stale: on the holder's own machine, when its process is no longer running (a live
+// holder keeps it however long it is silent, a stopped one too); from another machine, or when the
+// file cannot be read, when it was left untouched for longer than the stale time. A holder that keeps
+// its lock longer than a save therefore refreshes it (keepFresh), and one that was stopped or
+// suspended for longer than the stale time may find it taken by a copy on another machine: confirm()
+// says so before it saves, and from then on the other copy's lock is never touched.
+//
+// Lock files are made readable and writable for every account (0666), as the folder's data files
+// are shared, so an account can take over a stale lock another account left. A lock path that is a
+// folder (or anything but a plain file) cannot be taken over at all and is reported, never waited on.
+//
+// Where no lock file can be made (a folder where new files cannot be created while its files can be
+// rewritten), the guarded file itself carries the lock: an open-file record lock (fcntl), which the
+// kernel, and network file systems that support record locks, keep between processes and machines.
+//
+// One object may be used from two threads (the refresh timer and a saving thread).
 class LockFile {
 public:
     static constexpr int StaleMs = 30000;
@@ -23,7 +46,8 @@ public:
     // How long taking a set to drill waits: long enough for a copy that is just closing it.
     static constexpr int OpenWaitMs = 500;
 
-    explicit LockFile(const QString& guardedFile);
+    // staleMs other than StaleMs is for tests, which cannot wait half a minute.
+    explicit LockFile(const QString& guardedFile, int staleMs = StaleMs);
     ~LockFile(); // unlocks
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
@@ -31,24 +55,62 @@ public:
     static QString lockFileName(const QString& guardedFile);
 
     // Takes the lock, waiting at most timeoutMs for a live holder; false when it is still held
-    // then (or the folder refuses the lock file).
+    // then, when the lock path is not a plain file (blocked()), or when neither a lock file nor a
+    // record lock on the guarded file could be made.
     bool tryLock(int timeoutMs);
-    // After a failed tryLock: true when a live holder has it, false when no lock file could be
-    // made at all (a folder that is read-only while its files are writable), where going on
-    // without the lock beats losing the work.
+    // After a failed tryLock: true when a live holder has it, false when no lock could be made at
+    // all (a read-only folder whose guarded file does not exist or cannot be opened for writing),
+    // where going on without the lock beats losing the work.
     bool heldByAnother() const;
+    // After a failed tryLock: the lock path is a folder or another thing that is not a plain file,
+    // which no copy can ever take; blockedText() is the message that names it.
+    bool blocked() const;
+    QString blockedText() const;
+    // Removes the lock file, but only while it is still this holder's own.
     void unlock();
     bool isLocked() const;
+    // Whether the lock is a record lock on the guarded file rather than a lock file.
+    bool onGuardedFile() const;
 
-    // Touches the lock file so that it does not look stale while it is held. Does nothing when the
-    // lock is not held or the file is no longer ours (another copy judged it stale meanwhile).
+    enum class Check {
+        Held, // still this holder's (refreshed now), or taken back because nobody else took it
+        Lost, // another copy took it over: it is left alone from now on, unlock() included
+        NotHeld, // there was no lock to check
+    };
+    // Before a save under a long-held lock: whether the lock is still this holder's.
+    Check confirm();
+    bool lost() const;
+
+    // Touches the lock file so that it does not look stale while it is held. Only this holder's own
+    // file is touched: a file another copy made in its place meanwhile is left alone.
     void refresh();
-    // Refreshes the lock from the event loop for as long as it is held.
+    // Refreshes the lock from the event loop every RefreshMs for as long as it is held.
     void keepFresh();
+    // The timer keepFresh() started, so tests can run its tick without waiting; null before.
+    QTimer* refreshTimer() const { return m_timer.get(); }
 
 private:
+    enum class Attempt { Taken, Held, Blocked, NoLock };
+    enum class Mode { None, LockFile, RecordLock };
+    Attempt attempt();
+    Attempt attemptRecordLock();
+    bool createLockFile(int* createErrno);
+    bool isStale(const QByteArray& path) const;
+    bool removeStale();
+    bool stillOurs() const;
+    void release(bool removeFile);
+
+    QString m_guarded;
     QString m_name;
-    std::unique_ptr<QLockFile> m_lock;
+    QByteArray m_path; // the lock file's name as the file system takes it
+    int m_staleMs;
+    mutable std::mutex m_mutex;
+    Mode m_mode = Mode::None;
+    int m_fd = -1; // the lock file, or the guarded file carrying the record lock
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    Attempt m_last = Attempt::NoLock;
+    bool m_lost = false;
     std::unique_ptr<QTimer> m_timer;
 };
 

@@ -14,11 +14,18 @@ DrillSession::DrillSession(DrillData& data, Toolkit& toolkit, DrillSessionView& 
 {
 }
 
-void DrillSession::startSaving(const QString& logName, int lastIndex)
+void DrillSession::startSaving(const QString& logName, int lastIndex, LockFile* lock)
 {
     // A first question that ended the drill at once has closed the window already.
     if (!m_unloaded)
-        m_saver.start(logName, lastIndex);
+        m_saver.start(logName, lastIndex, lock);
+}
+
+void DrillSession::tellLostLock()
+{
+    const QString notice = m_saver.takeLostLockNotice();
+    if (!notice.isEmpty())
+        m_toolkit.messageBox(notice, Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
 }
 
 bool DrillSession::unload()

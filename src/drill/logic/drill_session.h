@@ -10,6 +10,7 @@
 #include <functional>
 
 namespace kuru {
+class LockFile;
 class Toolkit;
 }
 
@@ -63,9 +64,13 @@ public:
 
     // The deck has loaded the levels of `logName` (words 0..lastIndex): from here every handler
     // that changes a level schedules a save. Nothing happens once the window has gone.
-    void startSaving(const QString& logName, int lastIndex);
+    // `lock`, when given, is the set's lock, which every save makes sure is still this copy's.
+    void startSaving(const QString& logName, int lastIndex, LockFile* lock = nullptr);
     // SaveTimer's tick: the changed levels go to the saver's thread.
     void saveTick() { m_saver.tick(); }
+    // When a save found the set taken over by another copy: tells the learner so, and where this
+    // opening's levels were kept, once. The window runs it as a handler after a save tick or its close.
+    void tellLostLock();
     // The in-between saves, for tests and benchmarks that wait for them.
     ProgressSaver& saver() { return m_saver; }
 
@@ -73,6 +78,9 @@ public:
     // in between stop (one being written is waited for) before the closing save. True when one of
     // them already kept the version from before the opening among the backups.
     bool unload();
+    // After unload(): false when the set was taken over by another copy, so the closing save must not
+    // write the log (the levels were kept apart instead).
+    bool mayWriteLog() { return m_saver.mayWriteLog(); }
     bool unloaded() const { return m_unloaded; }
     // After a dialog of a handler has closed: false when the study time ran out meanwhile or the
     // window has gone, so the handler is to leave what the dialog chose alone.

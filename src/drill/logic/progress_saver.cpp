@@ -1,6 +1,7 @@
 #include "progress_saver.h"
 
 #include "backups.h"
+#include "lock_file.h"
 #include "records.h"
 
 #include <algorithm>
@@ -17,15 +18,20 @@ ProgressSaver::~ProgressSaver()
     stop();
 }
 
-void ProgressSaver::start(const QString& fileName, int lastIndex)
+void ProgressSaver::start(const QString& fileName, int lastIndex, LockFile* setLock)
 {
     stop();
+    m_lock = setLock;
     m_fileName = fileName;
     m_lastIndex = std::clamp(lastIndex, -1, DrillData::DeckSize - 1);
     m_handed = present();
     std::lock_guard lock(m_mutex);
     m_backupsKept = false;
     m_failed = false;
+    m_apartName.clear();
+    m_lockLost = false;
+    m_apartKept = false;
+    m_noticeDue = false;
     m_active = true;
 }
 
@@ -49,6 +55,9 @@ void ProgressSaver::tick()
     if (!noteLevels())
         return;
     m_handed = present();
+    // Checked here as well as on the writing thread, so the learner hears of a lost set at once.
+    if (!logStillOurs(m_handed))
+        return;
     std::lock_guard lock(m_mutex);
     // A save still waiting for the thread is simply replaced: only the newest levels matter.
     m_job = m_handed;
@@ -110,29 +119,93 @@ void ProgressSaver::writeLoop()
         // before the first save of this opening replaces it.
         if (keepBackup)
             Backups::keep(m_fileName);
-        const bool written = write(levels);
+        const Written written = write(levels);
         lock.lock();
         m_busy = false;
-        m_failed = !written;
-        m_written += written ? 1 : 0;
+        m_failed = written == Written::Failed;
+        m_written += written == Written::Log ? 1 : 0;
         m_idle.notify_all();
     }
     m_idle.notify_all();
 }
 
-bool ProgressSaver::write(const Levels& levels)
+ProgressSaver::Written ProgressSaver::write(const Levels& levels)
 {
+    if (!logStillOurs(levels))
+        return Written::Apart;
     try {
         RecordWriter log;
         log.create(m_fileName);
         for (qint16 level : levels)
             log.writeRecord({ level });
         log.close();
-        return true;
+        return Written::Log;
     } catch (const FileFailure&) {
         // No dialog here: the next change tries again, and the closing save reports a fault that lasts.
-        return false;
+        return Written::Failed;
     }
+}
+
+bool ProgressSaver::mayWriteLog()
+{
+    return logStillOurs(present());
+}
+
+bool ProgressSaver::logStillOurs(const Levels& levels)
+{
+    if (!m_lock || m_lock->confirm() != LockFile::Check::Lost)
+        return true;
+    keepApart(levels);
+    return false;
+}
+
+void ProgressSaver::keepApart(const Levels& levels)
+{
+    std::lock_guard apart(m_apartMutex);
+    QString name;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_apartName.isEmpty()) {
+            m_apartName = Backups::apartName(m_fileName);
+            m_noticeDue = true;
+        }
+        m_lockLost = true;
+        name = m_apartName;
+    }
+    // The same lines as the log, so the file can be copied back over it as it is.
+    QByteArray content;
+    for (qint16 level : levels)
+        content += QByteArray::number(level) + "\r\n";
+    const bool kept = Backups::keepApart(name, content);
+    std::lock_guard lock(m_mutex);
+    m_apartKept = kept;
+}
+
+QString ProgressSaver::takeLostLockNotice()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_noticeDue)
+        return {};
+    m_noticeDue = false;
+    const QString opened
+        = QStringLiteral("学習中に、この問題の学習の記録「%1」がほかのクルミナさん（別のパソコンなど）で"
+                         "開かれました。\nあちらの答えを消さないように、ここからは「%1」に保存しません。")
+              .arg(m_fileName);
+    if (m_apartKept)
+        return opened + QStringLiteral("\nこの回の答えは「%1」に残しました。").arg(m_apartName);
+    return opened + QStringLiteral("\nこの回の答えを「%1」に残すこともできませんでした。").arg(m_apartName);
+}
+
+bool ProgressSaver::lockLost() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lockLost;
+}
+
+QString ProgressSaver::keptApartName() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_apartName;
 }
 
 } // namespace kuru::drill

@@ -11,6 +11,10 @@
 #include <thread>
 #include <vector>
 
+namespace kuru {
+class LockFile;
+}
+
 namespace kuru::drill {
 
 // Puts every changed level into the progress log within about a second, so a crash, kill -9 or a
@@ -21,6 +25,12 @@ namespace kuru::drill {
 // failed save is tried again at the next change, and the closing save reports failures), or
 // rotate the backups more than once per opening (they keep the versions from before the window
 // opened).
+//
+// Every save first makes sure that the set's lock is still this copy's. A copy stopped or suspended
+// for longer than the lock's stale time may find that a copy on another machine took the set over
+// meanwhile: then the log is never written again by this copy (it holds the other copy's answers
+// now), this opening's levels go to a file of their own in the backup folder instead, and
+// takeLostLockNotice() gives the learner's message once.
 class ProgressSaver {
 public:
     // One save per half second at most, so an answer is on the disk well within a second.
@@ -32,8 +42,9 @@ public:
     ProgressSaver(const ProgressSaver&) = delete;
     ProgressSaver& operator=(const ProgressSaver&) = delete;
 
-    // The window loaded: levels 0..lastIndex are what the log `fileName` now holds.
-    void start(const QString& fileName, int lastIndex);
+    // The window loaded: levels 0..lastIndex are what the log `fileName` now holds; `lock`, when
+    // given, is the set's lock held from the load to the unload.
+    void start(const QString& fileName, int lastIndex, LockFile* lock = nullptr);
     // After every handler: true when a level differs from the last save handed on (or that save
     // failed), so the window's save timer should run. One comparison of the levels.
     bool noteLevels();
@@ -43,6 +54,14 @@ public:
     // two never race; no save follows until the next start(). True when an in-between save
     // already kept the version from before the opening among the backups.
     bool stop();
+    // The closing save's check, after stop(): true when the log may be written; false when the lock
+    // is another copy's, and then the present levels were kept apart instead.
+    bool mayWriteLog();
+
+    // After the lock was found another copy's: the message for the learner, once; empty otherwise.
+    QString takeLostLockNotice();
+    bool lockLost() const;
+    QString keptApartName() const; // "backup/<log>.kept<n>", empty while the lock holds
 
     // Blocks until the writing thread has nothing left to do (tests and benchmarks).
     void waitIdle();
@@ -52,10 +71,15 @@ public:
 private:
     using Levels = std::vector<qint16>;
     void writeLoop();
-    bool write(const Levels& levels);
+    enum class Written { Failed, Log, Apart };
+    Written write(const Levels& levels);
+    // Before a save: true when the log is still this copy's to write; otherwise keeps the levels apart.
+    bool logStillOurs(const Levels& levels);
+    void keepApart(const Levels& levels);
     Levels present() const;
 
     const DrillData::LevelColumn& m_levels;
+    LockFile* m_lock = nullptr;
     QString m_fileName;
     int m_lastIndex = -1;
     bool m_active = false;
@@ -71,6 +95,13 @@ private:
     bool m_failed = false;
     int m_written = 0;
     std::thread m_thread;
+
+    // Both threads may find the lock lost; the kept-apart file is written by one at a time.
+    std::mutex m_apartMutex;
+    QString m_apartName; // under m_mutex
+    bool m_lockLost = false; // under m_mutex
+    bool m_apartKept = false; // under m_mutex: the last levels kept apart reached the disk
+    bool m_noticeDue = false; // under m_mutex
 };
 
 } // namespace kuru::drill

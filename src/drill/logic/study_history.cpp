@@ -164,8 +164,11 @@ void StudyHistory::append(const QString& fileName, const HistoryRecord& record)
         throw FileFailure { failure::BadFileName };
     // The same lock as every other shared file, so a holder on another machine is judged the same way.
     LockFile lock(fileName);
-    if (!lock.tryLock(LockFile::SaveWaitMs))
+    if (!lock.tryLock(LockFile::SaveWaitMs)) {
+        if (lock.blocked())
+            throw LockBlocked { lock.blockedText() };
         throw FileFailure { lock.heldByAnother() ? failure::DiskNotReady : failure::PermissionDenied };
+    }
     const HistoryRead old = read(fileName);
     // Replacing a history that could not be read would lose it; the new record is given up instead.
     if (!old.trouble.isEmpty())

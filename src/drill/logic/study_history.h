@@ -72,7 +72,7 @@ public:
     static HistoryRead read(const QString& fileName);
     // The old records and the new one, written whole through the atomic replace under a lock file,
     // so a second copy of the program cannot lose a record. A history that exists but cannot be read
-    // is left as it is. Throws FileFailure.
+    // is left as it is. Throws FileFailure, or LockBlocked when a folder stands in its lock's place.
     static void append(const QString& fileName, const HistoryRecord& record);
 
     // One line of the file, or false for a damaged line.

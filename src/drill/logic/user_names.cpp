@@ -81,8 +81,12 @@ bool saveUserListChanges(const UserListChanges& changes)
 {
     const QString fileName = QString::fromUtf8(kUserListFile);
     LockFile lock(fileName);
-    if (!lock.tryLock(LockFile::SaveWaitMs) && lock.heldByAnother())
-        return false;
+    if (!lock.tryLock(LockFile::SaveWaitMs)) {
+        if (lock.blocked())
+            throw LockBlocked { lock.blockedText() };
+        if (lock.heldByAnother())
+            return false;
+    }
     QList<QByteArray> onDisk;
     try {
         onDisk = readUserList().bytes;

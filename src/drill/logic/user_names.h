@@ -44,7 +44,8 @@ QList<UserListEntry> mergeUserList(const QList<QByteArray>& onDisk, const UserLi
 // The login window's save: under the list's lock file, re-reads the list, merges the changes and
 // replaces the file. False when another copy held the lock for longer than a save can wait (then
 // nothing was written). Throws FileFailure when the file cannot be read or written, except when
-// the file already holds the merged list record for record: then nothing is lost.
+// the file already holds the merged list record for record: then nothing is lost. LockBlocked
+// when the lock's path is taken by a folder.
 bool saveUserListChanges(const UserListChanges& changes);
 
 } // namespace kuru::drill

@@ -12,6 +12,8 @@
 #include "toolkit.h"
 #include "word_list.h"
 
+#include <QFileInfo>
+
 namespace kuru::drill {
 
 namespace {
@@ -51,7 +53,10 @@ bool WordDeck::load()
         return refuse(refusedUserNameText(m_settings.UserName));
     // Two copies drilling one user's set would make two sets of levels that cannot be merged.
     m_setLock = std::make_unique<LockFile>(progressLogName());
-    if (!m_setLock->tryLock(LockFile::OpenWaitMs) && m_setLock->heldByAnother())
+    const bool locked = m_setLock->tryLock(LockFile::OpenWaitMs);
+    if (!locked && m_setLock->blocked())
+        return refuse(m_setLock->blockedText());
+    if (!locked && m_setLock->heldByAnother())
         return refuse(QStringLiteral("%1さんは、ほかのクルミナさんでこの問題「%2」を学習中です。\n"
                                      "同じ問題を二か所で同時に学習すると記録が失われるため、ここでは開けません。"
                                      "あちらを終了してから選んでください。\n"
@@ -172,19 +177,23 @@ void WordDeck::createProgressLog()
     }
 }
 
-void WordDeck::unload(bool backupKept)
+void WordDeck::unload(bool backupKept, bool mayWriteLog)
 {
     if (!m_data.DeckLoaded)
         return;
     // Months of levels live in this file: the version from before the window opened is kept first,
     // unless a save in between already did. Whether that copy could be made does not matter here.
-    if (!backupKept)
-        Backups::keep(progressLogName());
-    RecordWriter log;
-    runStep([&] { log.create(progressLogName()); });
-    for (int i = 0; i <= m_settings.LastIndex; ++i)
-        runStep([&] { log.writeRecord({ m_data.Levels[i] }); });
-    runStep([&] { log.close(); });
+    // A set that another copy took over meanwhile holds that copy's answers now: the saver kept
+    // these levels apart instead, and the learner is told where.
+    if (mayWriteLog) {
+        if (!backupKept)
+            Backups::keep(progressLogName());
+        RecordWriter log;
+        runStep([&] { log.create(progressLogName()); });
+        for (int i = 0; i <= m_settings.LastIndex; ++i)
+            runStep([&] { log.writeRecord({ m_data.Levels[i] }); });
+        runStep([&] { log.close(); });
+    }
     recordHistory();
 
     m_settings.Achievement = m_cycle.AchievementRate();
@@ -205,9 +214,23 @@ void WordDeck::recordHistory()
         m_data.HistoryTrouble.clear();
     } catch (const FileFailure& failed) {
         const QString refused = refusedFileText(name, failed.number);
-        m_data.HistoryTrouble = QStringLiteral("学習の記録「%1」に書き込めませんでした。").arg(name)
-            + (refused.isEmpty() ? QStringLiteral("(%1)").arg(failed.number) : refused);
+        // Where new files cannot be made (only rewriting in place works), a first history cannot be started.
+        if (refused.isEmpty() && failed.number == failure::PermissionDenied && !QFileInfo::exists(fileSystemName(name)))
+            m_data.HistoryTrouble = QStringLiteral("作業フォルダーに新しいファイルを作れないため、学習の記録「%1」を"
+                                                   "作れませんでした。(%2)")
+                                        .arg(name)
+                                        .arg(failed.number);
+        else
+            m_data.HistoryTrouble = QStringLiteral("学習の記録「%1」に書き込めませんでした。").arg(name)
+                + (refused.isEmpty() ? QStringLiteral("(%1)").arg(failed.number) : refused);
+    } catch (const LockBlocked& blocked) {
+        m_data.HistoryTrouble = blocked.text;
     }
+}
+
+LockFile* WordDeck::setLock() const
+{
+    return m_setLock && m_setLock->isLocked() ? m_setLock.get() : nullptr;
 }
 
 void WordDeck::ForceQuit()

@@ -42,7 +42,10 @@ public:
     // clears CurrentIndex, Answered, LastIndex and Excluded, and appends one record to the history.
     // Does nothing after a refused load. The saves in between must have stopped (DrillSession::
     // unload); `backupKept` says that one of them kept the version from before the opening already.
-    void unload(bool backupKept = false);
+    // `mayWriteLog` false: the set was taken over by another copy, whose answers the log holds now.
+    void unload(bool backupKept = false, bool mayWriteLog = true);
+    // The set's lock while the deck is loaded and holds it; the saves in between check it.
+    LockFile* setLock() const;
 
     // "クルミナさんを強制終了します。", then the program ends at once.
     [[noreturn]] void ForceQuit();

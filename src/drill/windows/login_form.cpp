@@ -4,6 +4,7 @@
 #include "drill_app.h"
 #include "drill_titles.h"
 #include "list_clicks.h"
+#include "lock_file.h"
 #include "name_rules.h"
 #include "placement.h"
 #include "problem_list.h"
@@ -169,6 +170,9 @@ void ログイン::unload()
                 ? QStringLiteral("ユーザー一覧（ログイン.txt）を保存できませんでした。(%1)").arg(failure.number)
                 : QStringLiteral("ユーザー一覧を保存できませんでした。") + refused,
             Buttons::Ok, Icon::Critical, windowTitleText());
+    } catch (const LockBlocked& blocked) {
+        // No copy can ever take such a lock: said once, not offered again and again.
+        m_app.toolkit.messageBox(blocked.text, Buttons::Ok, Icon::Critical, windowTitleText());
     }
 }
 

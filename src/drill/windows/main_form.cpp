@@ -61,7 +61,7 @@ void メインフォーム::load()
     run([this] {
         m_loadRefused = !m_deck.load();
         if (!m_loadRefused)
-            m_session.startSaving(m_deck.progressLogName(), m_app.Module1.LastIndex);
+            m_session.startSaving(m_deck.progressLogName(), m_app.Module1.LastIndex, m_deck.setLock());
     });
 }
 
@@ -69,8 +69,10 @@ void メインフォーム::unload()
 {
     const bool backupKept = m_session.unload();
     Timer1->stop();
-    if (!m_loadRefused)
-        m_deck.unload(backupKept);
+    if (!m_loadRefused) {
+        m_deck.unload(backupKept, m_session.mayWriteLog());
+        m_session.tellLostLock();
+    }
     // An open history window takes in the record this close has just written.
     m_app.refreshHistory();
 }
@@ -319,6 +321,14 @@ void メインフォーム::ChangeSet()
 void メインフォーム::MinuteTick()
 {
     m_app.program.handle([this] { m_session.MinuteTick(); });
+}
+
+void メインフォーム::saveTick()
+{
+    m_session.saveTick();
+    // Told at once, as a handler of the window: the learner may answer on for a long while.
+    if (m_session.saver().lockLost())
+        run([this] { m_session.tellLostLock(); });
 }
 
 } // namespace kuru::drill

@@ -46,7 +46,7 @@ public:
     void MinuteTick();
     void ToolbarDispatch(int index);
     // SaveTimer's tick: the changed levels go to the progress log (DrillSession::saveTick).
-    void saveTick() { m_session.saveTick(); }
+    void saveTick();
     ProgressSaver& progressSaver() { return m_session.saver(); }
     // Runs one command of the drill window's command table, as its menu item or button does.
     void execute(DrillCommand command);

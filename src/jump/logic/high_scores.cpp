@@ -161,6 +161,11 @@ void HighScoreTable::Save(Toolkit& toolkit, const GameSettings& settings)
             != Answer::Retry)
             return;
     }
+    // A folder in the lock's place is never given up by anyone: said once instead of asked again.
+    if (lock.blocked()) {
+        toolkit.messageBox(lock.blockedText(), Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
+        return;
+    }
     mergeFromDisk(fileName);
     if (!writeFile(toolkit, fileName))
         return;
