@@ -94,12 +94,12 @@ int reserveSpace(int fd, qsizetype size)
     return error;
 }
 
-int closeFile(int* fd)
+// Called only once the content is synced, so a failing close has nothing left to report (and
+// after EINTR the descriptor is gone on Linux all the same).
+void closeFile(int* fd)
 {
-    const int result = sys().close(*fd);
+    (void)sys().close(*fd);
     *fd = -1;
-    // After EINTR the descriptor is gone on Linux; the data was synced before.
-    return result == 0 || errno == EINTR ? 0 : errno;
 }
 
 void syncFolder(const QByteArray& folder)
@@ -225,18 +225,25 @@ int FileReplacement::prepare(const QByteArray& content)
 {
     if (m_fd < 0 || m_prepared)
         return EBADF;
-    int error = m_inPlace ? rewriteInPlace(content) : writeAll(m_fd, content, false);
-    if (!error && !m_inPlace)
+    if (m_inPlace) {
+        const int error = rewriteInPlace(content);
+        closeFile(&m_fd);
+        if (error) {
+            abandon();
+            return error;
+        }
+        m_prepared = true;
+        return 0;
+    }
+    int error = writeAll(m_fd, content, false);
+    if (!error)
         error = syncFile(m_fd);
-    const int closed = closeFile(&m_fd);
-    // A rewrite in place is synced and done by now, so a failing close takes nothing back; a
-    // temporary file that fails to close is not trusted and is dropped.
-    if (!error && !m_inPlace)
-        error = closed;
     if (error) {
         abandon();
         return error;
     }
+    // The descriptor, and with it the lock that keeps another copy's start-up clean-up away,
+    // stays open until the rename; once the file is synced its close has nothing left to report.
     m_prepared = true;
     return 0;
 }
@@ -256,6 +263,7 @@ int FileReplacement::install()
     }
     m_temp.clear();
     m_prepared = false;
+    closeFile(&m_fd);
     syncFolder(folderOf(m_target));
     return 0;
 }

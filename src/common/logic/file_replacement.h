@@ -8,8 +8,8 @@ namespace kuru {
 
 // Replaces one file with new content so that every failure of the kernel (a full disk, a file-size
 // limit, an I/O error, a read-only mount) leaves the old file whole and no temporary file behind.
-// The new content goes to a temporary file ".<name>.<random>.tmp" beside the target, locked while
-// it is written, is synced, and renamed over it: a crash at any moment leaves the old file or the
+// The new content goes to a temporary file ".<name>.<random>.tmp" beside the target, locked from
+// its creation to the rename, is synced, and renamed over it: a crash at any moment leaves the old file or the
 // new one, and at worst that temporary file, which LeftoverFiles removes at the next start.
 // The rename is the moment of success: a sync of the folder that fails after it is no failure,
 // as the new file is then in place and a Retry could do nothing more.
@@ -29,7 +29,7 @@ public:
 
     // Creates the temporary file, or opens the file itself for the in-place rewrite unless that is refused.
     int begin(const QString& path, bool allowInPlace = true);
-    int prepare(const QByteArray& content); // writes, syncs and closes the temporary file
+    int prepare(const QByteArray& content); // writes and syncs the temporary file
     int install(); // renames it over the target and syncs the folder
     int commit(const QByteArray& content); // prepare, then install
     void abandon();
