@@ -1,6 +1,7 @@
 // Both programs' command line, run as a terminal user runs them: no display, no Qt platform chosen.
 // --help and --version answer without one; anything else ends with one line and a status, never an abort.
 #include "command_line.h"
+#include "skip.h"
 #include "version.h"
 
 #include <QDateTime>
@@ -231,7 +232,7 @@ void CommandLineTest::versionThatCannotBeWritten_data()
 void CommandLineTest::versionThatCannotBeWritten()
 {
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-        QSKIP("no /dev/full here");
+        KURU_SKIP("no /dev/full here");
     QFETCH(QString, binary);
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
