@@ -154,6 +154,7 @@ void TestSystemCalls::everyCallFailsOnce()
     test::FailingSystemCalls calls;
     calls.limitTransfers(kTransfer);
     calls.denyNewFiles(mode == Mode::InPlace);
+    calls.answerSyncsAtOnce(true); // the disk's own syncs are for the kernel fault and crash tests
 
     bool reached = true;
     for (int nth = 1; reached; ++nth) {

@@ -20,6 +20,7 @@ struct State {
     int error = 0;
     bool denyNewFiles = false;
     size_t limit = 0;
+    bool syncsAtOnce = false;
     FailingSystemCalls* owner = nullptr;
 };
 
@@ -64,7 +65,11 @@ const SystemCalls kFailing {
         return fails(Call::Pread) ? -1 : libcSystemCalls().pread(fd, data, bounded(size), offset);
     },
     [](int fd, struct stat* status) { return fails(Call::Fstat) ? -1 : libcSystemCalls().fstat(fd, status); },
-    [](int fd) { return fails(Call::Fsync) ? -1 : libcSystemCalls().fsync(fd); },
+    [](int fd) {
+        if (fails(Call::Fsync))
+            return -1;
+        return g_state.syncsAtOnce ? 0 : libcSystemCalls().fsync(fd);
+    },
     [](int fd) {
         if (fails(Call::Close)) {
             // Linux frees the descriptor whatever close reports, EINTR included.
@@ -126,6 +131,7 @@ FailingSystemCalls::FailingSystemCalls()
     g_state.reached = false;
     g_state.denyNewFiles = false;
     g_state.limit = 0;
+    g_state.syncsAtOnce = false;
     for (std::atomic<int>& count : g_state.counts)
         count = 0;
     useSystemCalls(&kFailing);
@@ -172,6 +178,11 @@ void FailingSystemCalls::denyNewFiles(bool deny)
 void FailingSystemCalls::limitTransfers(size_t bytes)
 {
     g_state.limit = bytes;
+}
+
+void FailingSystemCalls::answerSyncsAtOnce(bool atOnce)
+{
+    g_state.syncsAtOnce = atOnce;
 }
 
 } // namespace kuru::test

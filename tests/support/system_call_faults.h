@@ -35,6 +35,9 @@ public:
     void denyNewFiles(bool deny);
     // Writes and reads move at most this many bytes per call (0: no bound), as the kernel may.
     void limitTransfers(size_t bytes);
+    // An fsync that is not failed answers success at once, without waiting for the disk: for runs
+    // that test what the code does with the answers, hundreds of times over.
+    void answerSyncsAtOnce(bool atOnce);
     // Called at the moment the armed failure happens, before it returns.
     std::function<void()> atFailure;
 };

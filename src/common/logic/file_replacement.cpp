@@ -94,8 +94,8 @@ int reserveSpace(int fd, qsizetype size)
     return error;
 }
 
-// Called only once the content is synced, so a failing close has nothing left to report (and
-// after EINTR the descriptor is gone on Linux all the same).
+// Called once the content is synced (or the save is given up), so a failing close has nothing
+// left to report; after EINTR the descriptor is gone on Linux all the same.
 void closeFile(int* fd)
 {
     (void)sys().close(*fd);
