@@ -1,8 +1,10 @@
 // Both programs' command line, run as a terminal user runs them: no display, no Qt platform chosen.
 // --help and --version answer without one; anything else ends with one line and a status, never an abort.
 #include "command_line.h"
+#include "skip.h"
 #include "version.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -70,6 +72,8 @@ private Q_SLOTS:
     void versionThatCannotBeWritten();
     void displayDecision_data();
     void displayDecision();
+    void startRemovesLeftovers_data();
+    void startRemovesLeftovers();
 
 private:
     // One row per program; the last column is the case's expectation.
@@ -228,7 +232,7 @@ void CommandLineTest::versionThatCannotBeWritten_data()
 void CommandLineTest::versionThatCannotBeWritten()
 {
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-        QSKIP("no /dev/full here");
+        KURU_SKIP("no /dev/full here");
     QFETCH(QString, binary);
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
@@ -270,6 +274,47 @@ void CommandLineTest::displayDecision()
         return QString();
     };
     QCOMPARE(displayAvailable(variable), available);
+}
+
+void CommandLineTest::startRemovesLeftovers_data()
+{
+    QTest::addColumn<QString>("binary");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("removed"); // 1: the program's start cleans up
+    addPrograms("start", {}, 1);
+    addPrograms("--version", { QStringLiteral("--version") }, 0);
+}
+
+// Each program, as it starts, removes the temporary files an earlier crash left in the working
+// folder and in backup/ (here: a minute and more old, nobody writing them) and nothing else; an
+// answer to the command line touches no file. The display that cannot be opened ends the start
+// right after that step.
+void CommandLineTest::startRemovesLeftovers()
+{
+    QFETCH(QString, binary);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, removed);
+    const QDir folder(m_folder->path());
+    QVERIFY(folder.mkdir(QStringLiteral("backup")));
+    const QStringList leftovers
+        = { QStringLiteral(".ログイン.txt.1x2y3z.tmp"), QStringLiteral("backup/.太郎 0.log.1.q7w8e9.tmp") };
+    const QStringList others = { QStringLiteral(".ログイン.txt"), QStringLiteral("backup/太郎 0.log.1.tmp") };
+    for (const QString& name : leftovers + others) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write("half a save"), qint64(11));
+        QVERIFY(file.flush()); // before the time is set, which a later write would move on
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":65000"));
+    const Run result = run(binary, arguments, environment, m_folder->path());
+    QCOMPARE(result.exitStatus, QProcess::NormalExit);
+    for (const QString& name : leftovers)
+        QVERIFY2(folder.exists(name) == (removed == 0), qPrintable(name));
+    for (const QString& name : others)
+        QVERIFY2(folder.exists(name), qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

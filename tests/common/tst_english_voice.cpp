@@ -1,6 +1,7 @@
 // The speech engine that says the words: which engine is chosen, and the real flite engine, which
 // must offer an English voice and take a word without an error.
 #include "english_voice.h"
+#include "skip.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -48,7 +49,7 @@ private Q_SLOTS:
         const QStringList engines = QTextToSpeech::availableEngines();
         qInfo("speech engines installed: %s", qPrintable(engines.join(QStringLiteral(", "))));
         if (!engines.contains(QStringLiteral("flite")))
-            QSKIP("the flite speech engine is not installed (Debian package qt6-speech-flite-plugin)");
+            KURU_SKIP("the flite speech engine is not installed (Debian package qt6-speech-flite-plugin)");
         QElapsedTimer loading;
         loading.start();
         EnglishVoice voice(QStringLiteral("flite"));

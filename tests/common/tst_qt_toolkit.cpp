@@ -11,9 +11,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void clipboard();
     void randomInUnitInterval();
     void helpAndFiles();
+    void startedProgramTakesFileSizeLimitsAsUsual();
 };
 
 void QtToolkitTest::messageBoxButtons_data()
@@ -288,6 +291,38 @@ void QtToolkitTest::helpAndFiles()
     QVERIFY(!toolkit.fileExists(u"folder"_qs));
     QVERIFY(!toolkit.fileExists(u"missing.exe"_qs));
     QVERIFY(!toolkit.startProgram(dir.path() + u"/missing-program"_qs));
+}
+
+// The program ignores SIGXFSZ (a size limit then fails a save instead of ending it); a program it
+// starts must not inherit that: it finds the signal at its default, while this process keeps
+// ignoring it.
+void QtToolkitTest::startedProgramTakesFileSizeLimitsAsUsual()
+{
+    test::WorkDir dir;
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before = {};
+    QCOMPARE(::sigaction(SIGXFSZ, &ignore, &before), 0);
+    auto restore = qScopeGuard([&] { ::sigaction(SIGXFSZ, &before, nullptr); });
+
+    // The started program writes the signals it ignores (the kernel's mask) where the test reads them.
+    const QString script = dir.path() + u"/report-signals"_qs;
+    test::writeBytes(script,
+        "#!/bin/sh\n"
+        "grep '^SigIgn:' /proc/$$/status > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"\n");
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QtToolkit toolkit;
+    QVERIFY(toolkit.startProgram(script));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(script + u".out"_qs), 20000);
+
+    const QByteArray line = test::readBytes(script + u".out"_qs).trimmed();
+    bool read = false;
+    const quint64 ignored = line.mid(line.indexOf(':') + 1).trimmed().toULongLong(&read, 16);
+    QVERIFY2(read, line.constData());
+    QCOMPARE(ignored & (quint64(1) << (SIGXFSZ - 1)), quint64(0));
+    struct sigaction now = {};
+    QCOMPARE(::sigaction(SIGXFSZ, nullptr, &now), 0);
+    QVERIFY(now.sa_handler == SIG_IGN);
 }
 
 QTEST_MAIN(QtToolkitTest)

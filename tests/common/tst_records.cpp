@@ -1,6 +1,7 @@
 // The record reader and writer: field rules, exact bytes on disk, numbered failures and retries.
 #include "records.h"
 #include "shared_folder.h"
+#include "system_call_faults.h"
 #include "test_files.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 using namespace kuru;
 using kuru::test::failureOf;
@@ -363,8 +365,11 @@ void RecordsTest::readOnlyFolderRewritesInPlace()
     QFETCH(QByteArray, old);
     QFETCH(int, limit);
     QFETCH(bool, saved);
+    // Root passes folder permissions, so for root the kernel's refusal of the new file is given
+    // through the system-call table, as an ordinary user meets it from the read-only folder.
+    std::optional<test::FailingSystemCalls> asOrdinaryUser;
     if (::geteuid() == 0)
-        QSKIP("root passes folder permissions; the kernel fault tests run this case as an ordinary user");
+        asOrdinaryUser.emplace().denyNewFiles(true);
     const QString home = QDir::currentPath();
     QVERIFY(QDir::current().mkdir(QStringLiteral("shared")));
     writeBytes(QStringLiteral("shared/log.txt"), old);

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QDir>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -227,18 +228,22 @@ void TestProgressSaver::failedSaveShowsNothingAndIsTriedAgain()
     QVERIFY2(rig.tk.failure.isEmpty(), qPrintable(rig.tk.failure));
 }
 
-// The closing save follows a tick at once, many times over, so that it often comes while the
-// thread is still writing: the log always ends with the closing save's levels and nothing is
-// left written aside.
+// The closing save comes while the thread is held in the middle of writing the tick's levels (its
+// records made, the file not yet replaced): the log always ends with the closing save's levels and
+// nothing is left written aside.
 void TestProgressSaver::closingSaveNeverMeetsASaveInProgress()
 {
     test::FreshWorkDir dir;
     Rig rig;
-    for (int round = 0; round < 60; ++round) {
+    QSemaphore inTheMiddle;
+    rig.saver.holdWritesUntilStop([&] { inTheMiddle.release(); });
+    for (int round = 0; round < 10; ++round) {
         QVERIFY(rig.load());
-        rig.data.Levels[1 + round % 11] = qint16(1 + round % 5);
+        const int word = 1 + round % 11;
+        rig.data.Levels[word] = qint16(rig.data.Levels[word] % 5 + 1); // a change, so the tick saves
         rig.saver.tick();
-        rig.data.Levels[2] = qint16(1 + (round + 2) % 5);
+        QVERIFY2(inTheMiddle.tryAcquire(1, 10000), "the save never reached the middle of its write");
+        rig.data.Levels[2] = qint16(rig.data.Levels[2] % 5 + 1);
         const QByteArray closing = rig.levelsNow();
         rig.unload();
         QCOMPARE(test::readBytes(kLog), closing);

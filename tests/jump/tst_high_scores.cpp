@@ -288,8 +288,9 @@ void TestHighScores::unwritableFileKeepsOldTable_data()
     QTest::addColumn<FileOp>("op");
     QTest::addColumn<int>("number");
 
-    // The reading used the first open and close, the save's fresh look at the file under its lock
-    // the second; the writing is the third of each.
+    // The reading used the first open and close, a save's fresh look at the file under its lock
+    // the second; the writing is the third of each. The file stays unwritable for the closing
+    // save as well (its look and its writing are the fourth and fifth).
     QTest::newRow("create denied") << FileOp::Open << 70;
     QTest::newRow("disk fails at the commit") << FileOp::Close << 71;
 }
@@ -302,15 +303,19 @@ void TestHighScores::unwritableFileKeepsOldTable()
     const QByteArray before = tableBytes(kFiveNames, kFiveScores);
     test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), before);
     FileFaults::failAt(op, 3, number);
+    FileFaults::failAt(op, 5, number);
     ScriptedToolkit toolkit;
     test::expectHighScoreName(toolkit, QStringLiteral("花子"));
-    toolkit.expectMessage(QStringLiteral("ハイスコアを保存できませんでした。(%1)").arg(number),
-        QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
     GameSettings settings { QStringLiteral("Unit1"), 0, 1000 };
     HighScoreTable table;
     RecordingView view;
 
+    // The save as the name is entered fails without a word; the closing reports it.
     table.Open(toolkit, settings, view);
+    QCOMPARE(toolkit.pendingDialogs(), 0);
+    QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")), before);
+    toolkit.expectMessage(QStringLiteral("ハイスコアを保存できませんでした。(%1)").arg(number),
+        QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
     table.Save(toolkit, settings);
 
     QVERIFY(!toolkit.endedAtOnce);
@@ -320,7 +325,10 @@ void TestHighScores::unwritableFileKeepsOldTable()
 
 void TestHighScores::uncreatableFileStillEntersScore()
 {
-    FileFaults::failAt(FileOp::Open, 2, 70); // the first open is the reading that finds no file
+    // The first open is the reading that finds no file, the second the creation, the fourth the
+    // save as the name is entered (after its look at the file, the third).
+    FileFaults::failAt(FileOp::Open, 2, 70);
+    FileFaults::failAt(FileOp::Open, 4, 70);
     ScriptedToolkit toolkit;
     toolkit.expectMessage(QStringLiteral("ハイスコアを保存できませんでした。(70)"), QStringLiteral("エラー"),
         Buttons::Ok, Icon::Critical, Answer::Ok);

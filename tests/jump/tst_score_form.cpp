@@ -5,6 +5,7 @@
 #include "set_select_form.h"
 #include "window_driving.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -92,6 +93,8 @@ void TestForm4::opensWithNewRowMarked()
         QCOMPARE(isRed(name), marked);
         QCOMPARE(isRed(score), marked);
     }
+    // The new row is on the disk as soon as it has its name, while the window still shows it.
+    QCOMPARE(test::readBytes(kFile), kTableWith600);
     QCOMPARE(toolkit.pendingDialogs(), 0);
     QVERIFY(!app.program.ended());
 }
@@ -119,6 +122,8 @@ void TestForm4::everyWayOutSaves()
     app.Module1 = { QStringLiteral("Unit2"), 1, 600 };
     app.program.handle([&] { app.highScores.show(); });
     QVERIFY(app.highScores.get());
+    // The entry saved the table already; the closing must write it again, changed or not.
+    QVERIFY(QFile::remove(kFile));
 
     if (way.isEmpty())
         app.highScores.get()->close();

@@ -76,8 +76,9 @@ private Q_SLOTS:
         closeCase();
     }
 
-    // Scores entered at the other copy while this table is open stay, and this one goes in
-    // among them as if it had been entered last.
+    // Scores entered at the other copy while this table is open stay. This one is on the disk
+    // from the moment its name was entered, so an equal score entered elsewhere after it goes
+    // below it; and the closing keeps them all.
     void scoresOfBothCopiesAreKept_data()
     {
         QTest::addColumn<QList<int>>("elsewhere");
@@ -85,9 +86,9 @@ private Q_SLOTS:
         QTest::newRow("one score above") << QList<int> { 800 }
                                          << QStringLiteral("\"一郎\",900\r\n\"他0\",800\r\n\"二郎\",700\r\n"
                                                            "\"花子\",600\r\n\"三郎\",500\r\n");
-        QTest::newRow("an equal score stays above") << QList<int> { 600 }
-                                                    << QStringLiteral("\"一郎\",900\r\n\"二郎\",700\r\n\"他0\",600\r\n"
-                                                                      "\"花子\",600\r\n\"三郎\",500\r\n");
+        QTest::newRow("an equal score entered later goes below")
+            << QList<int> { 600 }
+            << QStringLiteral("\"一郎\",900\r\n\"二郎\",700\r\n\"花子\",600\r\n\"他0\",600\r\n\"三郎\",500\r\n");
         QTest::newRow("pushed out meanwhile") << QList<int> { 800, 750, 650 }
                                               << QStringLiteral("\"一郎\",900\r\n\"他0\",800\r\n\"他1\",750\r\n"
                                                                 "\"二郎\",700\r\n\"他2\",650\r\n");
@@ -126,6 +127,8 @@ private Q_SLOTS:
         OtherCopy holder({ QStringLiteral("--hold"), kFile });
         QCOMPARE(holder.nextByte(), '.');
         openTable(600, QStringLiteral("花子"));
+        // The save as the name was entered met the lock and left the file alone, without a word.
+        QCOMPARE(test::readBytes(kFile), test::shiftJis(kTable));
         m_toolkit->expectMessage(QStringLiteral("ほかの飛べ!!クルミナさんがハイスコア（ﾗﾝｸ1.txt）を保存中のため、"
                                                 "保存できません。\n[再試行] でもう一度保存します。[キャンセル] では、"
                                                 "今回のハイスコアは保存されません。"),

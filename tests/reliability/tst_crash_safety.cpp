@@ -3,26 +3,39 @@
 // at random moments; every file afterwards holds exactly one complete version.
 //
 // The same executable is the child: started with "--save-loop <kind>", it saves two versions of
-// one file in turn for ever, writing one byte to stdout after each completed save.
+// one file in turn for ever, writing one byte to stdout after each completed save. Started with
+// "--stop-before-rename <file>", it saves the progress log once and stops just before the rename
+// onto <file>, its temporary file written and locked, until it is killed.
+//
+// The temporary files such kills leave are what each program's start removes, and only those.
 #include "backups.h"
 #include "child_process.h"
 #include "fake_drill_view.h"
 #include "game_settings.h"
 #include "high_scores.h"
+#include "leftover_files.h"
 #include "question_cycle.h"
 #include "records.h"
 #include "scripted_toolkit.h"
+#include "system_calls.h"
 #include "test_files.h"
 #include "user_names.h"
 #include "word_deck.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
 
 using namespace kuru;
 
@@ -102,6 +115,43 @@ struct Saver {
     }
 }
 
+// The rename onto this name waits for the kill instead of happening.
+QByteArray g_stopBefore;
+
+[[noreturn]] void stopBeforeRename(const QString& file)
+{
+    g_stopBefore = QFile::encodeName(file);
+    static SystemCalls calls = libcSystemCalls();
+    calls.rename = [](const char* from, const char* to) {
+        if (g_stopBefore == to) {
+            test::tellParent();
+            for (;;)
+                ::pause();
+        }
+        return libcSystemCalls().rename(from, to);
+    };
+    useSystemCalls(&calls);
+    Saver saver(QStringLiteral("log"));
+    saver.save(1);
+    std::_Exit(3); // the rename never came
+}
+
+// Files in the folder whose names start with a dot, as ls -A shows them.
+QStringList hiddenIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.removeIf([](const QString& name) { return !name.startsWith(u'.'); });
+    return names;
+}
+
+// Sets the file's time as if it was last written that long ago.
+bool makeOld(const QString& path, int seconds = 2 * LeftoverFiles::MinimumAgeSeconds)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite)
+        && file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime);
+}
+
 int soakKills()
 {
     // The full soak is for a developer's run; CI runs a bounded sample of the same test.
@@ -117,6 +167,7 @@ private Q_SLOTS:
     void init() { FileFaults::reset(); }
     void everyKillLeavesOneWholeVersion_data();
     void everyKillLeavesOneWholeVersion();
+    void leftoversOfKillsGoAtTheNextStart();
 };
 
 void TestCrashSafety::everyKillLeavesOneWholeVersion_data()
@@ -193,8 +244,81 @@ void TestCrashSafety::everyKillLeavesOneWholeVersion()
         endedOnSecond, caughtMidSave);
 }
 
+// Two real kills in the middle of a save leave a temporary file in backup/ (while the newest copy
+// was being made) and one beside the log. While its writer lives the file stays, however old; a
+// minute after the kill it goes; files of other names, links, folders and young files stay.
+void TestCrashSafety::leftoversOfKillsGoAtTheNextStart()
+{
+    test::WorkDir dir;
+    Saver saver(QStringLiteral("log"));
+    const QString log = saver.fileName();
+    saver.save(0);
+    const QByteArray saved = test::readBytes(log);
+    QCOMPARE(hiddenIn(dir.path()), QStringList());
+
+    QStringList leftovers;
+    for (const QString& target : { Backups::copyName(log, 1), log }) {
+        test::ChildProcess::Options options;
+        options.workingDirectory = dir.path();
+        options.keepErrors = true;
+        test::ChildProcess child({ QStringLiteral("--stop-before-rename"), target }, options);
+        QVERIFY2(child.started(), qPrintable(child.errorString()));
+        QVERIFY2(child.waitForBytes(1), qPrintable(QString::fromLocal8Bit(child.errors())));
+        const QString folder = QFileInfo(target).path();
+        QStringList written = hiddenIn(folder);
+        QCOMPARE(written.size(), 1);
+        const QString temporary = folder + u'/' + written.first();
+        QVERIFY2(LeftoverFiles::isTemporaryName(written.first()), qPrintable(temporary));
+        // The writer lives and holds its lock: even an old-looking file is not touched.
+        QVERIFY(makeOld(temporary));
+        QCOMPARE(LeftoverFiles::removeIn(dir.path()), 0);
+        QVERIFY(test::fileExists(temporary));
+        QVERIFY(child.kill());
+        QVERIFY(makeOld(temporary, 0)); // as just after the kill
+        leftovers << temporary;
+    }
+    QCOMPARE(test::readBytes(log), saved);
+
+    // Beside them: what the clean-up must leave alone, each with an old time.
+    const QStringList others
+        = { QStringLiteral(".notes.txt"), QStringLiteral("memo.tmp"), QStringLiteral(".太郎 2.log.ABC.tmp"),
+              QStringLiteral(".太郎 2.log.abc.tmp.bak"), QStringLiteral("backup/.太郎 2.log.1.tmp~") };
+    for (const QString& name : others) {
+        test::writeBytes(name, "keep");
+        QVERIFY(makeOld(name));
+    }
+    QVERIFY(QDir::current().mkdir(QStringLiteral(".ﾗﾝｸ0.txt.q1.tmp"))); // a folder of the pattern
+    QVERIFY(QFile::link(log, QStringLiteral(".ﾗﾝｸ0.txt.q2.tmp"))); // a link of the pattern, to the log
+    for (const char* name : { ".ﾗﾝｸ0.txt.q1.tmp", ".ﾗﾝｸ0.txt.q2.tmp" }) {
+        const timespec old[2] = { { ::time(nullptr) - 600, 0 }, { ::time(nullptr) - 600, 0 } };
+        QCOMPARE(::utimensat(AT_FDCWD, name, old, AT_SYMLINK_NOFOLLOW), 0);
+    }
+    test::writeBytes(QStringLiteral(".ﾗﾝｸ0.txt.q3.tmp"), "being written"); // young: a save may be at it
+    QStringList keptHere = { QStringLiteral(".notes.txt"), QStringLiteral(".太郎 2.log.ABC.tmp"),
+        QStringLiteral(".太郎 2.log.abc.tmp.bak"), QStringLiteral(".ﾗﾝｸ0.txt.q1.tmp"),
+        QStringLiteral(".ﾗﾝｸ0.txt.q2.tmp"), QStringLiteral(".ﾗﾝｸ0.txt.q3.tmp") };
+    keptHere.sort();
+
+    // Just after the kills the leftovers are young, as a save's own file would be: they stay.
+    QCOMPARE(LeftoverFiles::removeIn(dir.path()), 0);
+    for (const QString& leftover : leftovers)
+        QVERIFY(makeOld(leftover));
+    QCOMPARE(LeftoverFiles::removeIn(dir.path()), leftovers.size());
+    for (const QString& leftover : leftovers)
+        QVERIFY2(!test::fileExists(leftover), qPrintable(leftover));
+    QStringList left = hiddenIn(dir.path());
+    left.sort();
+    QCOMPARE(left, keptHere);
+    QCOMPARE(hiddenIn(Backups::folderName()), QStringList { QStringLiteral(".太郎 2.log.1.tmp~") });
+    for (const QString& name : others)
+        QCOMPARE(test::readBytes(name), QByteArray("keep"));
+    QCOMPARE(test::readBytes(log), saved);
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--stop-before-rename") == 0)
+        stopBeforeRename(QString::fromUtf8(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], "--save-loop") == 0)
         saveLoop(QString::fromUtf8(argv[2]));
     QCoreApplication app(argc, argv);

@@ -367,15 +367,24 @@ public:
     {
         Expectation after = clean();
         const QByteArray before = m_existing ? kOldScores : QByteArray();
-        // Steps: the read (open 1, reads 1-10); when the file is missing, its creation (open 2,
-        // writes 1-5, close 1) and the read again (open 3); then the save: a fresh read under the
-        // file's lock (the next open, reads 11-20, its close), then the writing (open, writes, close).
-        const int rereadOpen = m_existing ? 2 : 4;
-        const int rereadClose = m_existing ? 2 : 3;
-        const bool rereading = (op == FileOp::Open && nth == rereadOpen) || (op == FileOp::Read && nth > 10)
-            || (op == FileOp::Close && nth == rereadClose);
-        const bool saving = (op == FileOp::Open && nth == rereadOpen + 1)
-            || (op == FileOp::Write && nth > (m_existing ? 0 : 5)) || (op == FileOp::Close && nth == rereadClose + 1);
+        // Steps: the read (open 1, reads 1-10, close 1); when the file is missing, its creation
+        // (open 2, writes 1-5, close 1) and the read again (open 3, reads 1-10, close 2); then two
+        // saves, the one as the name is entered and the closing one, each a fresh read under the
+        // file's lock (an open, ten reads, a close) and the writing (an open, five writes, a close).
+        const int firstSaveOpen = m_existing ? 2 : 4;
+        const int firstSaveClose = m_existing ? 2 : 3;
+        const int writesBefore = m_existing ? 0 : 5;
+        const auto rereadingIn = [&](int save) {
+            return (op == FileOp::Open && nth == firstSaveOpen + 2 * save)
+                || (op == FileOp::Read && nth > 10 + 10 * save && nth <= 20 + 10 * save)
+                || (op == FileOp::Close && nth == firstSaveClose + 2 * save);
+        };
+        const auto writingIn = [&](int save) {
+            return (op == FileOp::Open && nth == firstSaveOpen + 2 * save + 1)
+                || (op == FileOp::Write && nth > writesBefore + 5 * save && nth <= writesBefore + 5 * save + 5)
+                || (op == FileOp::Close && nth == firstSaveClose + 2 * save + 1);
+        };
+        const bool rereading = rereadingIn(0) || rereadingIn(1);
         const bool creating = !m_existing
             && ((op == FileOp::Open && nth == 2) || (op == FileOp::Write && nth <= 5)
                 || (op == FileOp::Close && nth == 1));
@@ -389,16 +398,21 @@ public:
             expectName(toolkit);
             return after;
         }
+        if (writingIn(0)) {
+            // The save as the name is entered says nothing; the closing saves the table.
+            expectName(toolkit);
+            return after;
+        }
         if (creating) {
             // The defaults stand in memory; the closing saves the table.
             toolkit.expectMessage(unsavedText(number), kError, Buttons::Ok, Icon::Critical, Answer::Ok);
             expectName(toolkit);
             return after;
         }
-        if (saving) {
+        if (writingIn(1)) {
+            // The closing save fails and says so; the table is on the disk since the name was entered.
             expectName(toolkit);
             toolkit.expectMessage(unsavedText(number), kError, Buttons::Ok, Icon::Critical, Answer::Ok);
-            after.files[kScores] = m_existing ? kOldScores : kDefaultScores;
             return after;
         }
         toolkit.expectMessage(

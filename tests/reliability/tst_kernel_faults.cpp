@@ -19,6 +19,7 @@
 #include "records.h"
 #include "save_retry.h"
 #include "scripted_toolkit.h"
+#include "skip.h"
 #include "test_files.h"
 #include "word_deck.h"
 
@@ -97,8 +98,12 @@ using Files = QMap<QString, QByteArray>;
     ::_exit(2);
 }
 
+// Only a refusal of the permission (no root, a container without the capability) skips the row;
+// any other error of a mount or a namespace is a failure of the test's set-up.
 [[noreturn]] void skip(const char* what)
 {
+    if (errno != EPERM)
+        fail(what);
     std::printf("skip\t%s (%s)\n", what, std::strerror(errno));
     std::fflush(stdout);
     ::_exit(0);
@@ -338,11 +343,13 @@ void runChild(const QString& writer, const QString& fault)
         SilentScoreView view;
         toolkit.expectInput(QStringLiteral("ハイスコアです！！名前を入力して下さい。"), QStringLiteral("ハイスコア"),
             QStringLiteral("花子"));
+        // The save as the name is entered meets the fault too, and says nothing; the closing reports it.
+        if (fails)
+            armLimit();
         table.Open(toolkit, settings, view);
         if (fails) {
             toolkit.expectMessage(QStringLiteral("ハイスコアを保存できませんでした。(%1)").arg(number), kError,
                 Buttons::Ok, Icon::Critical, Answer::Ok);
-            armLimit();
             table.Save(toolkit, settings);
             liftAndShow();
         }
@@ -489,11 +496,11 @@ void TestKernelFaults::failedSaveKeepsTheOldFileAndRetrySavesAll()
     QFETCH(QString, writer);
     QFETCH(QString, fault);
     if ((fault == u"ENOSPC" || fault == u"EROFS") && ::geteuid() != 0)
-        QSKIP("a tmpfs or a bind mount needs root; the file-size limit rows run for every user");
+        KURU_SKIP("a tmpfs or a bind mount needs root; the file-size limit rows run for every user");
     const Case files = caseFor(writer);
     const Report report = runInChild(writer, fault, files.before);
     if (!report.skipped.isEmpty())
-        QSKIP(qPrintable(report.skipped));
+        KURU_SKIP(qPrintable(report.skipped));
     QVERIFY2(report.error.isEmpty(), qPrintable(report.error));
     QVERIFY2(report.mismatch.isEmpty() && report.pending == 0,
         qPrintable(QStringLiteral("%1; %2 dialogs never came; shown: %3")

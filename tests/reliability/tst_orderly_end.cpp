@@ -8,7 +8,8 @@
 // z reset question), reporting "ready", "a <log bytes in hex>" after each answer, "dialog <title>"
 // when a modal window shows and "d <log bytes in hex>" whenever the log on disk changes.
 // "--game-child scores|game" opens the game's high-score window (with a score that asks for a
-// name) or its game window.
+// name) or its game window; "--game-child entry" opens the high-score window with the name
+// prompt answered "花子" at once.
 #include "backups.h"
 #include "child_process.h"
 #include "drill_app.h"
@@ -34,6 +35,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <memory>
 
 #include <csignal>
 #include <cstdio>
@@ -164,12 +167,19 @@ int drillChild(int argc, char** argv)
     return app.exec();
 }
 
+// The real toolkit, with the name prompt answered as a player typing "花子" would.
+class NamingToolkit : public QtToolkit {
+public:
+    QString inputBox(const QString&, const QString&) override { return QStringLiteral("花子"); }
+};
+
 int gameChild(int argc, char** argv, const QByteArray& what)
 {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    QtToolkit toolkit;
-    jump::JumpApp game(toolkit);
+    std::unique_ptr<QtToolkit> toolkit
+        = what == "entry" ? std::make_unique<NamingToolkit>() : std::make_unique<QtToolkit>();
+    jump::JumpApp game(*toolkit);
     game.program.onNaturalEnd = [] { QCoreApplication::quit(); };
     Termination termination(game.program);
     DialogReporter reporter;
@@ -179,7 +189,7 @@ int gameChild(int argc, char** argv, const QByteArray& what)
     game.Module1.Score = 250;
     QTimer::singleShot(0, &app, [&] {
         game.program.handle([&] {
-            if (what == "scores")
+            if (what == "scores" || what == "entry")
                 game.highScores.show();
             else
                 game.game.show();
@@ -206,6 +216,15 @@ QByteArray hexOf(const ChildProcess& child, int line)
     return QByteArray::fromHex(child.lines()[line].mid(2));
 }
 
+// The second within which answers reach the disk is the plain build's promise; under the
+// sanitizers on a loaded machine a save takes several times as long, so that build checks only
+// that the log always holds one whole state the drill went through.
+#ifdef KURUMINA_SANITIZED
+constexpr bool kTimingBounds = false;
+#else
+constexpr bool kTimingBounds = true;
+#endif
+
 int soakRounds()
 {
     return qEnvironmentVariable("KURUMINA_SOAK") == u"full" ? 60 : 6;
@@ -222,8 +241,24 @@ private Q_SLOTS:
     void signalEndsTheGameInOrder_data();
     void signalEndsTheGameInOrder();
     void killLosesAtMostTheLastSecond();
+    void killKeepsTheEnteredHighScore();
     void fileSizeLimitFailsTheSaveInsteadOfTheProgram();
 };
+
+// A kill -9 while the table shows a new entry, before its window closes: the entry is on the disk.
+void TestOrderlyEnd::killKeepsTheEnteredHighScore()
+{
+    test::WorkDir dir;
+    test::writeShiftJis(
+        QStringLiteral("Unit1.csv"), QStringLiteral("word,意味\r\napple,りんご\r\nbook,本\r\ncat,ねこ\r\n"));
+    test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), scoresBefore());
+    ChildProcess child({ QStringLiteral("--game-child"), QStringLiteral("entry") }, childIn(dir.path()));
+    QVERIFY2(child.waitForLine("ready") >= 0, "the window did not open");
+    QVERIFY(child.kill());
+    QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")),
+        test::shiftJis(
+            QStringLiteral("\"一郎\",500\r\n\"二郎\",400\r\n\"三郎\",300\r\n\"花子\",250\r\n\"四郎\",200\r\n")));
+}
 
 void TestOrderlyEnd::fileSizeLimitFailsTheSaveInsteadOfTheProgram()
 {
@@ -355,7 +390,8 @@ void TestOrderlyEnd::killLosesAtMostTheLastSecond()
         QVERIFY2(saved >= 0, "the answers never reached the disk");
         const qint64 lag = child.timeOfLine(saved) - lastAnswer;
         slowestSave = qMax(slowestSave, lag);
-        QVERIFY2(lag < 1000, qPrintable(QStringLiteral("the disk had the answers only after %1 ms").arg(lag)));
+        QVERIFY2(!kTimingBounds || lag < 1000,
+            qPrintable(QStringLiteral("the disk had the answers only after %1 ms").arg(lag)));
 
         // A second burst, and the kill anywhere from at once to well after its save.
         QVERIFY(burst(1 + int(random.bounded(6))));
@@ -366,7 +402,7 @@ void TestOrderlyEnd::killLosesAtMostTheLastSecond()
         // The oldest state the log may hold: the last answer given a second or more before the kill.
         int mustHave = 0;
         for (int i = 0; i < answeredAt.size(); ++i)
-            if (answeredAt[i] <= killedAt - 1000)
+            if (kTimingBounds && answeredAt[i] <= killedAt - 1000)
                 mustHave = i;
         const QByteArray left = test::readBytes(kLog);
         int found = -1;

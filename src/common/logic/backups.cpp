@@ -3,12 +3,11 @@
 #include "file_replacement.h"
 #include "records.h"
 #include "shared_folder.h"
+#include "system_calls.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cstdio>
 
 #include <exception>
 
@@ -55,7 +54,7 @@ bool keepCopy(const QString& fileName)
         if (!QFileInfo::exists(newer) && !QFileInfo(newer).isSymLink())
             continue;
         // rename(2) itself: QFile::rename falls back to copying, which a full disk would leave half done.
-        if (std::rename(QFile::encodeName(newer).constData(), QFile::encodeName(older).constData()) != 0)
+        if (sys().rename(QFile::encodeName(newer).constData(), QFile::encodeName(older).constData()) != 0)
             return false;
     }
     return copy.install() == 0;

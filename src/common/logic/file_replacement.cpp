@@ -1,6 +1,7 @@
 #include "file_replacement.h"
 
 #include "shared_folder.h"
+#include "system_calls.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,18 +28,27 @@ QByteArray folderOf(const QByteArray& path)
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
+// The calls that a signal can interrupt before they did anything are simply made again.
+template <class Call> auto retried(Call call)
+{
+    for (;;) {
+        const auto result = call();
+        if (!(result < 0 && errno == EINTR))
+            return result;
+    }
+}
+
 int writeAll(int fd, const QByteArray& bytes, bool atStart)
 {
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     off_t offset = 0;
     while (left > 0) {
-        const ssize_t n = atStart ? ::pwrite(fd, data, size_t(left), offset) : ::write(fd, data, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = retried([&] {
+            return atStart ? sys().pwrite(fd, data, size_t(left), offset) : sys().write(fd, data, size_t(left));
+        });
+        if (n < 0)
             return errno;
-        }
         if (n == 0)
             return EIO;
         data += n;
@@ -52,12 +62,10 @@ int readAll(int fd, QByteArray* bytes)
 {
     qsizetype done = 0;
     while (done < bytes->size()) {
-        const ssize_t n = ::pread(fd, bytes->data() + done, size_t(bytes->size() - done), off_t(done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n
+            = retried([&] { return sys().pread(fd, bytes->data() + done, size_t(bytes->size() - done), off_t(done)); });
+        if (n < 0)
             return errno;
-        }
         if (n == 0) {
             bytes->truncate(done);
             break;
@@ -69,27 +77,43 @@ int readAll(int fd, QByteArray* bytes)
 
 int syncFile(int fd)
 {
-    return ::fsync(fd) == 0 ? 0 : errno;
+    return retried([&] { return sys().fsync(fd); }) == 0 ? 0 : errno;
 }
 
-int closeFile(int* fd)
+int truncateFile(int fd, qsizetype size)
 {
-    const int result = ::close(*fd);
+    return retried([&] { return sys().ftruncate(fd, off_t(size)); }) == 0 ? 0 : errno;
+}
+
+int reserveSpace(int fd, qsizetype size)
+{
+    // posix_fallocate gives its error as its result and, like the calls above, may be interrupted.
+    int error = 0;
+    do
+        error = sys().fallocate(fd, 0, off_t(size));
+    while (error == EINTR);
+    return error;
+}
+
+// Called once the content is synced (or the save is given up), so a failing close has nothing
+// left to report; after EINTR the descriptor is gone on Linux all the same.
+void closeFile(int* fd)
+{
+    (void)sys().close(*fd);
     *fd = -1;
-    // After EINTR the descriptor is gone on Linux; the data was synced before.
-    return result == 0 || errno == EINTR ? 0 : errno;
 }
 
-int syncFolder(const QByteArray& folder)
+void syncFolder(const QByteArray& folder)
 {
-    // Makes the rename last through a power cut. A folder that cannot be opened or synced
-    // (some network file systems refuse it) is no failure of the save; only an I/O error is.
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Makes the rename last through a power cut. It comes after the rename, when the new file is
+    // already the one every reader sees, so nothing it meets makes the save a failure: a folder
+    // that cannot be opened or synced (some network file systems refuse it) or an I/O error here
+    // leaves the new content in place, and a Retry could do no more than this call did.
+    const int fd = retried([&] { return sys().open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
     if (fd < 0)
-        return 0;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error == EIO ? EIO : 0;
+        return;
+    (void)retried([&] { return sys().fsync(fd); });
+    (void)sys().close(fd);
 }
 
 QByteArray resolvedTarget(const QString& path, bool followLinks)
@@ -112,10 +136,10 @@ FileReplacement::~FileReplacement()
 void FileReplacement::abandon()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        (void)sys().close(m_fd);
     m_fd = -1;
     if (!m_temp.isEmpty())
-        ::unlink(m_temp.constData());
+        (void)sys().unlink(m_temp.constData());
     m_temp.clear();
     m_inPlace = false;
     m_prepared = false;
@@ -140,23 +164,26 @@ int FileReplacement::begin(const QString& path, bool allowInPlace)
         if (name.size() > NAME_MAX)
             name = ".kurumina." + suffix + ".tmp";
         m_temp = prefix + name;
-        m_fd = ::open(m_temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        m_fd = retried([&] { return sys().open(m_temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
         error = m_fd >= 0 ? 0 : errno;
     }
     if (error == 0) {
+        // The lock tells the start-up clean-up of another copy that this file is being written.
+        (void)sys().lock(m_fd, true);
         if (exists)
-            (void)::fchmod(m_fd, old.st_mode & 07777); // the new version keeps the old one's permissions
+            (void)sys().fchmod(m_fd, old.st_mode & 07777); // the new version keeps the old one's permissions
         return 0;
     }
     m_temp.clear();
     // A folder that takes no new file while the file itself is writable (a shared folder set up
     // that way): the file is rewritten in place rather than the session lost.
     if (allowInPlace && (error == EACCES || error == EPERM) && exists && S_ISREG(old.st_mode)) {
-        m_fd = ::open(m_target.constData(), O_RDWR | O_CLOEXEC);
+        m_fd = retried([&] { return sys().open(m_target.constData(), O_RDWR | O_CLOEXEC, 0); });
         if (m_fd >= 0) {
             m_inPlace = true;
             return 0;
         }
+        error = errno; // an I/O error there is the device's, not the folder's refusal
     }
     return error;
 }
@@ -164,7 +191,7 @@ int FileReplacement::begin(const QString& path, bool allowInPlace)
 int FileReplacement::rewriteInPlace(const QByteArray& content)
 {
     struct stat st { };
-    if (::fstat(m_fd, &st) != 0)
+    if (sys().fstat(m_fd, &st) != 0)
         return errno;
     QByteArray old(qsizetype(st.st_size), Qt::Uninitialized);
     if (const int error = readAll(m_fd, &old))
@@ -178,20 +205,21 @@ int FileReplacement::rewriteInPlace(const QByteArray& content)
     // The space is taken before any old byte is overwritten, so a full disk stops the rewrite
     // while the old content is still whole.
     if (content.size() > old.size()) {
-        if (const int error = ::posix_fallocate(m_fd, 0, off_t(content.size()))) {
-            while (::ftruncate(m_fd, off_t(old.size())) != 0 && errno == EINTR) { }
+        if (const int error = reserveSpace(m_fd, content.size())) {
+            (void)truncateFile(m_fd, old.size());
             return error;
         }
     }
     int error = writeAll(m_fd, content, true);
-    if (!error && ::ftruncate(m_fd, off_t(content.size())) != 0)
-        error = errno;
+    if (!error)
+        error = truncateFile(m_fd, content.size());
     if (!error)
         error = syncFile(m_fd);
     if (error) {
-        // Whatever was written is taken back as far as the device still allows.
-        if (writeAll(m_fd, old, true) == 0 && ::ftruncate(m_fd, off_t(old.size())) == 0)
-            (void)::fsync(m_fd);
+        // The old content, read whole above, is written back over whatever part of the new one got
+        // in; only a device that refuses this too leaves the file mixed.
+        if (writeAll(m_fd, old, true) == 0 && truncateFile(m_fd, old.size()) == 0)
+            (void)syncFile(m_fd);
     }
     return error;
 }
@@ -200,16 +228,25 @@ int FileReplacement::prepare(const QByteArray& content)
 {
     if (m_fd < 0 || m_prepared)
         return EBADF;
-    int error = m_inPlace ? rewriteInPlace(content) : writeAll(m_fd, content, false);
-    if (!error && !m_inPlace)
-        error = syncFile(m_fd);
-    const int closed = closeFile(&m_fd);
+    if (m_inPlace) {
+        const int error = rewriteInPlace(content);
+        closeFile(&m_fd);
+        if (error) {
+            abandon();
+            return error;
+        }
+        m_prepared = true;
+        return 0;
+    }
+    int error = writeAll(m_fd, content, false);
     if (!error)
-        error = closed;
+        error = syncFile(m_fd);
     if (error) {
         abandon();
         return error;
     }
+    // The descriptor, and with it the lock that keeps another copy's start-up clean-up away,
+    // stays open until the rename; once the file is synced its close has nothing left to report.
     m_prepared = true;
     return 0;
 }
@@ -222,14 +259,16 @@ int FileReplacement::install()
         abandon();
         return 0;
     }
-    if (::rename(m_temp.constData(), m_target.constData()) != 0) {
+    if (sys().rename(m_temp.constData(), m_target.constData()) != 0) {
         const int error = errno;
         abandon();
         return error;
     }
     m_temp.clear();
     m_prepared = false;
-    return syncFolder(folderOf(m_target));
+    closeFile(&m_fd);
+    syncFolder(folderOf(m_target));
+    return 0;
 }
 
 int FileReplacement::commit(const QByteArray& content)

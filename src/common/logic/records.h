@@ -148,7 +148,11 @@ private:
 class FileReplacement;
 
 // Writes a file record by record and replaces the old file in one step when closed, so a crash
-// or a failure at any step leaves the old file whole.
+// or a failure at any step leaves the old file whole. Where the folder takes no new file, the file
+// is rewritten in place (FileReplacement): a failure still leaves the old content, but a crash in
+// the middle of that rewrite can leave it part old, part new. A close that fails throws 70 for a
+// denied or read-only file, 71 for an I/O error, a full disk, a quota or a size limit; the old file
+// is then whole, and Retry (close() again) starts the replacement afresh.
 class RecordWriter {
 public:
     RecordWriter();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "command_line.h"
+#include "leftover_files.h"
 #include "qt_toolkit.h"
 #include "termination.h"
 
@@ -11,7 +12,8 @@
 
 namespace kuru {
 
-// Answers the command line before any display is touched, then makes the application, the program's
+// Answers the command line before any display is touched, removes the leftovers of an earlier
+// crash from the working folder, then makes the application, the program's
 // run `App` over the real toolkit (after `prepareToolkit` has set it up) and its orderly end, and runs
 // the event loop until the window registry ends the program.
 template <class App>
@@ -20,6 +22,8 @@ int runProgram(
 {
     if (const auto status = readCommandLine(argc, argv, identity))
         return *status;
+    // What a crash in the middle of an earlier save left in the working folder goes before any new save.
+    LeftoverFiles::removeIn(QStringLiteral("."));
     int qtArgc = 1; // every argument has been answered or refused above; none is left for Qt
     DisplayStartGuard displayGuard(identity.command);
     QApplication app(qtArgc, argv);

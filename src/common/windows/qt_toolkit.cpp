@@ -5,18 +5,26 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QTranslator>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+
+extern char** environ; // the environment a started program inherits
 
 namespace kuru {
 
@@ -173,7 +181,33 @@ bool QtToolkit::openHelp(const QString& file, int command)
 
 bool QtToolkit::startProgram(const QString& path)
 {
-    return QProcess::startDetached(path, {});
+    // The programs ignore SIGXFSZ so that a file-size limit fails a save instead of ending them
+    // (see Termination); a program they start gets the default back, as it would from a shell.
+    // QProcess::startDetached cannot do that (it runs no child modifier), so the start is spawned here.
+    QByteArray program = QFile::encodeName(path);
+    posix_spawnattr_t attributes;
+    if (::posix_spawnattr_init(&attributes) != 0)
+        return false;
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    sigset_t none;
+    sigemptyset(&none);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    // A session of its own, as a detached start: it outlives this program and its terminal.
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+    char* arguments[] = { program.data(), nullptr };
+    pid_t pid = 0;
+    const int error = ::posix_spawnp(&pid, program.constData(), nullptr, &attributes, arguments, environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (error != 0)
+        return false;
+    // Nobody else waits for it: this thread takes its exit status when it ends, so no zombie stays.
+    std::thread([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) { }
+    }).detach();
+    return true;
 }
 
 bool QtToolkit::fileExists(const QString& path)

@@ -102,6 +102,21 @@ bool ProgressSaver::lastSaveFailed() const
     return m_failed;
 }
 
+void ProgressSaver::holdWritesUntilStop(std::function<void()> reached)
+{
+    std::lock_guard lock(m_mutex);
+    m_holdReached = std::move(reached);
+}
+
+void ProgressSaver::holdIfAsked()
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_holdReached)
+        return;
+    m_holdReached();
+    m_wake.wait(lock, [this] { return m_quit; });
+}
+
 void ProgressSaver::writeLoop()
 {
     std::unique_lock lock(m_mutex);
@@ -138,6 +153,7 @@ ProgressSaver::Written ProgressSaver::write(const Levels& levels)
         log.create(m_fileName);
         for (qint16 level : levels)
             log.writeRecord({ level });
+        holdIfAsked();
         log.close();
         return Written::Log;
     } catch (const FileFailure&) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -65,6 +66,11 @@ public:
 
     // Blocks until the writing thread has nothing left to do (tests and benchmarks).
     void waitIdle();
+    // Test hook: from now on each save, in the middle of its write (its records made, the file not
+    // yet replaced), calls `reached` on the writing thread and then waits there for stop(), so a
+    // test always meets the closing save with a save in progress. An empty function: no holding.
+    // `reached` runs under the saver's lock and must not call the saver.
+    void holdWritesUntilStop(std::function<void()> reached);
     int savesWritten() const;
     bool lastSaveFailed() const;
 
@@ -76,6 +82,7 @@ private:
     // Before a save: true when the log is still this copy's to write; otherwise keeps the levels apart.
     bool logStillOurs(const Levels& levels);
     void keepApart(const Levels& levels);
+    void holdIfAsked();
     Levels present() const;
 
     const DrillData::LevelColumn& m_levels;
@@ -94,6 +101,7 @@ private:
     bool m_backupsKept = false;
     bool m_failed = false;
     int m_written = 0;
+    std::function<void()> m_holdReached;
     std::thread m_thread;
 
     // Both threads may find the lock lost; the kept-apart file is written by one at a time.

@@ -52,6 +52,12 @@ void HighScoreTable::Open(Toolkit& toolkit, const GameSettings& settings, HighSc
     m_entered = false;
     ShowTable(0, view);
     CheckHighScore(toolkit, settings.Score, view);
+    // A new score goes to the disk as soon as it has its name, not only when the window closes,
+    // so a crash or a power cut while the table shows it does not take it away. This early save
+    // asks and reports nothing: what it cannot do, the closing does as it always did, with its
+    // question about another copy's lock and its report of a failed write.
+    if (m_entered)
+        saveTable(nullptr, fileName);
 }
 
 void HighScoreTable::readFile(const QString& fileName)
@@ -71,10 +77,10 @@ bool HighScoreTable::createFile(Toolkit& toolkit, const QString& fileName)
         Names[r] = kNoName;
         Scores[r] = 0;
     }
-    return writeFile(toolkit, fileName);
+    return writeFile(&toolkit, fileName);
 }
 
-bool HighScoreTable::writeFile(Toolkit& toolkit, const QString& fileName)
+bool HighScoreTable::writeFile(Toolkit* toolkit, const QString& fileName)
 {
     try {
         RecordWriter writer;
@@ -84,7 +90,8 @@ bool HighScoreTable::writeFile(Toolkit& toolkit, const QString& fileName)
         writer.close();
         return true;
     } catch (const FileFailure& fault) {
-        reportUnsaved(toolkit, fileName, fault.number);
+        if (toolkit)
+            reportUnsaved(*toolkit, fileName, fault.number);
         return false;
     }
 }
@@ -147,34 +154,41 @@ void HighScoreTable::ShowTable(qint16 n, HighScoreView& view)
 
 void HighScoreTable::Save(Toolkit& toolkit, const GameSettings& settings)
 {
-    const QString fileName = highScoreFileName(settings.SetIndex);
+    saveTable(&toolkit, highScoreFileName(settings.SetIndex));
+}
+
+bool HighScoreTable::saveTable(Toolkit* toolkit, const QString& fileName)
+{
     LockFile lock(fileName);
     // Another copy's save holds the lock only for a moment; a longer hold is asked about rather
     // than waited for. Without any lock file (a read-only folder) the save goes on unlocked.
     while (!lock.tryLock(LockFile::SaveWaitMs) && lock.heldByAnother()) {
-        if (toolkit.messageBox(
-                QStringLiteral("ほかの飛べ!!クルミナさんがハイスコア（%1）を保存中のため、保存できません。\n"
-                               "[再試行] でもう一度保存します。[キャンセル] では、今回のハイスコアは保存"
-                               "されません。")
-                    .arg(fileName),
-                Buttons::RetryCancel, Icon::Critical, QStringLiteral("エラー"))
-            != Answer::Retry)
-            return;
+        if (!toolkit
+            || toolkit->messageBox(
+                   QStringLiteral("ほかの飛べ!!クルミナさんがハイスコア（%1）を保存中のため、保存できません。\n"
+                                  "[再試行] でもう一度保存します。[キャンセル] では、今回のハイスコアは保存"
+                                  "されません。")
+                       .arg(fileName),
+                   Buttons::RetryCancel, Icon::Critical, QStringLiteral("エラー"))
+                != Answer::Retry)
+            return false;
     }
     // A folder in the lock's place is never given up by anyone: said once instead of asked again.
     if (lock.blocked()) {
-        toolkit.messageBox(lock.blockedText(), Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
-        return;
+        if (toolkit)
+            toolkit->messageBox(lock.blockedText(), Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
+        return false;
     }
     mergeFromDisk(fileName);
     if (!writeFile(toolkit, fileName))
-        return;
+        return false;
     // The file now holds this table: a later save merges against it.
     for (int r = 0; r < TableRows; ++r) {
         m_readNames[r] = Names[r];
         m_readScores[r] = Scores[r];
     }
     m_entered = false;
+    return true;
 }
 
 void HighScoreTable::mergeFromDisk(const QString& fileName)

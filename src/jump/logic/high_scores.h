@@ -33,7 +33,8 @@ public:
     std::array<QString, TableRows + 1> Names;
     std::array<qint32, TableRows + 1> Scores {};
 
-    // The opening: reads the file (creating a missing one), shows the table, enters the score.
+    // The opening: reads the file (creating a missing one), shows the table, enters the score and,
+    // when it entered one, saves the table at once as the closing does, but without a dialog.
     // Any other failure of the file shows its number and ends the program at once.
     void Open(Toolkit& toolkit, const GameSettings& settings, HighScoreView& view);
     void CheckHighScore(Toolkit& toolkit, qint32 score, HighScoreView& view);
@@ -54,7 +55,11 @@ private:
     void mergeFromDisk(const QString& fileName);
     void readFile(const QString& fileName);
     bool createFile(Toolkit& toolkit, const QString& fileName);
-    bool writeFile(Toolkit& toolkit, const QString& fileName);
+    // Under the file's lock: takes in what another copy saved meanwhile and writes the table. With
+    // a toolkit, another copy's lock is asked about and a failed write reported; without one, the
+    // table simply stays unsaved.
+    bool saveTable(Toolkit* toolkit, const QString& fileName);
+    bool writeFile(Toolkit* toolkit, const QString& fileName);
 
     // The rows as this opening read them, and the score it entered.
     std::array<QString, TableRows> m_readNames;
