@@ -276,9 +276,10 @@ QByteArray fileBytes(const QString& name)
 
 // One follow-up at a time in a folder, whichever copy runs it; waits as a save waits.
 struct FollowLock {
+    // The folder is made first: without it no lock file could be made and the wait would be in vain.
+    const bool usable = follow::ensureFolder();
     LockFile lock { follow::setsRecordName() };
-    bool held = false;
-    FollowLock() { held = lock.tryLock(LockFile::SaveWaitMs) || !lock.heldByAnother(); }
+    bool held = usable && (lock.tryLock(LockFile::SaveWaitMs) || !lock.heldByAnother());
 };
 
 // Moves the logs of the set at `place` from the words `before` to the words `now`, with the
@@ -434,7 +435,7 @@ FollowOutcome followSets(const QStringList& before, const QStringList& after, co
 // The start of every follow-up: the folder, the lock, and an interrupted follow-up finished.
 std::optional<FollowOutcome> begin(FollowLock& lock)
 {
-    if (!follow::ensureFolder())
+    if (!lock.usable)
         return FollowOutcome {};
     if (!lock.held)
         return failed(
