@@ -9,8 +9,12 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,14 +69,38 @@ int makeFolders(const QString& path)
     return 0;
 }
 
+// One file of the journal: written and synced, never renamed (the plan names it only once it is whole).
+int writeSynced(const QString& path, const QByteArray& content)
+{
+    const int fd = ::open(pathBytes(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    for (qsizetype done = 0; done < content.size() && !error;) {
+        const ssize_t written = ::write(fd, content.constData() + done, size_t(content.size() - done));
+        if (written > 0)
+            done += written;
+        else if (written < 0 && errno != EINTR)
+            error = errno;
+        else if (written == 0)
+            error = EIO;
+    }
+    if (!error && ::fdatasync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    return error;
+}
+
 QString planName()
 {
     return pendingFolderName() + QStringLiteral("/plan.txt");
 }
 
+// The plan once every source is at its temporary name: from here on the run goes forward.
 QString forwardName()
 {
-    return pendingFolderName() + QStringLiteral("/forward");
+    return pendingFolderName() + QStringLiteral("/forward.txt");
 }
 
 QString tempName(int index)
@@ -86,10 +114,10 @@ struct Step {
     QString target;
 };
 
-QList<Step> readPlan()
+QList<Step> readPlan(const QString& name)
 {
     QList<Step> steps;
-    QFile plan(fileSystemName(planName()));
+    QFile plan(fileSystemName(name));
     if (!plan.open(QIODevice::ReadOnly))
         return steps;
     for (const QStringList& record : decodeRecords(plan.readAll()))
@@ -122,8 +150,10 @@ int closeJournal()
     QDir pending(fileSystemName(pendingFolderName()));
     for (const QString& name : pending.entryList(QDir::Files | QDir::Hidden | QDir::System))
         ::unlink(pathBytes(pendingFolderName() + u'/' + name).constData());
+    // Not synced: a journal that comes back after a crash is carried out again, and finds nothing
+    // left to do.
     ::rmdir(pathBytes(pendingFolderName()).constData());
-    return syncFolder(folder());
+    return 0;
 }
 
 int rollBack(const QList<Step>& steps)
@@ -339,6 +369,25 @@ int writeFile(const QString& path, const QByteArray& content)
     return file.commit(content);
 }
 
+void inParallel(int count, const std::function<void(int)>& work)
+{
+    const int threads = std::min(count, 8);
+    if (threads <= 1) {
+        for (int i = 0; i < count; ++i)
+            work(i);
+        return;
+    }
+    std::atomic<int> next { 0 };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (int i; (i = next++) < count;)
+                work(i);
+        });
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
 int failureNumber(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS ? failure::PermissionDenied : failure::DiskNotReady;
@@ -348,9 +397,9 @@ int recover()
 {
     if (!exists(pendingFolderName()))
         return 0;
-    const bool forward = exists(forwardName());
-    const QList<Step> steps = readPlan();
-    return forward ? rollForward(steps) : rollBack(steps);
+    if (exists(forwardName()))
+        return rollForward(readPlan(forwardName()));
+    return rollBack(readPlan(planName()));
 }
 
 int carryOut(const QList<Move>& moves, const QList<NewContent>& contents, const std::function<void()>& beforeInstall)
@@ -368,27 +417,42 @@ int carryOut(const QList<Move>& moves, const QList<NewContent>& contents, const 
         steps.append({ move.source, tempName(int(steps.size())), move.target });
 
     // Everything that needs new space comes first, while giving up still leaves nothing changed.
+    std::vector<int> errors(size_t(contents.size()), 0);
+    inParallel(
+        int(contents.size()), [&](int i) { errors[size_t(i)] = writeSynced(steps[i].temp, contents[i].content); });
     int error = 0;
-    for (qsizetype i = 0; i < contents.size() && !error; ++i)
-        error = writeFile(steps[i].temp, contents[i].content);
+    for (int each : errors)
+        if (each && !error)
+            error = each;
     for (const Step& step : steps)
         if (!error)
             error = makeFolders(parentOf(step.target));
     QList<QStringList> plan;
-    for (const Step& step : steps)
-        plan.append({ step.source, step.temp, step.target });
-    if (!error)
-        error = writeFile(planName(), encodeRecords(plan));
+    bool sourced = false;
     for (const Step& step : steps) {
-        if (error)
-            break;
-        if (!step.source.isEmpty())
-            error = renameFile(step.source, step.temp);
+        plan.append({ step.source, step.temp, step.target });
+        sourced = sourced || !step.source.isEmpty();
     }
-    if (!error)
-        error = syncFolders(steps);
-    if (!error)
-        error = writeFile(forwardName(), QByteArray());
+    if (!sourced) {
+        // Only new contents: once they are whole, the plan itself is the point of no return.
+        if (!error)
+            error = writeFile(forwardName(), encodeRecords(plan));
+    } else {
+        if (!error)
+            error = writeFile(planName(), encodeRecords(plan));
+        for (const Step& step : steps) {
+            if (error)
+                break;
+            if (!step.source.isEmpty())
+                error = renameFile(step.source, step.temp);
+        }
+        if (!error)
+            error = syncFolders(steps);
+        if (!error)
+            error = renameFile(planName(), forwardName());
+        if (!error)
+            error = syncFolder(pendingFolderName());
+    }
     if (error) {
         rollBack(steps);
         return error;

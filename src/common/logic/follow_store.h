@@ -41,6 +41,10 @@ QByteArray listRecordBytes(const QList<WordPair>& words);
 // Replaces one file of ours (temporary file, sync, rename); 0 or the errno.
 int writeFile(const QString& path, const QByteArray& content);
 
+// Runs work(0) to work(count - 1) on a few threads: the syncs of many small files then overlap,
+// and the disk commits them together instead of one after another.
+void inParallel(int count, const std::function<void(int)>& work);
+
 // The failure number of an errno, as the programs' messages give it (70 denied or read-only, 71
 // otherwise: a full disk, an I/O fault).
 int failureNumber(int error);

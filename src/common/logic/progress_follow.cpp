@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -138,20 +139,40 @@ QStringList logsOfPlace(int place)
     return logs;
 }
 
-// The locks a follow-up holds: the same lock files as every save of these files.
+// The locks a follow-up holds: the same lock files as every save of these files. A class's worth
+// of them is taken and given back on a few threads, as each lock file is made and synced.
 class Locks {
 public:
-    // False when another copy holds it; a folder where no lock file can be made goes on without.
-    bool take(const QString& file, int waitMs)
+    Locks() = default;
+    Locks(const Locks&) = delete;
+    Locks& operator=(const Locks&) = delete;
+    ~Locks()
     {
-        auto lock = std::make_unique<LockFile>(file);
-        if (!lock->tryLock(waitMs) && lock->heldByAnother()) {
-            m_held = file;
-            return false;
+        follow::inParallel(int(m_locks.size()), [this](int i) { m_locks[size_t(i)].reset(); });
+    }
+
+    // False when another copy holds one of them (held() names it); a folder where no lock file can
+    // be made goes on without.
+    bool take(const QStringList& files, int waitMs)
+    {
+        const size_t first = m_locks.size();
+        m_locks.resize(first + size_t(files.size()));
+        std::vector<char> refused(size_t(files.size()), 0);
+        follow::inParallel(int(files.size()), [&](int i) {
+            auto lock = std::make_unique<LockFile>(files[i]);
+            if (!lock->tryLock(waitMs) && lock->heldByAnother())
+                refused[size_t(i)] = 1;
+            m_locks[first + size_t(i)] = std::move(lock);
+        });
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            if (refused[size_t(i)]) {
+                m_held = files[i];
+                return false;
+            }
         }
-        m_locks.push_back(std::move(lock));
         return true;
     }
+    bool take(const QString& file, int waitMs) { return take(QStringList { file }, waitMs); }
     QString held() const { return m_held; }
 
 private:
@@ -289,11 +310,8 @@ FollowOutcome followWords(
 {
     const QStringList logs = logsOfPlace(place);
     Locks ownLocks;
-    if (!locked) {
-        for (const QString& log : logs)
-            if (!ownLocks.take(log, 0))
-                return wordsInUse(log, setName);
-    }
+    if (!locked && !ownLocks.take(logs, 0))
+        return wordsInUse(ownLocks.held(), setName);
     const QList<int> matches = matchWords(before, now);
     QList<follow::NewContent> contents;
     try {
@@ -312,9 +330,10 @@ FollowOutcome followWords(
         replaced.append(content.target);
     replaced.removeLast();
     const int error = follow::carryOut({}, contents, [&] {
-        // The backups keep each log as it was before its words moved.
-        for (const QString& log : replaced)
-            Backups::keep(log);
+        // The backups keep each log as it was before its words moved. The first makes the folder.
+        if (!replaced.isEmpty())
+            Backups::keep(replaced.first());
+        follow::inParallel(int(replaced.size()) - 1, [&](int i) { Backups::keep(replaced[i + 1]); });
     });
     if (error)
         return wordsNotFollowed(setName, logs, follow::failureNumber(error));
@@ -411,6 +430,10 @@ SetsPlan planSets(const QStringList& before, const QStringList& after, const QHa
 std::optional<FollowOutcome> lockSets(Locks& locks, const SetsPlan& plan)
 {
     for (const QString& file : plan.lockFiles) {
+        // A whole class's files may move: only a lock that stands can be held by another copy (a
+        // drill holds its log's from its opening to its close), so only those are taken.
+        if (!QFileInfo::exists(fileSystemName(LockFile::lockFileName(file))))
+            continue;
         // A high-score table is held only for the moment of a save; a log for a whole drill.
         const int waitMs = file.startsWith(kScoresPrefix) ? LockFile::SaveWaitMs : 0;
         if (!locks.take(file, waitMs))
@@ -505,9 +528,8 @@ FollowOutcome saveWordList(int place, const QString& setName, const std::functio
     before = present;
     Locks locks;
     const QStringList logs = logsOfPlace(place);
-    for (const QString& log : logs)
-        if (!locks.take(log, 0))
-            return wordsInUse(log, setName);
+    if (!locks.take(logs, 0))
+        return wordsInUse(locks.held(), setName);
     const bool existed = QFile::exists(fileSystemName(listName));
     const QByteArray oldList = fileBytes(listName);
     try {
