@@ -1,0 +1,56 @@
+// The folder "follow" where the programs keep what their stored progress refers to: its names,
+// and the records of the sets' order and of each set's words.
+#pragma once
+
+#include "word_matching.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace kuru::follow {
+
+// "follow", "follow/sets.txt" (the order of 問題.txt last seen), "follow/lists/<set>.txt" (a set's
+// words and meanings last seen), "follow/aside/<set>/" (the files of a set taken out of 問題.txt),
+// "follow/leftover/" (files found at a place that a set moves into), "follow/pending/" (the journal).
+QString folder();
+QString setsRecordName();
+QString listRecordName(const QString& setName);
+QString asideFolderName(const QString& setName);
+QString leftoverFolderName();
+QString pendingFolderName();
+
+// Makes the folder when it is missing; false when it cannot be used (a file or a link of that
+// name, a folder that refuses it), so nothing can be followed there.
+bool ensureFolder();
+
+// Record files are UTF-8, one record a line ending CR LF, fields separated by a tab; a backslash,
+// tab, CR or LF inside a field is written as \\, \t, \r or \n, so any text a list holds comes back.
+QByteArray encodeRecords(const QList<QStringList>& records);
+QList<QStringList> decodeRecords(const QByteArray& bytes);
+
+std::optional<QStringList> readSetsRecord();
+std::optional<QList<WordPair>> readListRecord(const QString& setName);
+QByteArray setsRecordBytes(const QStringList& names);
+QByteArray listRecordBytes(const QList<WordPair>& words);
+
+// Replaces one file of ours (temporary file, sync, rename); 0 or the errno.
+int writeFile(const QString& path, const QByteArray& content);
+
+// Runs work(0) to work(count - 1) on a few threads: the syncs of many small files then overlap,
+// and the disk commits them together instead of one after another.
+void inParallel(int count, const std::function<void(int)>& work);
+
+// The failure number of an errno, as the programs' messages give it (70 denied or read-only, 71
+// otherwise: a full disk, an I/O fault).
+int failureNumber(int error);
+
+// The folder part of a path ("." for none), and every folder of a path made where missing (0 or errno).
+QString parentOf(const QString& path);
+int makeFolders(const QString& path);
+
+} // namespace kuru::follow

@@ -1,0 +1,406 @@
+#include "progress_follow.h"
+
+#include "backups.h"
+#include "follow_journal.h"
+#include "follow_store.h"
+#include "lock_file.h"
+#include "placed_files.h"
+#include "problem_list.h"
+#include "records.h"
+#include "word_list.h"
+#include "word_matching.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kuru {
+
+namespace {
+
+using follow::PlacedFile;
+
+// The locks a follow-up holds: the same lock files as every save of these files. A class's worth
+// of them is taken and given back on a few threads, as each lock file is made and synced.
+class Locks {
+public:
+    Locks() = default;
+    Locks(const Locks&) = delete;
+    Locks& operator=(const Locks&) = delete;
+    ~Locks()
+    {
+        follow::inParallel(int(m_locks.size()), [this](int i) { m_locks[size_t(i)].reset(); });
+    }
+
+    // False when another copy holds one of them (held() names it); a folder where no lock file can
+    // be made goes on without.
+    bool take(const QStringList& files, int waitMs)
+    {
+        const size_t first = m_locks.size();
+        m_locks.resize(first + size_t(files.size()));
+        std::vector<char> refused(size_t(files.size()), 0);
+        follow::inParallel(int(files.size()), [&](int i) {
+            auto lock = std::make_unique<LockFile>(files[i]);
+            if (!lock->tryLock(waitMs) && lock->heldByAnother())
+                refused[size_t(i)] = 1;
+            m_locks[first + size_t(i)] = std::move(lock);
+        });
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            if (refused[size_t(i)]) {
+                m_held = files[i];
+                return false;
+            }
+        }
+        return true;
+    }
+    bool take(const QString& file, int waitMs) { return take(QStringList { file }, waitMs); }
+    QString held() const { return m_held; }
+
+private:
+    std::vector<std::unique_ptr<LockFile>> m_locks;
+    QString m_held;
+};
+
+QString userOfLog(const QString& logName)
+{
+    PlacedFile file;
+    return follow::parsePlaced(logName, false, file) >= 0 ? file.user : logName;
+}
+
+QString listOfNames(const QStringList& names)
+{
+    constexpr int shown = 5;
+    QString text = names.mid(0, shown).join(QStringLiteral("」「"));
+    text = u'「' + text + u'」';
+    if (names.size() > shown)
+        text += QStringLiteral("ほか%1件").arg(names.size() - shown);
+    return text;
+}
+
+FollowOutcome failed(const QString& message, bool inUse = false)
+{
+    return FollowOutcome { false, inUse, message };
+}
+
+FollowOutcome wordsInUse(const QString& logName, const QString& setName)
+{
+    return failed(
+        QStringLiteral("%1さんは、ほかのクルミナさんでこの問題「%2」を学習中です。\n"
+                       "問題の単語が変わったので、この問題の学習の記録をすべて新しい単語の並びに合わせますが、"
+                       "学習中の記録は書きかえられないため、何も変えていません。あちらを終了してから選んでください。\n"
+                       "（あちらが強制終了していたときは、%3秒ほどたってからもう一度選んでください。）")
+            .arg(userOfLog(logName), setName)
+            .arg(LockFile::StaleMs / 1000),
+        true);
+}
+
+FollowOutcome setsInUse(const QString& fileName)
+{
+    PlacedFile file;
+    follow::parsePlaced(fileName, false, file);
+    const QString who = file.kind == PlacedFile::Scores
+        ? QStringLiteral("ほかの飛べ!!クルミナさんがハイスコア「%1」を保存中です。").arg(fileName)
+        : QStringLiteral("%1さんが、ほかのクルミナさんで「%2」の問題を学習中です。").arg(file.user, fileName);
+    return failed(who
+            + QStringLiteral(
+                "\n「問題.txt」の問題の並びが変わったので、学習の記録とハイスコアを問題の新しい位置に移しますが、"
+                "使用中のファイルは動かせないため、何も変えていません。あちらを終了してから、もう一度開いてください。"),
+        true);
+}
+
+FollowOutcome wordsNotFollowed(const QString& setName, const QStringList& logs, int number)
+{
+    return failed(
+        QStringLiteral("問題「%1」の単語が変わりましたが、学習の記録%2を新しい単語の並びに合わせられませんでした。"
+                       "記録は何も書きかえていません。ディスクの空きや書き込みの許可を確かめてから、"
+                       "もう一度選んでください。(%3)")
+            .arg(setName, listOfNames(logs))
+            .arg(number));
+}
+
+FollowOutcome setsNotFollowed(const QStringList& sets, int number)
+{
+    return failed(QStringLiteral(
+        "「問題.txt」の並びが変わりましたが、問題%1の学習の記録とハイスコアを新しい位置に移せませんでした。"
+        "ファイルは何も動かしていません。ディスクの空きや書き込みの許可を確かめてから、"
+        "もう一度開いてください。(%2)")
+                      .arg(listOfNames(sets))
+                      .arg(number));
+}
+
+std::optional<QList<WordPair>> readWords(const QString& setName)
+{
+    if (!isSafeNamePart(setName))
+        return std::nullopt;
+    try {
+        WordListReader reader;
+        reader.open(setName);
+        QList<WordPair> words;
+        while (!reader.atEnd()) {
+            WordPair pair;
+            pair.word = reader.readWord();
+            pair.meaning = reader.readMeaning();
+            words.append(pair);
+        }
+        reader.close();
+        return words;
+    } catch (const FileFailure&) {
+        // A list that cannot be read has nothing to follow; the window that opens it says why.
+        return std::nullopt;
+    }
+}
+
+QList<qint16> readLevels(const QString& logName, qsizetype most)
+{
+    RecordReader log;
+    log.open(logName);
+    QList<qint16> levels;
+    while (!log.atEnd() && levels.size() < most)
+        levels.append(log.readInt16());
+    log.close();
+    return levels;
+}
+
+QByteArray levelBytes(const QList<qint16>& levels)
+{
+    QByteArray bytes;
+    bytes.reserve(levels.size() * 3);
+    for (qint16 level : levels)
+        bytes += QByteArray::number(level) + "\r\n";
+    return bytes;
+}
+
+QByteArray fileBytes(const QString& name)
+{
+    QFile file(fileSystemName(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One follow-up at a time in a folder, whichever copy runs it; waits as a save waits.
+struct FollowLock {
+    // The folder is made first: without it no lock file could be made and the wait would be in vain.
+    const bool usable = follow::ensureFolder();
+    LockFile lock { follow::setsRecordName() };
+    bool held = usable && (lock.tryLock(LockFile::SaveWaitMs) || !lock.heldByAnother());
+};
+
+// Moves the logs of the set at `place` from the words `before` to the words `now`, with the
+// record. `locked` when the caller holds every log's lock already.
+FollowOutcome followWords(
+    int place, const QString& setName, const QList<WordPair>& before, const QList<WordPair>& now, Locks* locked)
+{
+    const QStringList logs = follow::logsOfPlace(place);
+    Locks ownLocks;
+    if (!locked && !ownLocks.take(logs, 0))
+        return wordsInUse(ownLocks.held(), setName);
+    const QList<int> matches = matchWords(before, now);
+    QList<follow::NewContent> contents;
+    try {
+        for (const QString& log : logs) {
+            const QByteArray old = fileBytes(log);
+            const QByteArray moved = levelBytes(followLevels(readLevels(log, before.size()), matches));
+            if (moved != old)
+                contents.append({ log, moved });
+        }
+    } catch (const FileFailure& failure) {
+        return wordsNotFollowed(setName, logs, failure.number);
+    }
+    contents.append({ follow::listRecordName(setName), follow::listRecordBytes(now) });
+    QStringList replaced;
+    for (const follow::NewContent& content : contents)
+        replaced.append(content.target);
+    replaced.removeLast();
+    const int error = follow::carryOut({}, contents, [&] {
+        // The backups keep each log as it was before its words moved. The first makes the folder.
+        if (!replaced.isEmpty())
+            Backups::keep(replaced.first());
+        follow::inParallel(int(replaced.size()) - 1, [&](int i) { Backups::keep(replaced[i + 1]); });
+    });
+    if (error)
+        return wordsNotFollowed(setName, logs, follow::failureNumber(error));
+    return {};
+}
+
+std::optional<FollowOutcome> lockSets(Locks& locks, const follow::SetsPlan& plan)
+{
+    for (const QString& file : plan.lockFiles) {
+        // A whole class's files may move: only a lock that stands can be held by another copy (a
+        // drill holds its log's from its opening to its close), so only those are taken.
+        if (!QFileInfo::exists(fileSystemName(LockFile::lockFileName(file))))
+            continue;
+        // A high-score table is held only for the moment of a save; a log for a whole drill.
+        const int waitMs = file.startsWith(follow::scoresPrefix()) ? LockFile::SaveWaitMs : 0;
+        if (!locks.take(file, waitMs))
+            return setsInUse(file);
+    }
+    return std::nullopt;
+}
+
+FollowOutcome followSets(const QStringList& before, const QStringList& after, const QHash<QString, QString>& renamed)
+{
+    const follow::SetsPlan plan = follow::planSets(before, after, renamed);
+    Locks locks;
+    if (auto refused = lockSets(locks, plan))
+        return *refused;
+    const int error
+        = follow::carryOut(plan.moves, { { follow::setsRecordName(), follow::setsRecordBytes(after) } }, {});
+    if (error)
+        return plan.moves.isEmpty() ? FollowOutcome {} : setsNotFollowed(plan.movedSets, follow::failureNumber(error));
+    return {};
+}
+
+// The start of every follow-up: the folder, the lock, and an interrupted follow-up finished.
+std::optional<FollowOutcome> begin(FollowLock& lock)
+{
+    if (!lock.usable)
+        return FollowOutcome {};
+    if (!lock.held)
+        return failed(
+            QStringLiteral(
+                "ほかのクルミナさんが学習の記録を問題に合わせている途中です。少したってからもう一度開いてください。"),
+            true);
+    if (const int error = follow::recover())
+        return failed(QStringLiteral("前に途中で止まった学習の記録の移動を終えられませんでした。"
+                                     "ディスクの空きや書き込みの許可を確かめてから、もう一度開いてください。(%1)")
+                          .arg(follow::failureNumber(error)));
+    return std::nullopt;
+}
+
+} // namespace
+
+FollowOutcome followWordList(int place, const QString& setName)
+{
+    const std::optional<QList<WordPair>> now = readWords(setName);
+    if (!now || place < 0)
+        return {};
+    FollowLock lock;
+    if (auto stop = begin(lock))
+        return *stop;
+    const std::optional<QList<WordPair>> before = follow::readListRecord(setName);
+    if (!before) {
+        // Nothing to match against: the position stays the key until the next edit.
+        follow::writeFile(follow::listRecordName(setName), follow::listRecordBytes(*now));
+        return {};
+    }
+    if (*before == *now)
+        return {};
+    return followWords(place, setName, *before, *now, nullptr);
+}
+
+FollowOutcome followProblemList(const QStringList& setNames)
+{
+    FollowLock lock;
+    if (auto stop = begin(lock))
+        return *stop;
+    const std::optional<QStringList> before = follow::readSetsRecord();
+    if (!before) {
+        follow::writeFile(follow::setsRecordName(), follow::setsRecordBytes(setNames));
+        return {};
+    }
+    if (*before == setNames)
+        return {};
+    return followSets(*before, setNames, {});
+}
+
+FollowOutcome saveWordList(int place, const QString& setName, const std::function<void()>& writeList)
+{
+    FollowLock lock;
+    std::optional<FollowOutcome> stop = begin(lock);
+    // A folder where nothing of ours can be kept still saves the list, as before.
+    if (stop && !stop->ok)
+        return *stop;
+    const bool following = !stop;
+    const QString listName = wordListFileName(setName);
+    const std::optional<QList<WordPair>> present = readWords(setName);
+    std::optional<QList<WordPair>> before = following ? follow::readListRecord(setName) : std::nullopt;
+    // A hand edit not followed yet comes first, so the logs match the list being replaced.
+    if (following && present && before && *before != *present) {
+        const FollowOutcome handEdit = followWords(place, setName, *before, *present, nullptr);
+        if (!handEdit.ok)
+            return handEdit;
+    }
+    before = present;
+    Locks locks;
+    const QStringList logs = follow::logsOfPlace(place);
+    if (!locks.take(logs, 0))
+        return wordsInUse(locks.held(), setName);
+    const bool existed = QFile::exists(fileSystemName(listName));
+    const QByteArray oldList = fileBytes(listName);
+    try {
+        writeList();
+    } catch (const FileFailure& failure) {
+        return failed(
+            QStringLiteral("問題ファイル「%1」を保存できませんでした。(%2)").arg(listName).arg(failure.number));
+    }
+    if (!following || place < 0)
+        return {};
+    const std::optional<QList<WordPair>> now = readWords(setName);
+    FollowOutcome outcome;
+    if (now && before)
+        outcome = followWords(place, setName, *before, *now, &locks);
+    else if (now)
+        follow::writeFile(follow::listRecordName(setName), follow::listRecordBytes(*now));
+    if (!outcome.ok) {
+        // The list goes back, so the logs and the list still agree.
+        if (existed)
+            follow::writeFile(listName, oldList);
+        else
+            QFile::remove(fileSystemName(listName));
+    }
+    return outcome;
+}
+
+FollowOutcome saveProblemList(
+    const QStringList& newNames, const QHash<QString, QString>& renamed, const std::function<void()>& writeList)
+{
+    FollowLock lock;
+    std::optional<FollowOutcome> stop = begin(lock);
+    if (stop && !stop->ok)
+        return *stop;
+    const bool following = !stop;
+    const ProblemList present = readProblemList();
+    const bool existed = QFile::exists(fileSystemName(QString::fromUtf8(kProblemListFile)));
+    const QByteArray oldList = fileBytes(QString::fromUtf8(kProblemListFile));
+    QStringList before = present.sets;
+    if (following) {
+        const std::optional<QStringList> record = follow::readSetsRecord();
+        if (record && present.trouble.isEmpty() && *record != present.sets) {
+            const FollowOutcome handEdit = followSets(*record, present.sets, {});
+            if (!handEdit.ok)
+                return handEdit;
+        } else if (record && !present.trouble.isEmpty()) {
+            before = *record;
+        }
+    }
+    Locks locks;
+    follow::SetsPlan plan;
+    if (following) {
+        plan = follow::planSets(before, newNames, renamed);
+        if (auto refused = lockSets(locks, plan))
+            return *refused;
+    }
+    try {
+        writeList();
+    } catch (const FileFailure& failure) {
+        return failed(QStringLiteral("「問題.txt」を保存できませんでした。(%1)").arg(failure.number));
+    }
+    if (!following)
+        return {};
+    const int error
+        = follow::carryOut(plan.moves, { { follow::setsRecordName(), follow::setsRecordBytes(newNames) } }, {});
+    if (!error || plan.moves.isEmpty())
+        return {};
+    if (existed)
+        follow::writeFile(QString::fromUtf8(kProblemListFile), oldList);
+    else
+        QFile::remove(fileSystemName(QString::fromUtf8(kProblemListFile)));
+    return setsNotFollowed(plan.movedSets, follow::failureNumber(error));
+}
+
+} // namespace kuru
