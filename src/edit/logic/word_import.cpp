@@ -176,6 +176,7 @@ QList<SourceRecord> splitRecords(QStringView text, QChar delimiter)
 QString cleanField(const QString& field)
 {
     QString clean = field;
+    clean.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (QChar& c : clean) {
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = u' ';
