@@ -114,6 +114,9 @@ private Q_SLOTS:
             << QStringList { u"2|moon|"_qs + kNoMeaning, u"3|star\t|意味が空です。"_qs };
         QTest::newRow("line numbers count the line breaks inside cells")
             << u"\"a\nb\nc\",x\nd\n"_qs << QStringList { u"a b c|x"_qs } << QStringList { u"4|d|"_qs + kNoMeaning };
+        QTest::newRow("half a surrogate pair is damage")
+            << u"ok\tよし\nbad\t"_qs + QChar(0xd83d) + u"\n"_qs << QStringList { u"ok|よし"_qs }
+            << QStringList { u"2|bad\t"_qs + QChar(0xd83d) + u"|"_qs + kUnreadable };
         QTest::newRow("byte-order mark at the start is no part of the word")
             << u"\uFEFFfish\t魚\n"_qs << QStringList { u"fish|魚"_qs } << QStringList {};
     }

@@ -32,8 +32,14 @@ QList<SourceRecord> splitRecords(QStringView text, QChar delimiter);
 // Tab when at least as many of the first lines hold a tab as hold a comma, else comma.
 QChar guessDelimiter(QStringView text);
 
-// A field as a row holds it: control characters (line ends, tabs) become spaces, ends trimmed.
+// A field as a row holds it: control characters (line ends, tabs) become spaces, half a surrogate
+// pair becomes U+FFFD, ends trimmed.
 QString cleanField(const QString& field);
+
+// A cleaned field holding U+FFFD, which stands where bytes could not be decoded, is refused with
+// unreadableText rather than saved as damage.
+bool isDamaged(const QString& field);
+QString unreadableText();
 
 // Adds the record's first two fields as a row, or a rejected line saying why not. A record with
 // no text at all (a blank line) is skipped silently.
