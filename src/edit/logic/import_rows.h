@@ -26,7 +26,8 @@ struct SourceRecord {
 
 // Splits text into records at line ends and fields at the delimiter. A field that begins with a
 // double quote runs to the matching quote ("" stands for one) and may hold delimiters and line
-// ends; a quote that is never closed is taken as an ordinary character.
+// ends; when no such quote comes before a delimiter or a line end, the quotes are ordinary
+// characters of the field.
 QList<SourceRecord> splitRecords(QStringView text, QChar delimiter);
 
 // Tab when at least as many of the first lines hold a tab as hold a comma, else comma.

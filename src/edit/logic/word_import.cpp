@@ -117,7 +117,8 @@ QList<SourceRecord> splitRecords(QStringView text, QChar delimiter)
             bool quoted = false;
             if (pos < size && text[pos] == u'"') {
                 // Look for the closing quote within the cell's line limit before taking the quote
-                // as one; a quote that is never closed is an ordinary character.
+                // as one; a quote that is never closed is an ordinary character, and the search
+                // stops at the first quote, so stray quotes cost one pass over the text.
                 QString cell;
                 qsizetype at = pos + 1;
                 int breaks = 0;
@@ -139,14 +140,13 @@ QList<SourceRecord> splitRecords(QStringView text, QChar delimiter)
                     cell += c;
                     ++at;
                 }
-                if (closed) {
+                // A spreadsheet puts a delimiter or a line end right after the closing quote; other
+                // text there means the quotes were part of the cell ("Hello" she said).
+                if (closed && (at == size || text[at] == delimiter || isLineEnd(text[at]))) {
                     quoted = true;
                     line += breaks;
                     field = cell;
                     pos = at;
-                    // Text after the closing quote belongs to the cell as written.
-                    while (pos < size && text[pos] != delimiter && !isLineEnd(text[pos]))
-                        field += text[pos++];
                 }
             }
             if (!quoted) {
