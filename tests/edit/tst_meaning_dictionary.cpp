@@ -47,6 +47,8 @@ private Q_SLOTS:
         QTest::newRow("Japanese typed") << u"りんご"_qs << QStringList {};
         QTest::newRow("empty") << QString() << QStringList {};
         QTest::newRow("only to") << u"to "_qs << QStringList {};
+        QTest::newRow("slash") << u"/(n) apple"_qs << QStringList {};
+        QTest::newRow("tag alone") << u"(n)"_qs << QStringList {};
     }
     void meanings()
     {

@@ -150,8 +150,10 @@ void MeaningDictionary::load() const
 
 QStringList MeaningDictionary::meaningsOf(const QString& englishWord) const
 {
+    // A gloss holds no slash (it separates them) and nothing beyond ASCII; a long text is no word.
     const QString typed = englishWord.simplified().toLower();
-    if (typed.isEmpty() || std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() > 0x7e; }))
+    if (typed.isEmpty() || typed.size() > 100 || typed.contains(u'/')
+        || std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() > 0x7e; }))
         return {};
     if (!m_loaded)
         load();
