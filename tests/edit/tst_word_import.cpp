@@ -122,6 +122,8 @@ private Q_SLOTS:
             << QStringList { u"\"Hello\" she said|挨拶"_qs, u"\"a|あ"_qs, u"\"b|い"_qs } << QStringList {};
         QTest::newRow("byte-order mark at the start is no part of the word")
             << u"\uFEFFfish\t魚\n"_qs << QStringList { u"fish|魚"_qs } << QStringList {};
+        QTest::newRow("byte-order marks inside, as joined files leave them")
+            << u"bird\t鳥\n\uFEFFcow\t\uFEFF牛\n"_qs << QStringList { u"bird|鳥"_qs, u"cow|牛"_qs } << QStringList {};
     }
     void pastedText()
     {
