@@ -160,6 +160,8 @@ bool makeOld(const QString& path, int seconds = 2 * LeftoverFiles::MinimumAgeSec
     QFile file(path);
     return file.open(QIODevice::ReadWrite)
         && file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime);
+}
+
 // ---- the follow-ups ----
 
 using Files = QMap<QString, QByteArray>;
@@ -435,6 +437,8 @@ void TestCrashSafety::leftoversOfKillsGoAtTheNextStart()
     for (const QString& name : others)
         QCOMPARE(test::readBytes(name), QByteArray("keep"));
     QCOMPARE(test::readBytes(log), saved);
+}
+
 void TestCrashSafety::killedFollowUpLeavesOldOrNew_data()
 {
     QTest::addColumn<QString>("kind");
