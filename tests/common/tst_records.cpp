@@ -77,6 +77,8 @@ private Q_SLOTS:
     void writerBytes();
     void writerRefusesText_data();
     void writerRefusesText();
+    void utf8WriterBytes_data();
+    void utf8WriterBytes();
     void writerKeepsOldFileUntilClose();
     void abandonedWriterLeavesOldFile();
     void secondCloseKeepsTheFile();
@@ -184,6 +186,8 @@ void RecordsTest::writerRefusesText_data()
     QTest::newRow("emoji") << u"笑😀"_qs;
     QTest::newRow("yen sign outside code page 932") << u"¥100"_qs;
     QTest::newRow("accented letter") << u"café"_qs;
+    QTest::newRow("line feed, which would end the record") << u"one\ntwo"_qs;
+    QTest::newRow("carriage return") << u"one\rtwo"_qs;
 }
 
 void RecordsTest::writerRefusesText()
@@ -197,6 +201,31 @@ void RecordsTest::writerRefusesText()
     writer.writeRecord({ u"after"_qs });
     writer.close();
     QCOMPARE(readBytes(QStringLiteral("out.txt")), QByteArray("\"before\"\r\n\"after\"\r\n"));
+}
+
+void RecordsTest::utf8WriterBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes"); // empty when refused
+    QTest::newRow("beyond code page 932") << u"café 😀"_qs << QByteArray("\"caf\xC3\xA9 \xF0\x9F\x98\x80\"\r\n");
+    QTest::newRow("Japanese") << u"りんご"_qs << QByteArray("\"\xE3\x82\x8A\xE3\x82\x93\xE3\x81\x94\"\r\n");
+    QTest::newRow("double quote") << u"say \"hi\""_qs << QByteArray();
+    QTest::newRow("line feed") << u"a\nb"_qs << QByteArray();
+    QTest::newRow("lone surrogate") << QString(QChar(0xd83d)) << QByteArray();
+}
+
+// A word list that came in as UTF-8 goes back as UTF-8, without a byte-order mark, under the same
+// refusals as Shift_JIS.
+void RecordsTest::utf8WriterBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    RecordWriter writer;
+    writer.create(QStringLiteral("out.txt"), RecordWriter::Encoding::Utf8);
+    const int number = failureOf([&] { writer.writeRecord({ text }); });
+    writer.close();
+    QCOMPARE(number, bytes.isEmpty() ? failure::BadArgument : 0);
+    QCOMPARE(readBytes(QStringLiteral("out.txt")), bytes);
 }
 
 void RecordsTest::writerKeepsOldFileUntilClose()

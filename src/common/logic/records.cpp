@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include <atomic>
 #include <cerrno>
@@ -65,6 +66,17 @@ bool isLineEnd(char c)
 bool isTrailingFiller(char c)
 {
     return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == '\x1a';
+}
+
+// A lone surrogate has no UTF-8 form; it fails like a character outside code page 932.
+bool encodeUtf8(const QString& text, QByteArray* out)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return false;
+    *out = std::move(bytes);
+    return true;
 }
 
 } // namespace
@@ -308,12 +320,13 @@ void RecordWriter::openTarget()
     m_file = std::move(file);
 }
 
-void RecordWriter::create(const QString& name)
+void RecordWriter::create(const QString& name, Encoding encoding)
 {
     FileFaults::check(FileOp::Open);
     if (!isPlainFileName(name))
         throw FileFailure { failure::BadFileName };
     m_name = name;
+    m_encoding = encoding;
     m_buffer.clear();
     m_file.reset();
     openTarget();
@@ -331,9 +344,11 @@ void RecordWriter::writeRecord(std::initializer_list<RecordField> fields)
         first = false;
         if (const auto* text = std::get_if<QString>(&field.value())) {
             QByteArray bytes;
-            // A quote cannot stand inside a quoted field, and a character outside code page 932
-            // cannot be written at all: both fail instead of writing a damaged record.
-            if (text->contains(u'"') || !encodeShiftJis(*text, &bytes))
+            // A quote cannot stand inside a quoted field, a line break would end the record where
+            // it stands, and a character outside the encoding cannot be written at all: each fails
+            // instead of writing a damaged record.
+            if (text->contains(u'"') || text->contains(u'\r') || text->contains(u'\n')
+                || !(m_encoding == Encoding::Utf8 ? encodeUtf8(*text, &bytes) : encodeShiftJis(*text, &bytes)))
                 throw FileFailure { failure::BadArgument };
             record += '"' + bytes + '"';
         } else if (const auto* raw = std::get_if<QByteArray>(&field.value())) {

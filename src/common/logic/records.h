@@ -85,6 +85,7 @@ public:
     QString readLine(); // a whole line without its line end
     void close();
     bool isOpen() const { return m_open; }
+    bool isUtf8() const { return m_utf8; } // the open file was read as UTF-8 (Detect only)
 
 private:
     QByteArray nextFieldBytes();
@@ -149,7 +150,14 @@ public:
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
 
-    void create(const QString& name); // 70 when denied, 71 on an I/O fault, 52 bad name
+    // The programs write Shift_JIS; a hand-edited word list that came in as UTF-8 is written back
+    // as UTF-8 (without a byte-order mark), so characters beyond code page 932 survive the editor.
+    enum class Encoding { ShiftJis, Utf8 };
+
+    // 70 when denied, 71 on an I/O fault, 52 bad name
+    void create(const QString& name, Encoding encoding = Encoding::ShiftJis);
+    // 5 for a text holding a double quote or a line break (neither can stand inside a field) or a
+    // character the encoding cannot hold; the refused record leaves no trace.
     void writeRecord(std::initializer_list<RecordField> fields);
     void close(); // commits; does nothing on a writer that is not open
     bool isOpen() const { return m_active; }
@@ -158,6 +166,7 @@ private:
     void openTarget();
 
     QString m_name;
+    Encoding m_encoding = Encoding::ShiftJis;
     QByteArray m_buffer; // records so far; written out whole when the file is closed
     std::unique_ptr<FileReplacement> m_file;
     bool m_active = false;

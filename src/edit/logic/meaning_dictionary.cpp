@@ -1,0 +1,218 @@
+#include "meaning_dictionary.h"
+
+#include <QByteArrayMatcher>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <string_view>
+#include <tuple>
+
+namespace kuru::edit {
+
+namespace {
+
+using std::string_view;
+
+constexpr const char* kSystemEdict = "/usr/share/edict/edict";
+
+string_view trimmed(string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// The tags in parentheses or braces that open a gloss, "(v1,vt) (1) (uk)", split off.
+string_view withoutLeadingTags(string_view gloss, std::vector<string_view>* tags)
+{
+    for (;;) {
+        gloss = trimmed(gloss);
+        if (gloss.empty() || (gloss.front() != '(' && gloss.front() != '{'))
+            return gloss;
+        const size_t end = gloss.find(gloss.front() == '(' ? ')' : '}');
+        if (end == string_view::npos)
+            return gloss;
+        // "(v1,vt)" holds several tags.
+        string_view group = gloss.substr(1, end - 1);
+        while (!group.empty()) {
+            const size_t comma = group.find(',');
+            tags->push_back(trimmed(group.substr(0, comma)));
+            group = comma == string_view::npos ? string_view() : group.substr(comma + 1);
+        }
+        gloss.remove_prefix(end + 1);
+    }
+}
+
+// "dog (canis (lupus) familiaris)" is a dog: a closing remark is no part of the word.
+string_view withoutClosingRemark(string_view gloss)
+{
+    gloss = trimmed(gloss);
+    while (!gloss.empty() && gloss.back() == ')') {
+        int depth = 0;
+        size_t i = gloss.size();
+        while (i > 0) {
+            --i;
+            if (gloss[i] == ')')
+                ++depth;
+            else if (gloss[i] == '(' && --depth == 0)
+                break;
+        }
+        if (i == 0 || depth != 0)
+            break; // a gloss that is all remark stays as it is
+        gloss = trimmed(gloss.substr(0, i));
+    }
+    return gloss;
+}
+
+// What a gloss and a typed word are compared as: no remark, no verb's "to ".
+string_view comparable(string_view text)
+{
+    text = withoutClosingRemark(text);
+    if (text.size() > 3 && text.substr(0, 3) == "to ")
+        text.remove_prefix(3);
+    return trimmed(text);
+}
+
+bool hasTag(const std::vector<string_view>& tags, std::initializer_list<string_view> names)
+{
+    return std::any_of(tags.begin(), tags.end(),
+        [&](string_view tag) { return std::find(names.begin(), names.end(), tag) != names.end(); });
+}
+
+struct Candidate {
+    bool common;
+    bool unusual;
+    int glossIndex;
+    int glossCount;
+    qsizetype position;
+    QString meaning;
+};
+
+} // namespace
+
+MeaningDictionary& MeaningDictionary::system()
+{
+    static MeaningDictionary dictionary { QString::fromLatin1(kSystemEdict) };
+    return dictionary;
+}
+
+MeaningDictionary::MeaningDictionary(const QString& edictPath)
+    : m_path(edictPath)
+{
+}
+
+bool MeaningDictionary::available() const
+{
+    const QFileInfo info(m_path);
+    return info.isFile() && info.isReadable() && info.size() <= kLargestFile;
+}
+
+void MeaningDictionary::load() const
+{
+    m_loaded = true;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestFile)
+        return;
+    m_data = file.read(kLargestFile + 1);
+    if (m_data.size() > kLargestFile || file.error() != QFileDevice::NoError) {
+        m_data.clear();
+        return;
+    }
+    // EUC-JP keeps every byte of a Japanese character above 0x7f, so lowering ASCII touches only
+    // the English glosses and the tags.
+    for (char& c : m_data) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+}
+
+QStringList MeaningDictionary::meaningsOf(const QString& englishWord) const
+{
+    const QString typed = englishWord.simplified().toLower();
+    if (typed.isEmpty() || std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() > 0x7e; }))
+        return {};
+    if (!m_loaded)
+        load();
+    if (m_data.isEmpty())
+        return {};
+
+    const QByteArray typedBytes = typed.toLatin1();
+    const string_view wanted = comparable(string_view(typedBytes.constData(), size_t(typedBytes.size())));
+    if (wanted.empty())
+        return {};
+    const string_view data(m_data.constData(), size_t(m_data.size()));
+    const QByteArrayMatcher matcher(QByteArray(wanted.data(), qsizetype(wanted.size())));
+    QStringDecoder decoder("EUC-JP", QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        return {};
+
+    std::vector<Candidate> candidates;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype hit = matcher.indexIn(m_data, from);
+        if (hit < 0)
+            break;
+        from = hit + 1;
+        const size_t at = size_t(hit);
+        const size_t lineStart = at == 0 ? 0 : data.rfind('\n', at - 1) + 1; // npos + 1 is 0
+        size_t lineEnd = data.find('\n', at);
+        if (lineEnd == string_view::npos)
+            lineEnd = data.size();
+        const string_view line = data.substr(lineStart, lineEnd - lineStart);
+        // The file's own first line describes the file: it starts with an ideographic space.
+        const size_t glossesStart = line.find(" /");
+        if (glossesStart == string_view::npos || lineStart == 0 || at < lineStart + glossesStart + 2)
+            continue;
+        const size_t glossBegin = data.rfind('/', at) + 1;
+        const size_t glossEnd = std::min(data.find('/', at), lineEnd);
+        std::vector<string_view> tags;
+        const string_view gloss = withoutLeadingTags(data.substr(glossBegin, glossEnd - glossBegin), &tags);
+        if (comparable(gloss) != wanted)
+            continue;
+
+        const string_view glosses = line.substr(glossesStart + 2);
+        const size_t before = glossBegin - (lineStart + glossesStart + 2);
+        std::vector<string_view> firstTags;
+        withoutLeadingTags(glosses, &firstTags);
+        Candidate candidate;
+        candidate.common = line.find("/(p)/") != string_view::npos;
+        // Irregular or old spellings, and senses few would want in a word list.
+        candidate.unusual = hasTag(firstTags, { "ok", "ik", "io", "oik", "ateji" })
+            || hasTag(tags, { "arch", "obs", "obsc", "rare", "derog", "vulg", "x", "sl" });
+        candidate.glossIndex = int(std::count(glosses.begin(), glosses.begin() + qsizetype(before), '/'));
+        candidate.glossCount = int(std::count(glosses.begin(), glosses.end(), '/')) - (candidate.common ? 1 : 0);
+        candidate.position = qsizetype(lineStart);
+
+        const size_t headwordEnd = line.find(' ');
+        string_view written = line.substr(0, headwordEnd);
+        const size_t open = line.find('[');
+        if (hasTag(tags, { "uk" }) && open < glossesStart) {
+            const size_t close = line.find(']', open);
+            if (close != string_view::npos && close < glossesStart)
+                written = line.substr(open + 1, close - open - 1);
+        }
+        candidate.meaning = decoder.decode(QByteArrayView(written.data(), qsizetype(written.size())));
+        candidates.push_back(std::move(candidate));
+        from = qsizetype(lineEnd); // one meaning a line: its first fitting gloss is its best
+    }
+
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return std::tuple(!a.common, a.unusual, a.glossIndex, a.glossCount, a.position)
+            < std::tuple(!b.common, b.unusual, b.glossIndex, b.glossCount, b.position);
+    });
+    QStringList meanings;
+    for (const Candidate& candidate : candidates) {
+        if (candidate.meaning.isEmpty() || meanings.contains(candidate.meaning))
+            continue;
+        meanings << candidate.meaning;
+        if (meanings.size() == kMostMeanings)
+            break;
+    }
+    return meanings;
+}
+
+} // namespace kuru::edit

@@ -1,0 +1,285 @@
+#include "word_import.h"
+
+#include "import_rows.h"
+#include "shift_jis.h"
+#include "text_encoding.h"
+
+#include <QStringDecoder>
+
+namespace kuru::edit {
+
+namespace detail {
+
+namespace {
+
+// A quoted cell may hold line breaks, but no more than this many: a stray quote must not turn the
+// rest of a long file into one cell, nor make every later quote scan to the end of the file.
+constexpr int kMostLinesInCell = 100;
+
+// Lines looked at to choose the delimiter; enough for any header and a few rows.
+constexpr int kLinesForDelimiter = 100;
+
+constexpr int kPreviewLength = 120;
+
+bool isLineEnd(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+QString decodeUtf16(const QByteArray& bytes)
+{
+    bool bigEndian = bytes.startsWith("\xFE\xFF");
+    if (!bigEndian && !bytes.startsWith("\xFF\xFE")) {
+        // Without a mark, the NUL halves of the ASCII characters tell the byte order.
+        const qsizetype size = qMin<qsizetype>(bytes.size(), 64 * 1024) & ~qsizetype(1);
+        qsizetype evenNuls = 0;
+        qsizetype oddNuls = 0;
+        for (qsizetype i = 0; i < size; i += 2) {
+            evenNuls += bytes[i] == '\0';
+            oddNuls += bytes[i + 1] == '\0';
+        }
+        bigEndian = evenNuls > oddNuls;
+    }
+    QStringDecoder decoder(
+        bigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (text.startsWith(QChar(0xfeff)))
+        text.remove(0, 1);
+    return text;
+}
+
+} // namespace
+
+DecodedText decodeSource(const QByteArray& bytes)
+{
+    DecodedText decoded;
+    if (bytes.size() > kLargestImport) {
+        decoded.error
+            = QStringLiteral("ファイルが大きすぎるため読み込めません（%1MB まで）。").arg(kLargestImport >> 20);
+        return decoded;
+    }
+    switch (detectTextEncoding(bytes)) {
+    case TextEncoding::Utf16:
+        decoded.encoding = SourceEncoding::Utf16;
+        decoded.text = decodeUtf16(bytes);
+        break;
+    case TextEncoding::Utf8:
+        decoded.encoding = SourceEncoding::Utf8;
+        decoded.text = decodeUtf8(bytes.sliced(utf8MarkLength(bytes)));
+        break;
+    case TextEncoding::ShiftJis:
+        // NUL bytes that are no UTF-16 belong to a picture, a program or an archive, not to text.
+        if (bytes.contains('\0')) {
+            decoded.error = QStringLiteral("テキストファイルではないため読み込めません。");
+            return decoded;
+        }
+        decoded.encoding = SourceEncoding::ShiftJis;
+        decoded.text = decodeShiftJis(bytes);
+        break;
+    }
+    return decoded;
+}
+
+QChar guessDelimiter(QStringView text)
+{
+    int tabLines = 0;
+    int commaLines = 0;
+    int lines = 0;
+    qsizetype pos = 0;
+    while (pos < text.size() && lines < kLinesForDelimiter) {
+        qsizetype end = pos;
+        while (end < text.size() && !isLineEnd(text[end]))
+            ++end;
+        const QStringView line = text.sliced(pos, end - pos);
+        if (!line.trimmed().isEmpty()) {
+            ++lines;
+            tabLines += line.contains(u'\t');
+            commaLines += line.contains(u',');
+        }
+        pos = end + 1;
+    }
+    // A meaning may hold a comma ("りんご, 果物") far more often than a cell holds a tab.
+    return tabLines > 0 && tabLines >= commaLines ? QChar(u'\t') : QChar(u',');
+}
+
+QList<SourceRecord> splitRecords(QStringView text, QChar delimiter)
+{
+    QList<SourceRecord> records;
+    const qsizetype size = text.size();
+    qsizetype pos = 0;
+    int line = 1;
+    while (pos < size) {
+        SourceRecord record;
+        record.line = line;
+        const qsizetype start = pos;
+        for (;;) {
+            QString field;
+            bool quoted = false;
+            if (pos < size && text[pos] == u'"') {
+                // Look for the closing quote within the cell's line limit before taking the quote
+                // as one; a quote that is never closed is an ordinary character.
+                QString cell;
+                qsizetype at = pos + 1;
+                int breaks = 0;
+                bool closed = false;
+                while (at < size && breaks <= kMostLinesInCell) {
+                    const QChar c = text[at];
+                    if (c == u'"') {
+                        if (at + 1 < size && text[at + 1] == u'"') {
+                            cell += u'"';
+                            at += 2;
+                            continue;
+                        }
+                        closed = true;
+                        ++at;
+                        break;
+                    }
+                    if (c == u'\n')
+                        ++breaks;
+                    cell += c;
+                    ++at;
+                }
+                if (closed) {
+                    quoted = true;
+                    line += breaks;
+                    field = cell;
+                    pos = at;
+                    // Text after the closing quote belongs to the cell as written.
+                    while (pos < size && text[pos] != delimiter && !isLineEnd(text[pos]))
+                        field += text[pos++];
+                }
+            }
+            if (!quoted) {
+                const qsizetype from = pos;
+                while (pos < size && text[pos] != delimiter && !isLineEnd(text[pos]))
+                    ++pos;
+                field = text.sliced(from, pos - from).toString();
+            }
+            record.fields << field;
+            if (pos < size && text[pos] == delimiter) {
+                ++pos;
+                continue;
+            }
+            break;
+        }
+        record.text = text.sliced(start, pos - start).toString();
+        if (pos < size && text[pos] == u'\r')
+            ++pos;
+        if (pos < size && text[pos] == u'\n')
+            ++pos;
+        ++line;
+        records << std::move(record);
+    }
+    return records;
+}
+
+QString cleanField(const QString& field)
+{
+    QString clean = field;
+    clean.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar& c : clean) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return clean.trimmed();
+}
+
+QString previewText(const QString& text)
+{
+    QString shown = text;
+    for (QChar& c : shown) {
+        if (isLineEnd(c))
+            c = u' ';
+    }
+    if (shown.size() > kPreviewLength)
+        return shown.left(kPreviewLength) + u'…';
+    return shown;
+}
+
+void takeRecord(ImportResult& result, int line, const QString& sourceText, const QString& word, const QString& meaning,
+    int fieldCount)
+{
+    const QString cleanWord = cleanField(word);
+    const QString cleanMeaning = cleanField(meaning);
+    if (cleanWord.isEmpty() && cleanMeaning.isEmpty())
+        return; // a blank line, or one of empty cells
+    QString reason;
+    if (cleanWord.contains(QChar::ReplacementCharacter) || cleanMeaning.contains(QChar::ReplacementCharacter))
+        reason = QStringLiteral("読み取れない文字があります（ファイルの文字コードが違うかもしれません）。");
+    else if (fieldCount < 2)
+        reason = QStringLiteral("意味がありません（英単語と意味をタブかカンマで区切ってください）。");
+    else if (cleanWord.isEmpty())
+        reason = QStringLiteral("英単語が空です。");
+    else if (cleanMeaning.isEmpty())
+        reason = QStringLiteral("意味が空です。");
+    if (reason.isEmpty())
+        result.rows << WordRow { cleanWord, cleanMeaning };
+    else
+        result.rejected << RejectedLine { line, previewText(sourceText), reason };
+}
+
+void finish(ImportResult& result)
+{
+    if (!result.rows.isEmpty() || !result.error.isEmpty())
+        return;
+    result.error = result.rejected.isEmpty()
+        ? QStringLiteral("取り込める単語がありません。")
+        : QStringLiteral("取り込める単語がありません（%1行は下の理由で取り込めません）。").arg(result.rejected.size());
+}
+
+} // namespace detail
+
+using namespace detail;
+
+namespace {
+
+ImportResult importText(const QString& text)
+{
+    ImportResult result;
+    QStringView view(text);
+    if (view.startsWith(QChar(0xfeff)))
+        view = view.sliced(1);
+    for (const SourceRecord& record : splitRecords(view, guessDelimiter(view))) {
+        takeRecord(result, record.line, record.text, record.fields.value(0), record.fields.value(1),
+            int(record.fields.size()));
+    }
+    return result;
+}
+
+} // namespace
+
+ImportResult parsePastedText(const QString& text)
+{
+    ImportResult result = importText(text);
+    result.encoding = SourceEncoding::Utf8; // the clipboard's text has no encoding of its own
+    finish(result);
+    return result;
+}
+
+ImportResult importDelimitedFile(const QByteArray& bytes)
+{
+    const DecodedText decoded = decodeSource(bytes);
+    ImportResult result;
+    if (decoded.error.isEmpty())
+        result = importText(decoded.text);
+    result.encoding = decoded.encoding;
+    result.error = decoded.error;
+    finish(result);
+    return result;
+}
+
+ImportKind guessImportKind(const QString& fileName, const QByteArray& bytes)
+{
+    if (fileName.endsWith(QStringLiteral(".kvtml"), Qt::CaseInsensitive))
+        return ImportKind::Kvtml;
+    // The start is enough to tell; a cut character at its end does no harm.
+    const QString start = decodeSource(bytes.left(4096)).text.trimmed();
+    if (start.startsWith(u'<') && start.contains(QStringLiteral("<kvtml")))
+        return ImportKind::Kvtml;
+    const QStringView firstLine = QStringView(start).left(start.indexOf(u'\n'));
+    if (firstLine.startsWith(u'#') && firstLine.contains(u':'))
+        return ImportKind::FlashCards;
+    return ImportKind::Delimited;
+}
+
+} // namespace kuru::edit
