@@ -1,0 +1,37 @@
+// Keeps every learner's progress logs, histories and high scores with their words and sets when
+// a person edits a word list or "問題.txt".
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kuru {
+
+// What a follow-up brought along, for the window that asked for it.
+struct FollowOutcome {
+    bool ok = true; // everything brought along (or nothing to do)
+    bool inUse = false; // a log of the set is held by a copy drilling it: nothing was changed
+    QString message; // one Japanese message for the learner when !ok (names what was not brought along)
+};
+
+// Opening a set (both programs' set selections): brings every learner's log of the set at `place`
+// along when its list differs from the record; then brings the record up to date.
+FollowOutcome followWordList(int place, const QString& setName);
+
+// Reading 問題.txt (both programs): logs, histories and high-score tables follow their set by name.
+FollowOutcome followProblemList(const QStringList& setNames);
+
+// The editor's save of a word list: under the locks of every log of the set (refused with inUse and
+// the existing "in use" message if one is held), calls writeList (which throws kuru::FileFailure on
+// failure), then follows the edit at once. On failure nothing is changed and the record is unchanged.
+FollowOutcome saveWordList(int place, const QString& setName, const std::function<void()>& writeList);
+
+// The editor's save of 問題.txt: calls writeList, then followProblemList at once; `renamed` maps an
+// old set name to its new name, so a set renamed in the editor keeps its files.
+FollowOutcome saveProblemList(
+    const QStringList& newNames, const QHash<QString, QString>& renamed, const std::function<void()>& writeList);
+
+} // namespace kuru

@@ -1,0 +1,413 @@
+// The follow-up of edited word lists and problem lists, on the plain functions: every learner's
+// levels stay with their words, logs, histories and high scores with their sets, and every file
+// of the folder holds exactly the expected bytes afterwards.
+#include "progress_follow.h"
+#include "records.h"
+#include "test_files.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QMap>
+#include <QTest>
+
+#include <memory>
+
+using namespace kuru;
+
+namespace {
+
+using Files = QMap<QString, QByteArray>;
+
+const QString kSet = QStringLiteral("単語");
+const QString kList = QStringLiteral("単語.csv");
+
+// Every file under the working folder, by its path from there.
+Files snapshot()
+{
+    Files files;
+    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next().mid(2);
+        files.insert(path, test::readBytes(path));
+    }
+    return files;
+}
+
+QByteArray listBytes(const QStringList& records)
+{
+    QString text;
+    for (const QString& record : records)
+        text += record + QStringLiteral("\r\n");
+    return test::shiftJis(text);
+}
+
+// The record as it is kept: UTF-8, word and meaning separated by a tab.
+QByteArray recordBytes(const QStringList& records)
+{
+    QByteArray bytes;
+    for (const QString& record : records) {
+        const qsizetype comma = record.indexOf(u',');
+        bytes += record.left(comma).toUtf8() + '\t' + record.mid(comma + 1).remove(u'"').toUtf8() + "\r\n";
+    }
+    return bytes;
+}
+
+QByteArray levels(const QList<int>& values)
+{
+    QByteArray bytes;
+    for (int value : values)
+        bytes += QByteArray::number(value) + "\r\n";
+    return bytes;
+}
+
+void writeFiles(const Files& files)
+{
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString folder = QFileInfo(it.key()).path();
+        QDir().mkpath(folder);
+        test::writeBytes(it.key(), it.value());
+    }
+}
+
+void compareFiles(const Files& actual, const Files& expected)
+{
+    QCOMPARE(actual.keys(), expected.keys());
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QVERIFY2(actual.value(it.key()) == it.value(),
+            qPrintable(it.key() + QStringLiteral(": ") + QString::fromUtf8(actual.value(it.key()))));
+}
+
+QByteArray setsRecord(const QStringList& names)
+{
+    QByteArray bytes;
+    for (const QString& name : names)
+        bytes += name.toUtf8() + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+class TestProgressFollow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::FreshWorkDir> m_dir;
+
+private Q_SLOTS:
+    void init() { m_dir = std::make_unique<test::FreshWorkDir>(); }
+    void cleanup() { m_dir.reset(); }
+
+    void levelsFollowTheirWords_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QList<int>>("levels");
+        QTest::addColumn<QList<int>>("expected");
+        const QStringList four { "head,見出し", "apple,りんご", "book,本", "cat,猫" };
+        const QList<int> fourLevels { 3, 1, 4, 5 };
+        QTest::newRow("appended") << four << (four + QStringList { "dog,犬" }) << fourLevels
+                                  << QList<int> { 3, 1, 4, 5, 2 };
+        QTest::newRow("inserted in the middle")
+            << four << QStringList { "head,見出し", "apple,りんご", "ant,あり", "arm,腕", "book,本", "cat,猫" }
+            << fourLevels << QList<int> { 3, 1, 2, 2, 4, 5 };
+        QTest::newRow("deleted") << four << QStringList { "head,見出し", "book,本", "cat,猫" } << fourLevels
+                                 << QList<int> { 3, 4, 5 };
+        QTest::newRow("moved") << four << QStringList { "head,見出し", "cat,猫", "apple,りんご", "book,本" }
+                               << fourLevels << QList<int> { 3, 5, 1, 4 };
+        QTest::newRow("duplicates keep their order")
+            << QStringList { "head,見出し", "run,走る", "book,本", "run,走る" }
+            << QStringList { "head,見出し", "book,本", "run,走る", "run,走る", "run,走る" } << fourLevels
+            << QList<int> { 3, 4, 1, 5, 2 };
+        QTest::newRow("the second of a duplicate deleted")
+            << QStringList { "head,見出し", "run,走る", "book,本", "run,走る" }
+            << QStringList { "head,見出し", "run,走る", "book,本" } << fourLevels << QList<int> { 3, 1, 4 };
+        QTest::newRow("typo fixed in the word")
+            << four << QStringList { "head,見出し", "aple,りんご", "bok,本", "cat,猫" } << fourLevels << fourLevels;
+        QTest::newRow("meaning changed") << four
+                                         << QStringList { "head,見出し", "apple,林檎", "book,\"本, 書物\"", "cat,猫" }
+                                         << fourLevels << fourLevels;
+        QTest::newRow("word found alone before meaning alone")
+            << QStringList { "head,見出し", "bank,土手", "shore,岸" }
+            << QStringList { "head,見出し", "shore,土手", "bank,銀行" } << QList<int> { 3, 1, 5 }
+            << QList<int> { 3, 5, 1 };
+        QTest::newRow("heading changed keeps its value")
+            << four << QStringList { "Lesson 1,第1課", "apple,りんご", "book,本", "cat,猫" } << fourLevels
+            << fourLevels;
+        QTest::newRow("list emptied") << four << QStringList {} << fourLevels << QList<int> {};
+        QTest::newRow("list swapped for another")
+            << four << QStringList { "title,題", "run,走る", "swim,泳ぐ" } << fourLevels << QList<int> { 3, 2, 2 };
+        QTest::newRow("log shorter than its list")
+            << four << (four + QStringList { "dog,犬" }) << QList<int> { 3, 1 } << QList<int> { 3, 1, 2, 2, 2 };
+    }
+    void levelsFollowTheirWords()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(QList<int>, levels);
+        QFETCH(QList<int>, expected);
+        test::writeBytes(kList, listBytes(before));
+        QVERIFY(followWordList(0, kSet).ok); // the first opening only records the list
+        test::writeBytes(QStringLiteral("太郎 0.log"), ::levels(levels));
+        // Another set's log, even one of a user whose name ends like a place, is no business of this set.
+        test::writeBytes(QStringLiteral("太郎 1.log"), ::levels(levels));
+        test::writeBytes(QStringLiteral("次郎 10.log"), ::levels(levels));
+        test::writeBytes(kList, listBytes(after));
+
+        const FollowOutcome outcome = followWordList(0, kSet);
+
+        QVERIFY(outcome.ok);
+        QVERIFY(!outcome.inUse);
+        QVERIFY(outcome.message.isEmpty());
+        Files files {
+            { kList, listBytes(after) },
+            { QStringLiteral("太郎 0.log"), ::levels(expected) },
+            { QStringLiteral("太郎 1.log"), ::levels(levels) },
+            { QStringLiteral("次郎 10.log"), ::levels(levels) },
+            { QStringLiteral("backup/太郎 0.log.1"), ::levels(levels) },
+            { QStringLiteral("follow/lists/単語.txt"), recordBytes(after) },
+        };
+        const Files actual = snapshot();
+        // A log that comes out as it was is not rewritten, so no backup is made of it.
+        if (::levels(expected) == ::levels(levels))
+            files.remove(QStringLiteral("backup/太郎 0.log.1"));
+        compareFiles(actual, files);
+
+        // Followed once: opening again changes nothing.
+        QVERIFY(followWordList(0, kSet).ok);
+        compareFiles(snapshot(), actual);
+    }
+
+    void everyLearnersLogFollows()
+    {
+        const QStringList before { "head,見出し", "apple,りんご", "book,本" };
+        const QStringList after { "head,見出し", "ant,あり", "book,本", "apple,りんご" };
+        test::writeBytes(kList, listBytes(before));
+        QVERIFY(followWordList(3, kSet).ok);
+        const QStringList users { "太郎", "花子", "Mary Ann", "次郎 2" };
+        QList<QList<int>> logs { { 1, 2, 3 }, { 5, 4, 3 }, { 2, 1, 1 }, { 4, 5, 1 } };
+        for (int u = 0; u < users.size(); ++u)
+            test::writeBytes(users[u] + QStringLiteral(" 3.log"), levels(logs[u]));
+        test::writeBytes(kList, listBytes(after));
+
+        QVERIFY(followWordList(3, kSet).ok);
+
+        for (int u = 0; u < users.size(); ++u) {
+            const QList<int>& l = logs[u];
+            QCOMPARE(test::readBytes(users[u] + QStringLiteral(" 3.log")), levels({ l[0], 2, l[2], l[1] }));
+            QCOMPARE(test::readBytes(QStringLiteral("backup/") + users[u] + QStringLiteral(" 3.log.1")), levels(l));
+        }
+    }
+
+    void noRecordKeepsThePosition()
+    {
+        // A folder from before the record: the log is left as it is and the list recorded.
+        test::writeBytes(kList, listBytes({ "head,見出し", "apple,りんご", "book,本" }));
+        test::writeBytes(QStringLiteral("太郎 0.log"), levels({ 1, 5 }));
+
+        QVERIFY(followWordList(0, kSet).ok);
+
+        compareFiles(snapshot(),
+            { { kList, listBytes({ "head,見出し", "apple,りんご", "book,本" }) },
+                { QStringLiteral("太郎 0.log"), levels({ 1, 5 }) },
+                { QStringLiteral("follow/lists/単語.txt"),
+                    recordBytes({ "head,見出し", "apple,りんご", "book,本" }) } });
+    }
+
+    void recordHoldsAnyText()
+    {
+        // Tabs, backslashes and line ends inside a field come back as they were: the record must
+        // tell an unchanged list from a changed one.
+        const QStringList before { "head,見出し", "a\\b,\"x\ty\"", "c,d" };
+        test::writeBytes(kList, listBytes(before));
+        QVERIFY(followWordList(0, kSet).ok);
+        QCOMPARE(test::readBytes(QStringLiteral("follow/lists/単語.txt")),
+            QByteArray("head\t見出し\r\na\\\\b\tx\\ty\r\nc\td\r\n"));
+        test::writeBytes(QStringLiteral("太郎 0.log"), levels({ 1, 5, 4 }));
+        QVERIFY(followWordList(0, kSet).ok);
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), levels({ 1, 5, 4 }));
+        QVERIFY(!test::fileExists(QStringLiteral("backup/太郎 0.log.1")));
+    }
+
+    void filesFollowTheirSets_data()
+    {
+        QTest::addColumn<QList<QStringList>>("lists"); // 問題.txt as it was, then each edit
+        QTest::addColumn<Files>("files"); // made while the first list stood
+        QTest::addColumn<Files>("expected"); // besides follow/sets.txt
+        const Files threeSets {
+            { "太郎 0.log", "A-log" },
+            { "太郎 0.hst", "A-hst" },
+            { "ﾗﾝｸ0.txt", "A-scores" },
+            { "backup/太郎 0.log.1", "A-backup" },
+            { "太郎 1.log", "B-log" },
+            { "花子 1.log", "B-log2" },
+            { "ﾗﾝｸ1.txt", "B-scores" },
+            { "太郎 2.log", "C-log" },
+            { "太郎 2.hst", "C-hst" },
+        };
+        QTest::newRow("reordered") << QList<QStringList> { { "A", "B", "C" }, { "C", "A", "B" } } << threeSets
+                                   << Files {
+                                          { "太郎 1.log", "A-log" },
+                                          { "太郎 1.hst", "A-hst" },
+                                          { "ﾗﾝｸ1.txt", "A-scores" },
+                                          { "backup/太郎 1.log.1", "A-backup" },
+                                          { "太郎 2.log", "B-log" },
+                                          { "花子 2.log", "B-log2" },
+                                          { "ﾗﾝｸ2.txt", "B-scores" },
+                                          { "太郎 0.log", "C-log" },
+                                          { "太郎 0.hst", "C-hst" },
+                                      };
+        QTest::newRow("a set inserted at the top")
+            << QList<QStringList> { { "A", "B", "C" }, { "N", "A", "B", "C" } } << threeSets
+            << Files {
+                   { "太郎 1.log", "A-log" },
+                   { "太郎 1.hst", "A-hst" },
+                   { "ﾗﾝｸ1.txt", "A-scores" },
+                   { "backup/太郎 1.log.1", "A-backup" },
+                   { "太郎 2.log", "B-log" },
+                   { "花子 2.log", "B-log2" },
+                   { "ﾗﾝｸ2.txt", "B-scores" },
+                   { "太郎 3.log", "C-log" },
+                   { "太郎 3.hst", "C-hst" },
+               };
+        QTest::newRow("a set removed") << QList<QStringList> { { "A", "B", "C" }, { "A", "C" } } << threeSets
+                                       << Files {
+                                              { "太郎 0.log", "A-log" },
+                                              { "太郎 0.hst", "A-hst" },
+                                              { "ﾗﾝｸ0.txt", "A-scores" },
+                                              { "backup/太郎 0.log.1", "A-backup" },
+                                              { "follow/aside/B/太郎.log", "B-log" },
+                                              { "follow/aside/B/花子.log", "B-log2" },
+                                              { "follow/aside/B/ﾗﾝｸ.txt", "B-scores" },
+                                              { "太郎 1.log", "C-log" },
+                                              { "太郎 1.hst", "C-hst" },
+                                          };
+        QTest::newRow("a set removed and restored elsewhere")
+            << QList<QStringList> { { "A", "B", "C" }, { "A", "C" }, { "B", "A", "C" } } << threeSets
+            << Files {
+                   { "太郎 1.log", "A-log" },
+                   { "太郎 1.hst", "A-hst" },
+                   { "ﾗﾝｸ1.txt", "A-scores" },
+                   { "backup/太郎 1.log.1", "A-backup" },
+                   { "太郎 0.log", "B-log" },
+                   { "花子 0.log", "B-log2" },
+                   { "ﾗﾝｸ0.txt", "B-scores" },
+                   { "太郎 2.log", "C-log" },
+                   { "太郎 2.hst", "C-hst" },
+               };
+        QTest::newRow("two sets swap names") << QList<QStringList> { { "A", "B", "C" }, { "B", "A", "C" } } << threeSets
+                                             << Files {
+                                                    { "太郎 1.log", "A-log" },
+                                                    { "太郎 1.hst", "A-hst" },
+                                                    { "ﾗﾝｸ1.txt", "A-scores" },
+                                                    { "backup/太郎 1.log.1", "A-backup" },
+                                                    { "太郎 0.log", "B-log" },
+                                                    { "花子 0.log", "B-log2" },
+                                                    { "ﾗﾝｸ0.txt", "B-scores" },
+                                                    { "太郎 2.log", "C-log" },
+                                                    { "太郎 2.hst", "C-hst" },
+                                                };
+        QTest::newRow("a name twice follows in order")
+            << QList<QStringList> { { "A", "B", "A" }, { "A", "A" } } << threeSets
+            << Files {
+                   { "太郎 0.log", "A-log" },
+                   { "太郎 0.hst", "A-hst" },
+                   { "ﾗﾝｸ0.txt", "A-scores" },
+                   { "backup/太郎 0.log.1", "A-backup" },
+                   { "follow/aside/B/太郎.log", "B-log" },
+                   { "follow/aside/B/花子.log", "B-log2" },
+                   { "follow/aside/B/ﾗﾝｸ.txt", "B-scores" },
+                   { "太郎 1.log", "C-log" },
+                   { "太郎 1.hst", "C-hst" },
+               };
+        QTest::newRow("files beyond the list go to leftover")
+            << QList<QStringList> { { "A" }, { "A", "N" } }
+            << Files { { "太郎 0.log", "A-log" }, { "太郎 1.log", "old" }, { "ﾗﾝｸ1.txt", "old-scores" } }
+            << Files { { "太郎 0.log", "A-log" }, { "follow/leftover/太郎 1.log", "old" },
+                   { "follow/leftover/ﾗﾝｸ1.txt", "old-scores" } };
+        QTest::newRow("other files stay")
+            << QList<QStringList> { { "A", "B" }, { "B", "A" } }
+            << Files { { "太郎 0.log", "A-log" }, { "太郎 0.log.lock.x", "x" }, { "太郎 02.log", "y" },
+                   { "ﾗﾝｸ.txt", "z" }, { "ログイン.txt", "\"太郎\"" } }
+            << Files { { "太郎 1.log", "A-log" }, { "太郎 0.log.lock.x", "x" }, { "太郎 02.log", "y" },
+                   { "ﾗﾝｸ.txt", "z" }, { "ログイン.txt", "\"太郎\"" } };
+    }
+    void filesFollowTheirSets()
+    {
+        QFETCH(QList<QStringList>, lists);
+        QFETCH(Files, files);
+        QFETCH(Files, expected);
+        QVERIFY(followProblemList(lists.first()).ok);
+        writeFiles(files);
+
+        for (const QStringList& sets : lists.mid(1)) {
+            const FollowOutcome outcome = followProblemList(sets);
+            QVERIFY(outcome.ok);
+            QVERIFY(outcome.message.isEmpty());
+        }
+
+        expected.insert(QStringLiteral("follow/sets.txt"), setsRecord(lists.last()));
+        compareFiles(snapshot(), expected);
+    }
+
+    void noRecordLeavesFilesWhereTheyAre()
+    {
+        writeFiles({ { "太郎 0.log", "A-log" }, { "ﾗﾝｸ1.txt", "B-scores" } });
+        QVERIFY(followProblemList({ "B", "A" }).ok);
+        compareFiles(snapshot(),
+            { { "太郎 0.log", "A-log" }, { "ﾗﾝｸ1.txt", "B-scores" }, { "follow/sets.txt", setsRecord({ "B", "A" }) } });
+    }
+
+    void editorSavesFollowAtOnce()
+    {
+        const QStringList before { "head,見出し", "apple,りんご", "book,本" };
+        test::writeBytes(kList, listBytes(before));
+        test::writeBytes(QStringLiteral("太郎 0.log"), levels({ 4, 1, 5 }));
+        // No record yet: the list on the disk before the save is what the log refers to.
+        const FollowOutcome saved = saveWordList(0, kSet, [] {
+            test::writeBytes(kList, listBytes({ "head,見出し", "book,本", "cat,猫", "apple,りんご" }));
+        });
+        QVERIFY(saved.ok);
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), levels({ 4, 5, 2, 1 }));
+
+        QVERIFY(followProblemList({ "単語", "B" }).ok);
+        test::writeBytes(QStringLiteral("ﾗﾝｸ1.txt"), "B-scores");
+        const FollowOutcome renamed = saveProblemList({ "B2", "単語2" }, { { "単語", "単語2" }, { "B", "B2" } },
+            [] { test::writeBytes(QStringLiteral("問題.txt"), "B2\r\n単語2\r\n"); });
+        QVERIFY(renamed.ok);
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 1.log")), levels({ 4, 5, 2, 1 }));
+        QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")), QByteArray("B-scores"));
+        QVERIFY(!test::fileExists(QStringLiteral("太郎 0.log")));
+        QCOMPARE(test::readBytes(QStringLiteral("follow/lists/単語2.txt")),
+            recordBytes({ "head,見出し", "book,本", "cat,猫", "apple,りんご" }));
+        QVERIFY(!test::fileExists(QStringLiteral("follow/lists/単語.txt")));
+    }
+
+    void failedEditorSaveChangesNothing_data()
+    {
+        QTest::addColumn<bool>("problemList");
+        QTest::newRow("word list") << false;
+        QTest::newRow("問題.txt") << true;
+    }
+    void failedEditorSaveChangesNothing()
+    {
+        QFETCH(bool, problemList);
+        test::writeBytes(kList, listBytes({ "head,見出し", "apple,りんご" }));
+        test::writeBytes(QStringLiteral("問題.txt"), "単語\r\nB\r\n");
+        QVERIFY(followProblemList({ "単語", "B" }).ok);
+        QVERIFY(followWordList(0, kSet).ok);
+        test::writeBytes(QStringLiteral("太郎 0.log"), levels({ 4, 1 }));
+        const Files before = snapshot();
+
+        const auto failing = [] { throw FileFailure { failure::DiskNotReady }; };
+        const FollowOutcome outcome
+            = problemList ? saveProblemList({ "B", "単語" }, {}, failing) : saveWordList(0, kSet, failing);
+
+        QVERIFY(!outcome.ok);
+        QVERIFY(!outcome.inUse);
+        QVERIFY2(outcome.message.contains(QStringLiteral("(71)")), qPrintable(outcome.message));
+        compareFiles(snapshot(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgressFollow)
+#include "tst_progress_follow.moc"
