@@ -380,8 +380,7 @@ void TestEditorWindow::saveRefusesWhatTheFormatCannotHold()
     QCOMPARE(problems.size(), 1);
     QCOMPARE(problems.first().row, 1);
     m_toolkit->expectMessage(
-        QStringLiteral("問題集「Unit1」は、このままでは保存できません。次のところを直してください。\n\n"
-                       "2行目: ")
+        QStringLiteral("問題集「Unit1」は、このままでは保存できません。次のところを直してください。\n\n")
             + problems.first().message,
         kTitle, Buttons::Ok, Icon::Critical, Answer::Ok);
     window->words->table->setCurrentIndex(window->words->model().index(0, 0));
@@ -415,7 +414,7 @@ void TestEditorWindow::characterOutsideShiftJisAsks()
     const QList<SaveProblem> problems = checkWordSet(QStringLiteral("Unit1"), set);
     QCOMPARE(problems.size(), 1);
     QCOMPARE(problems.first().kind, SaveProblem::Kind::NotShiftJis);
-    m_toolkit->expectMessage(QStringLiteral("3行目: ") + problems.first().message
+    m_toolkit->expectMessage(problems.first().message
             + QStringLiteral("\n\nこの問題集を UTF-8 で保存しますか？\n"
                              "UTF-8 で保存した問題集は、ほかのパソコンにある古いクルミナさんでは読めません。\n"
                              "「いいえ」を選ぶと保存せずに、その文字のある行に移ります。"),

@@ -53,6 +53,13 @@ void writeProblemListFile(const QStringList& names, const QHash<QString, QString
     }
 }
 
+void moveWordFilesBack(const QHash<QString, QString>& renamedFiles)
+{
+    for (auto it = renamedFiles.cbegin(); it != renamedFiles.cend(); ++it)
+        if (it.key() != it.value() && !QFile::exists(csvOf(it.key())))
+            QFile::rename(csvOf(it.value()), csvOf(it.key()));
+}
+
 QString setNameProblem(const QString& name, const QStringList& others)
 {
     if (name.isEmpty())

@@ -15,6 +15,10 @@ namespace kuru::edit {
 // Throws FileFailure.
 void writeProblemListFile(const QStringList& names, const QHash<QString, QString>& renamedFiles);
 
+// Moves the word-list files of renamed sets back to their old names, for a save whose list was put
+// back afterwards (when the learners' files could not follow it).
+void moveWordFilesBack(const QHash<QString, QString>& renamedFiles);
+
 // Why a name typed for a set cannot be used, empty when it can: the name rules of both programs,
 // the characters "問題.txt" cannot hold, and a name already in the list.
 QString setNameProblem(const QString& name, const QStringList& others);

@@ -115,8 +115,10 @@ bool SetListPanel::save()
     if (!outcome.ok) {
         // The list may stand even so (some learner's files could not follow): what is on disk decides.
         refuse(outcome.message);
-        if (readProblemList().sets != m_names)
+        if (readProblemList().sets != m_names) {
+            moveWordFilesBack(renamed);
             return false;
+        }
     }
     m_saved = m_names;
     m_renamed.clear();

@@ -27,23 +27,12 @@ namespace kuru::edit {
 
 namespace {
 
-// A file to bring in is read whole; one larger than this is no word list.
-constexpr qint64 kLargestImport = 64 * 1024 * 1024;
 // The suggestions offered for one word.
 constexpr int kMostSuggestions = 12;
 
 QString title()
 {
     return QString::fromUtf8(titles::Editor);
-}
-
-QString placeOf(const SaveProblem& problem)
-{
-    if (problem.row == -1)
-        return QStringLiteral("見出し: ");
-    if (problem.row >= 0)
-        return QStringLiteral("%1行目: ").arg(problem.row + 1);
-    return {};
 }
 
 QString fileFailureText(const QString& file, int number, bool writing)
@@ -239,10 +228,10 @@ bool WordSetPanel::save(int place)
     const auto notShiftJis = std::ranges::find(problems, SaveProblem::Kind::NotShiftJis, &SaveProblem::kind);
     if (notShiftJis != problems.end() && !set.utf8) {
         const QString question
-            = QStringLiteral("%1%2\n\nこの問題集を UTF-8 で保存しますか？\n"
+            = QStringLiteral("%1\n\nこの問題集を UTF-8 で保存しますか？\n"
                              "UTF-8 で保存した問題集は、ほかのパソコンにある古いクルミナさんでは読めません。\n"
                              "「いいえ」を選ぶと保存せずに、その文字のある行に移ります。")
-                  .arg(placeOf(*notShiftJis), notShiftJis->message);
+                  .arg(notShiftJis->message);
         if (m_program.toolkit().messageBox(question, Buttons::YesNo, Icon::Question, title()) != Answer::Yes) {
             selectRow(notShiftJis->row);
             return false;
@@ -255,7 +244,7 @@ bool WordSetPanel::save(int place)
     if (!problems.isEmpty()) {
         QStringList lines;
         for (const SaveProblem& problem : problems.mid(0, 10))
-            lines << placeOf(problem) + problem.message;
+            lines << problem.message;
         if (problems.size() > 10)
             lines << QStringLiteral("ほかに %1 か所").arg(problems.size() - 10);
         tell(QStringLiteral("問題集「%1」は、このままでは保存できません。次のところを直してください。\n\n%2")
