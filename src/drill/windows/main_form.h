@@ -123,6 +123,8 @@ private:
     void ToggleMode() { m_session.ToggleMode(); }
     void OpenRangeDialog();
     void OpenHelp();
+    // Starts the set editor in the same working folder; it runs beside the drill.
+    void OpenEditor();
     void OpenAbout();
     void ReLogin();
     void ChangeSet();
