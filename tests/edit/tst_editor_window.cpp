@@ -156,7 +156,7 @@ void TestEditorWindow::listChangesAreSaved()
     if (change == QLatin1String("add")) {
         m_toolkit->expectInput(QStringLiteral("新しい問題集の名前を入力してください。\n"
                                               "同じ名前の .csv ファイルがあれば、それが問題集になります。"),
-            kTitle, QStringLiteral("  新しい問題集 "));
+            QStringLiteral("問題集の追加"), QStringLiteral("  新しい問題集 "));
         clickButton(window, "addButton");
     } else if (change == QLatin1String("down")) {
         clickButton(window, "downButton");
@@ -184,7 +184,8 @@ void TestEditorWindow::renameTakesTheWordFileAlong()
     QVERIFY(window);
     openSet(window, 0);
     window->sets->setList->setCurrentRow(0);
-    m_toolkit->expectInput(QStringLiteral("「Unit1」の新しい名前を入力してください。"), kTitle, QStringLiteral("果物"));
+    m_toolkit->expectInput(QStringLiteral("「Unit1」の新しい名前を入力してください。"),
+        QStringLiteral("問題集の名前の変更"), QStringLiteral("果物"));
     clickButton(window, "renameButton");
     QCOMPARE(test::rowTexts(window->sets->setList), QStringList({ "果物", "Unit2" }));
     QCOMPARE(window->words->setName(), QStringLiteral("果物")); // the open set follows its new name
@@ -221,7 +222,8 @@ void TestEditorWindow::unfitNamesAreRefused()
     EditorWindow* window = start();
     QVERIFY(window);
     window->sets->setList->setCurrentRow(0);
-    m_toolkit->expectInput(QStringLiteral("「Unit1」の新しい名前を入力してください。"), kTitle, typed);
+    m_toolkit->expectInput(
+        QStringLiteral("「Unit1」の新しい名前を入力してください。"), QStringLiteral("問題集の名前の変更"), typed);
     m_toolkit->expectMessage(message, kTitle, Buttons::Ok, Icon::Critical, Answer::Ok);
     clickButton(window, "renameButton");
     QCOMPARE(test::rowTexts(window->sets->setList), QStringList({ "Unit1", "Unit2" }));

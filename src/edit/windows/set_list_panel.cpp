@@ -147,7 +147,7 @@ void SetListPanel::addSet()
     const QString name = m_program.toolkit()
                              .inputBox(QStringLiteral("新しい問題集の名前を入力してください。\n"
                                                       "同じ名前の .csv ファイルがあれば、それが問題集になります。"),
-                                 title())
+                                 QStringLiteral("問題集の追加"))
                              .trimmed();
     if (name.isEmpty())
         return;
@@ -166,7 +166,8 @@ void SetListPanel::renameSet()
         return m_program.toolkit().beep();
     const QString from = m_names.at(row);
     const QString to = m_program.toolkit()
-                           .inputBox(QStringLiteral("「%1」の新しい名前を入力してください。").arg(from), title())
+                           .inputBox(QStringLiteral("「%1」の新しい名前を入力してください。").arg(from),
+                               QStringLiteral("問題集の名前の変更"))
                            .trimmed();
     if (to.isEmpty() || to == from)
         return;
