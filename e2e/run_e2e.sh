@@ -418,10 +418,10 @@ scenario_edit_paste_drill_play() {
   expect_window_gone "問題集の追加"
   shot "$editor" edit-sets
   keys "$editor" alt+o
-  words=$(find_window "どうぶつ - $TITLE_EDITOR")
+  # The list is not saved yet, so the title says there are changes from the start.
+  words=$(find_window "*どうぶつ - $TITLE_EDITOR")
   set_clipboard 'cat\tねこ\ndog\tいぬ\negg\tたまご\n'
   keys "$words" ctrl+v
-  words=$(find_window "*どうぶつ - $TITLE_EDITOR")
   shot "$words" edit-words
   keys "$words" ctrl+s
   saved=$(find_window "どうぶつ - $TITLE_EDITOR")

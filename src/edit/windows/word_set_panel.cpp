@@ -113,6 +113,8 @@ WordSetPanel::WordSetPanel(Program& program, QWidget* parent)
     layout->addWidget(countLabel, 4, 0, 1, 4);
     layout->addWidget(suggestionsLabel, 5, 0, 1, 4);
     layout->addWidget(suggestions, 6, 0, 1, 4);
+    layout->setColumnStretch(1, 1);
+    layout->setColumnStretch(2, 1);
     layout->setRowStretch(3, 4);
     layout->setRowStretch(6, 1);
 
