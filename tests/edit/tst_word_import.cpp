@@ -114,6 +114,12 @@ private Q_SLOTS:
             << QStringList { u"2|moon|"_qs + kNoMeaning, u"3|star\t|意味が空です。"_qs };
         QTest::newRow("line numbers count the line breaks inside cells")
             << u"\"a\nb\nc\",x\nd\n"_qs << QStringList { u"a b c|x"_qs } << QStringList { u"4|d|"_qs + kNoMeaning };
+        QTest::newRow("half a surrogate pair is damage")
+            << u"ok\tよし\nbad\t"_qs + QChar(0xd83d) + u"\n"_qs << QStringList { u"ok|よし"_qs }
+            << QStringList { u"2|bad\t"_qs + QChar(0xd83d) + u"|"_qs + kUnreadable };
+        QTest::newRow("quotes that open a cell but do not close it")
+            << u"\"Hello\" she said\t挨拶\n\"a\tあ\n\"b\tい\n"_qs
+            << QStringList { u"\"Hello\" she said|挨拶"_qs, u"\"a|あ"_qs, u"\"b|い"_qs } << QStringList {};
         QTest::newRow("byte-order mark at the start is no part of the word")
             << u"\uFEFFfish\t魚\n"_qs << QStringList { u"fish|魚"_qs } << QStringList {};
     }

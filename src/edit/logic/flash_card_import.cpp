@@ -92,7 +92,10 @@ QString plainTextOfHtml(const QString& html)
     QString text;
     text.reserve(html.size());
     const qsizetype size = html.size();
-    qsizetype noTagEndFrom = size; // no '>' at or after this place: a later '<' is a plain character
+    // No '>' (or ']') at or after this place: a later '<' (or "[sound:") is plain text, and no
+    // later one searches to the end again.
+    qsizetype noTagEndFrom = size;
+    qsizetype noSoundEndFrom = size;
     qsizetype i = 0;
     while (i < size) {
         const QChar c = html[i];
@@ -132,12 +135,13 @@ QString plainTextOfHtml(const QString& html)
                 }
             }
         }
-        if (c == u'[' && QStringView(html).sliced(i).startsWith(u"[sound:")) {
+        if (c == u'[' && i < noSoundEndFrom && QStringView(html).sliced(i).startsWith(u"[sound:")) {
             const qsizetype end = html.indexOf(u']', i);
             if (end >= 0) {
                 i = end + 1;
                 continue;
             }
+            noSoundEndFrom = i;
         }
         text += c;
         ++i;

@@ -26,14 +26,21 @@ struct SourceRecord {
 
 // Splits text into records at line ends and fields at the delimiter. A field that begins with a
 // double quote runs to the matching quote ("" stands for one) and may hold delimiters and line
-// ends; a quote that is never closed is taken as an ordinary character.
+// ends; when no such quote comes before a delimiter or a line end, the quotes are ordinary
+// characters of the field.
 QList<SourceRecord> splitRecords(QStringView text, QChar delimiter);
 
 // Tab when at least as many of the first lines hold a tab as hold a comma, else comma.
 QChar guessDelimiter(QStringView text);
 
-// A field as a row holds it: control characters (line ends, tabs) become spaces, ends trimmed.
+// A field as a row holds it: control characters (line ends, tabs) become spaces, half a surrogate
+// pair becomes U+FFFD, ends trimmed.
 QString cleanField(const QString& field);
+
+// A cleaned field holding U+FFFD, which stands where bytes could not be decoded, is refused with
+// unreadableText rather than saved as damage.
+bool isDamaged(const QString& field);
+QString unreadableText();
 
 // Adds the record's first two fields as a row, or a rejected line saying why not. A record with
 // no text at all (a blank line) is skipped silently.

@@ -161,6 +161,8 @@ ImportResult importKvtml(const QByteArray& bytes, int wordLanguage, int meaningL
             result.rejected << RejectedLine { entry.line, entryPreview(others.join(u' '), QString()),
                 QStringLiteral("「%1」と「%2」の訳がありません。")
                     .arg(file.names[wordLanguage], file.names[meaningLanguage]) };
+        } else if (detail::isDamaged(word) || detail::isDamaged(meaning)) {
+            result.rejected << RejectedLine { entry.line, entryPreview(word, meaning), detail::unreadableText() };
         } else if (word.isEmpty() || meaning.isEmpty()) {
             result.rejected << RejectedLine { entry.line, entryPreview(word, meaning),
                 QStringLiteral("「%1」の訳がありません。")

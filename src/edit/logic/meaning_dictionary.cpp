@@ -83,9 +83,27 @@ bool hasTag(const std::vector<string_view>& tags, std::initializer_list<string_v
         [&](string_view tag) { return std::find(names.begin(), names.end(), tag) != names.end(); });
 }
 
+// A headword of katakana alone is a loanword: "ブック" spells the English word out again.
+bool isLoanword(const QString& written)
+{
+    return !written.isEmpty() && std::all_of(written.begin(), written.end(), [](QChar c) {
+        return (c.unicode() >= 0x30a1 && c.unicode() <= 0x30fa) || c == u'ー' || c == u'・';
+    });
+}
+
+// Before any other check, a hit must stand where a gloss can hold a whole word: after the slash
+// that opens a gloss or a space (tags, "to "), before a slash, a space or a remark.
+bool standsAlone(string_view data, size_t at, size_t length)
+{
+    const char before = at == 0 ? '\n' : data[at - 1];
+    const char after = at + length < data.size() ? data[at + length] : '\n';
+    return (before == '/' || before == ' ') && (after == '/' || after == ' ' || after == '(');
+}
+
 struct Candidate {
-    bool common;
     bool unusual;
+    bool common;
+    bool loanword;
     int glossIndex;
     int glossCount;
     qsizetype position;
@@ -132,8 +150,10 @@ void MeaningDictionary::load() const
 
 QStringList MeaningDictionary::meaningsOf(const QString& englishWord) const
 {
+    // A gloss holds no slash (it separates them) and nothing beyond ASCII; a long text is no word.
     const QString typed = englishWord.simplified().toLower();
-    if (typed.isEmpty() || std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() > 0x7e; }))
+    if (typed.isEmpty() || typed.size() > 100 || typed.contains(u'/')
+        || std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() > 0x7e; }))
         return {};
     if (!m_loaded)
         load();
@@ -158,6 +178,8 @@ QStringList MeaningDictionary::meaningsOf(const QString& englishWord) const
             break;
         from = hit + 1;
         const size_t at = size_t(hit);
+        if (!standsAlone(data, at, wanted.size()))
+            continue;
         const size_t lineStart = at == 0 ? 0 : data.rfind('\n', at - 1) + 1; // npos + 1 is 0
         size_t lineEnd = data.find('\n', at);
         if (lineEnd == string_view::npos)
@@ -180,9 +202,11 @@ QStringList MeaningDictionary::meaningsOf(const QString& englishWord) const
         withoutLeadingTags(glosses, &firstTags);
         Candidate candidate;
         candidate.common = line.find("/(p)/") != string_view::npos;
-        // Irregular or old spellings, and senses few would want in a word list.
+        // Irregular or old spellings, and senses or registers few would want in a word list.
         candidate.unusual = hasTag(firstTags, { "ok", "ik", "io", "oik", "ateji" })
-            || hasTag(tags, { "arch", "obs", "obsc", "rare", "derog", "vulg", "x", "sl" });
+            || hasTag(tags,
+                { "arch", "obs", "obsc", "rare", "derog", "vulg", "x", "sl", "col", "chn", "joc", "male", "fem", "hon",
+                    "hum", "abbr" });
         candidate.glossIndex = int(std::count(glosses.begin(), glosses.begin() + qsizetype(before), '/'));
         candidate.glossCount = int(std::count(glosses.begin(), glosses.end(), '/')) - (candidate.common ? 1 : 0);
         candidate.position = qsizetype(lineStart);
@@ -196,13 +220,14 @@ QStringList MeaningDictionary::meaningsOf(const QString& englishWord) const
                 written = line.substr(open + 1, close - open - 1);
         }
         candidate.meaning = decoder.decode(QByteArrayView(written.data(), qsizetype(written.size())));
+        candidate.loanword = isLoanword(candidate.meaning);
         candidates.push_back(std::move(candidate));
         from = qsizetype(lineEnd); // one meaning a line: its first fitting gloss is its best
     }
 
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return std::tuple(!a.common, a.unusual, a.glossIndex, a.glossCount, a.position)
-            < std::tuple(!b.common, b.unusual, b.glossIndex, b.glossCount, b.position);
+        return std::tuple(a.unusual, !a.common, a.loanword, a.glossIndex, a.glossCount, a.position)
+            < std::tuple(b.unusual, !b.common, b.loanword, b.glossIndex, b.glossCount, b.position);
     });
     QStringList meanings;
     for (const Candidate& candidate : candidates) {

@@ -25,9 +25,11 @@ public:
     bool available() const;
 
     // At most kMostMeanings headwords whose gloss is the word (ignoring case, sense numbers, tags,
-    // a verb's "to " and a closing remark in parentheses), most common first: words the dictionary
-    // marks as common, then the word's earlier and narrower senses, then fewer other glosses. A
-    // word usually written in kana comes as its kana. Empty when nothing fits or no file is there.
+    // a verb's "to " and a closing remark in parentheses), most useful first: plain senses before
+    // old spellings and archaic, rare, colloquial, honorific or offensive senses; then words the
+    // dictionary marks as common; then Japanese words before katakana loanwords; then earlier
+    // senses; then entries with fewer other glosses. A word usually written in kana comes as its
+    // kana. Empty when nothing fits or no file is there.
     QStringList meaningsOf(const QString& englishWord) const;
 
 private:

@@ -117,7 +117,8 @@ QList<SourceRecord> splitRecords(QStringView text, QChar delimiter)
             bool quoted = false;
             if (pos < size && text[pos] == u'"') {
                 // Look for the closing quote within the cell's line limit before taking the quote
-                // as one; a quote that is never closed is an ordinary character.
+                // as one; a quote that is never closed is an ordinary character, and the search
+                // stops at the first quote, so stray quotes cost one pass over the text.
                 QString cell;
                 qsizetype at = pos + 1;
                 int breaks = 0;
@@ -139,14 +140,13 @@ QList<SourceRecord> splitRecords(QStringView text, QChar delimiter)
                     cell += c;
                     ++at;
                 }
-                if (closed) {
+                // A spreadsheet puts a delimiter or a line end right after the closing quote; other
+                // text there means the quotes were part of the cell ("Hello" she said).
+                if (closed && (at == size || text[at] == delimiter || isLineEnd(text[at]))) {
                     quoted = true;
                     line += breaks;
                     field = cell;
                     pos = at;
-                    // Text after the closing quote belongs to the cell as written.
-                    while (pos < size && text[pos] != delimiter && !isLineEnd(text[pos]))
-                        field += text[pos++];
                 }
             }
             if (!quoted) {
@@ -177,11 +177,26 @@ QString cleanField(const QString& field)
 {
     QString clean = field;
     clean.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (QChar& c : clean) {
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+    for (qsizetype i = 0; i < clean.size(); ++i) {
+        QChar& c = clean[i];
+        if (c.isHighSurrogate() && i + 1 < clean.size() && clean[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            c = QChar::ReplacementCharacter; // half a character is damage, refused like any other
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = u' ';
     }
     return clean.trimmed();
+}
+
+bool isDamaged(const QString& field)
+{
+    return field.contains(QChar::ReplacementCharacter);
+}
+
+QString unreadableText()
+{
+    return QStringLiteral("読み取れない文字があります（ファイルの文字コードが違うかもしれません）。");
 }
 
 QString previewText(const QString& text)
@@ -204,8 +219,8 @@ void takeRecord(ImportResult& result, int line, const QString& sourceText, const
     if (cleanWord.isEmpty() && cleanMeaning.isEmpty())
         return; // a blank line, or one of empty cells
     QString reason;
-    if (cleanWord.contains(QChar::ReplacementCharacter) || cleanMeaning.contains(QChar::ReplacementCharacter))
-        reason = QStringLiteral("読み取れない文字があります（ファイルの文字コードが違うかもしれません）。");
+    if (isDamaged(cleanWord) || isDamaged(cleanMeaning))
+        reason = unreadableText();
     else if (fieldCount < 2)
         reason = QStringLiteral("意味がありません（英単語と意味をタブかカンマで区切ってください）。");
     else if (cleanWord.isEmpty())
@@ -251,7 +266,6 @@ ImportResult importText(const QString& text)
 ImportResult parsePastedText(const QString& text)
 {
     ImportResult result = importText(text);
-    result.encoding = SourceEncoding::Utf8; // the clipboard's text has no encoding of its own
     finish(result);
     return result;
 }

@@ -29,7 +29,7 @@ enum class SourceEncoding { ShiftJis, Utf8, Utf16 };
 struct ImportResult {
     QList<WordRow> rows;
     QList<RejectedLine> rejected;
-    SourceEncoding encoding = SourceEncoding::ShiftJis;
+    SourceEncoding encoding = SourceEncoding::ShiftJis; // the file's; pasted text keeps the default
     QString error; // Japanese; non-empty when no row could be taken (then rejected may say why)
 };
 
