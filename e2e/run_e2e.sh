@@ -19,6 +19,7 @@ drill_closebox window
 drill_hidpi shots
 drill_return_keys window
 drill_passend_escape window
+drill_follow window
 game_entry shots
 game_hidpi shots
 game_shark shots
@@ -234,6 +235,38 @@ scenario_drill_closebox() {
   expect_program_end
   expect_records "たろう 1.log" 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2
   [ ! -e "たろう 0.log" ] || fail "a log of the first set was written"
+}
+
+# Between two drills the teacher appends a word to the second set and inserts one by hand after its
+# first word: at the second drill every level is still with its word, the new words at 2.
+scenario_drill_follow() {
+  drill_fixture
+  drill_start
+  keys "$LOGIN" Return
+  choose_set second
+  local drill result
+  drill=$(find_window "中学英単語")
+  keys "$drill" alt+x
+  result=$(find_window "$TITLE_RESULT")
+  close_window "$result"
+  expect_program_end
+  expect_records "たろう 1.log" "${LEVELS_45[@]}"
+  write_records 中学英単語.csv "word,意味" "cat,ねこ" "ant,あり" "dog,いぬ" "egg,たまご" "fish,さかな" \
+    "girl,女の子" "hand,手" "ink,インク" "jam,ジャム" "king,王様" "lemon,レモン" "milk,牛乳" "name,名前" \
+    "orange,オレンジ" "pen,ペン" "queen,女王" "red,赤" "sun,太陽" "tree,木" "umbrella,かさ" "violin,バイオリン" \
+    "water,水"
+  drill_start
+  keys "$LOGIN" Return
+  choose_set second
+  drill=$(find_window "中学英単語")
+  keys "$drill" alt+x
+  result=$(find_window "$TITLE_RESULT")
+  close_window "$result"
+  expect_program_end
+  expect_records "たろう 1.log" 2 1 2 1 1 1 1 1 1 1 1 3 3 3 3 3 3 3 3 3 3 3 2
+  # The levels from before the edit, kept by the follow-up; the second close kept its own on top.
+  expect_records "backup/たろう 1.log.2" "${LEVELS_45[@]}"
+  [ ! -e "follow/pending" ] || fail "the follow-up left its journal behind"
 }
 
 # The same windows at 200 %: the login and the drill window, photographed, then closed.

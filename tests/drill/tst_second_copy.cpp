@@ -1,6 +1,7 @@
 // Two copies of the drill on one working folder: a second real process registers users, holds the
 // user list's lock, or drills a set while this process drives the real windows. Nothing either
-// copy saved may be lost, and one user's set is never open in both.
+// copy saved may be lost, and one user's set is never open in both. An edit of a word list that
+// another copy is drilling waits for that copy: no learner's log of the set is touched until then.
 //
 // The same executable is the other copy: started with "--register <name>", "--hold <file>" or
 // "--drill <user> <set>", it does that through the program's own code, writes one byte to stdout
@@ -11,6 +12,7 @@
 #include "lock_file.h"
 #include "login_form.h"
 #include "main_form.h"
+#include "progress_follow.h"
 #include "question_cycle.h"
 #include "records.h"
 #include "scripted_toolkit.h"
@@ -284,6 +286,47 @@ private Q_SLOTS:
         selectFirstSet();
         QVERIFY(m_app->drill.loaded());
         QVERIFY(!m_app->selection.loaded());
+    }
+
+    // A word inserted by hand while another copy drills the set: no log of the set follows while
+    // that copy holds 太郎's, and the set is refused here for 花子 too; once that copy has closed its
+    // drill, opening the set brings every learner's log along.
+    void anEditedSetWaitsForTheCopyDrillingIt()
+    {
+        const QList<int> taro { 1, 5, 4, 3, 2, 1 };
+        const QList<int> hanako { 2, 1, 1, 5, 5, 3 };
+        test::writeBytes(QStringLiteral("太郎 0.log"), test::levelLog(taro));
+        test::writeBytes(QStringLiteral("花子 0.log"), test::levelLog(hanako));
+        QVERIFY(followProblemList({ QStringLiteral("Unit1") }).ok);
+        QVERIFY(followWordList(0, QStringLiteral("Unit1")).ok); // the record of the list as drilled
+        OtherCopy other({ QStringLiteral("--drill"), QStringLiteral("太郎"), QStringLiteral("Unit1") });
+        QCOMPARE(other.nextByte(), '.');
+        QString words = QStringLiteral("word0,meaning0\r\nnew,新しい\r\n");
+        for (int i = 1; i < 6; ++i)
+            words += QStringLiteral("word%1,meaning%1\r\n").arg(i);
+        test::writeShiftJis(QStringLiteral("Unit1.csv"), words);
+
+        m_app->Module1.UserName = QStringLiteral("花子");
+        m_toolkit->expectMessage(
+            QStringLiteral("太郎さんは、ほかのクルミナさんでこの問題「Unit1」を学習中です。\n"
+                           "問題の単語が変わったので、この問題の学習の記録をすべて新しい単語の並びに"
+                           "合わせますが、学習中の記録は書きかえられないため、何も変えていません。"
+                           "あちらを終了してから選んでください。\n"
+                           "（あちらが強制終了していたときは、30秒ほどたってからもう一度選んでください。）"),
+            QStringLiteral("問題の選択"), Buttons::Ok, Icon::Information, Answer::Ok);
+        selectFirstSet();
+        QVERIFY(m_app->selection.loaded());
+        QVERIFY(!m_app->drill.loaded());
+        QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), test::levelLog(hanako));
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), test::levelLog(taro));
+
+        // That copy's closing save writes 太郎's levels for the list it loaded, which the record still is.
+        QCOMPARE(other.finish(), 0);
+        selectFirstSet();
+        QVERIFY(m_app->drill.loaded());
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), test::levelLog({ 1, 2, 5, 4, 3, 2, 1 }));
+        m_app->drill.close();
+        QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), test::levelLog({ 2, 2, 1, 1, 5, 5, 3 }));
     }
 
     // The other way round: while this copy's drill window is open, the other copy is turned away,

@@ -91,7 +91,8 @@ private Q_SLOTS:
     void loadFillsDeckAndShowsFirstQuestion();
     void firstDrillCreatesLog();
     void longerLogIsCutToTheList();
-    void shorterLogEndsProgram();
+    void shorterLogGivesNewWords_data();
+    void shorterLogGivesNewWords();
     void fileFailures_data();
     void fileFailures();
     void timeOption_data();
@@ -215,22 +216,38 @@ void TestWordDeck::longerLogIsCutToTheList()
     QCOMPARE(rig.tk.pendingDialogs(), 0);
 }
 
-void TestWordDeck::shorterLogEndsProgram()
+void TestWordDeck::shorterLogGivesNewWords_data()
 {
+    QTest::addColumn<int>("values");
+    QTest::newRow("two words added") << 10;
+    QTest::newRow("one value only") << 1;
+    QTest::newRow("empty log") << 0;
+}
+
+void TestWordDeck::shorterLogGivesNewWords()
+{
+    // Words added to a list while no record of it was kept: the words the log lacks are new
+    // words, where the forced end with 62 used to lock the learner out of the whole log.
+    QFETCH(int, values);
     WorkDir dir;
     test::writeShiftJis(kList, twelveWords());
-    const QByteArray tenValues = test::levelLog(kTwelveLevels.mid(0, 10));
-    test::writeBytes(kLog, tenValues);
+    const QByteArray shortLog = test::levelLog(kTwelveLevels.mid(0, values));
+    test::writeBytes(kLog, shortLog);
     Rig rig;
-    rig.expectFailure(failure::ReadPastEnd, Answer::Ok);
 
-    QVERIFY(endsProgram([&] { rig.deck.load(); }));
+    QVERIFY(rig.deck.load());
 
-    QVERIFY(rig.tk.endedAtOnce);
-    QCOMPARE(rig.tk.dialogLog.first(), QStringLiteral("エラー|予期せぬエラーが発生！！62"));
-    QCOMPARE(rig.tk.pendingDialogs(), 0);
-    QCOMPARE(test::readBytes(kLog), tenValues);
-    QCOMPARE(rig.view.questionsShown, 0);
+    QCOMPARE(rig.tk.dialogLog, QStringList());
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(rig.data.Levels[i], qint16(i < values ? kTwelveLevels[i] : 2));
+    QCOMPARE(rig.view.questionsShown, 1);
+    QCOMPARE(test::readBytes(kLog), shortLog);
+    // The closing save completes the log.
+    rig.deck.unload();
+    QList<int> completed = kTwelveLevels.mid(0, values);
+    while (completed.size() < 12)
+        completed.append(2);
+    QCOMPARE(test::readBytes(kLog), test::levelLog(completed));
 }
 
 void TestWordDeck::fileFailures_data()

@@ -3,12 +3,17 @@
 // at random moments; every file afterwards holds exactly one complete version.
 //
 // The same executable is the child: started with "--save-loop <kind>", it saves two versions of
-// one file in turn for ever, writing one byte to stdout after each completed save.
+// one file in turn for ever, writing one byte to stdout after each completed save. Started with
+// "--follow-loop <kind>", it edits a word list or 問題.txt back and forth and has every learner's
+// files follow each edit: a kill leaves each file old or new, and the next opening finishes the
+// follow-up so that every file and the record agree again.
 #include "backups.h"
 #include "child_process.h"
 #include "fake_drill_view.h"
+#include "follow_store.h"
 #include "game_settings.h"
 #include "high_scores.h"
+#include "progress_follow.h"
 #include "question_cycle.h"
 #include "records.h"
 #include "scripted_toolkit.h"
@@ -18,10 +23,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 
 using namespace kuru;
@@ -102,6 +110,118 @@ struct Saver {
     }
 }
 
+// ---- the follow-ups ----
+
+using Files = QMap<QString, QByteArray>;
+
+const QString kSet = QStringLiteral("単語");
+const QStringList kLearners = { QStringLiteral("太郎"), QStringLiteral("花子"), QStringLiteral("次郎") };
+
+QByteArray levelBytes(const QList<int>& values)
+{
+    QByteArray bytes;
+    for (int value : values)
+        bytes += QByteArray::number(value) + "\r\n";
+    return bytes;
+}
+
+// The two versions of the word list: the second has a word inserted and two words swapped, so
+// following it moves every level after the heading.
+QString wordList(int version)
+{
+    QString text = QStringLiteral("head,見出し\r\n");
+    if (version == 1)
+        text += QStringLiteral("new,新しい\r\n");
+    for (int i = 1; i <= 40; ++i) {
+        const int word = version == 1 && i <= 2 ? 3 - i : i;
+        text += QStringLiteral("w%1,意味%1\r\n").arg(word);
+    }
+    return text;
+}
+
+// What the folder holds in each version, besides the record.
+Files wordFiles(int version)
+{
+    Files files;
+    for (int u = 0; u < kLearners.size(); ++u) {
+        QList<int> levels { 1 };
+        if (version == 1)
+            levels.append(2);
+        for (int i = 1; i <= 40; ++i) {
+            const int word = version == 1 && i <= 2 ? 3 - i : i;
+            levels.append((word + u) % 5 + 1);
+        }
+        files.insert(kLearners[u] + QStringLiteral(" 0.log"), levelBytes(levels));
+    }
+    return files;
+}
+
+const QList<QStringList> kOrders = { { "A", "B", "C" }, { "C", "A", "B" } };
+
+Files setFiles(int version)
+{
+    Files files;
+    const QStringList& order = kOrders[version];
+    for (int place = 0; place < order.size(); ++place) {
+        const QByteArray set = order[place].toUtf8();
+        for (const QString& user : kLearners) {
+            files.insert(QStringLiteral("%1 %2.log").arg(user).arg(place), "log of " + set + ' ' + user.toUtf8());
+            files.insert(QStringLiteral("%1 %2.hst").arg(user).arg(place), "history of " + set + ' ' + user.toUtf8());
+        }
+        files.insert(QStringLiteral("ﾗﾝｸ%1.txt").arg(place), "scores of " + set);
+    }
+    return files;
+}
+
+// One edit and its follow-up, as the set selection meets it.
+bool followVersion(const QString& kind, int version)
+{
+    FollowOutcome outcome;
+    if (kind == u"words") {
+        test::writeShiftJis(kSet + QStringLiteral(".csv"), wordList(version));
+        outcome = followWordList(0, kSet);
+    } else {
+        outcome = followProblemList(kOrders[version]);
+    }
+    if (!outcome.ok)
+        std::fprintf(stderr, "%s\n", outcome.message.toUtf8().constData());
+    return outcome.ok;
+}
+
+void setUpVersion0(const QString& kind)
+{
+    const Files files = kind == u"words" ? wordFiles(0) : setFiles(0);
+    for (auto it = files.begin(); it != files.end(); ++it)
+        test::writeBytes(it.key(), it.value());
+    if (kind == u"words")
+        test::writeShiftJis(kSet + QStringLiteral(".csv"), wordList(0));
+    followVersion(kind, 0); // makes the record
+}
+
+// The learners' files and the record, by path; the backups are the save tests' business.
+Files followedFiles()
+{
+    Files files;
+    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next().mid(2);
+        // A killed copy's lock files stay until the next copy finds them stale.
+        if (!path.startsWith(u"backup/") && !path.endsWith(u".csv") && !path.endsWith(u".lock")
+            && !path.endsWith(u".rmlock"))
+            files.insert(path, test::readBytes(path));
+    }
+    return files;
+}
+
+[[noreturn]] void followLoop(const QString& kind)
+{
+    for (int version = 1;; version ^= 1) {
+        if (!followVersion(kind, version))
+            ::_exit(3);
+        test::tellParent();
+    }
+}
+
 int soakKills()
 {
     // The full soak is for a developer's run; CI runs a bounded sample of the same test.
@@ -117,6 +237,8 @@ private Q_SLOTS:
     void init() { FileFaults::reset(); }
     void everyKillLeavesOneWholeVersion_data();
     void everyKillLeavesOneWholeVersion();
+    void killedFollowUpLeavesOldOrNew_data();
+    void killedFollowUpLeavesOldOrNew();
 };
 
 void TestCrashSafety::everyKillLeavesOneWholeVersion_data()
@@ -193,10 +315,92 @@ void TestCrashSafety::everyKillLeavesOneWholeVersion()
         endedOnSecond, caughtMidSave);
 }
 
+void TestCrashSafety::killedFollowUpLeavesOldOrNew_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("word list") << QStringLiteral("words");
+    QTest::newRow("問題.txt") << QStringLiteral("sets");
+}
+
+void TestCrashSafety::killedFollowUpLeavesOldOrNew()
+{
+    QFETCH(QString, kind);
+    test::WorkDir dir;
+    setUpVersion0(kind);
+    QElapsedTimer timer;
+    timer.start();
+    const int timedRuns = 6;
+    for (int i = 0; i < timedRuns; ++i)
+        QVERIFY(followVersion(kind, (i + 1) % 2));
+    const qint64 followNs = qMax<qint64>(timer.nsecsElapsed() / timedRuns, 1000);
+    // Both whole states, each with its record, as an uninterrupted follow-up leaves them.
+    QList<Files> states;
+    for (int version : { 0, 1 }) {
+        QVERIFY(followVersion(kind, version));
+        states.append(followedFiles());
+    }
+    QVERIFY(states[0] != states[1]);
+
+    // Fewer kills than the saves get: each run of the child follows a whole folder.
+    const int kills = qMax(10, soakKills() / 2);
+    int endedOnSecond = 0;
+    int finishedAfterKill = 0;
+    QRandomGenerator random(20261213u + quint32(kind.size()));
+    const auto bothSeen = [&](int made) { return endedOnSecond > 0 && endedOnSecond < made; };
+    int k = 0;
+    for (; k < kills || (!bothSeen(k) && k < 8 * kills); ++k) {
+        test::ChildProcess::Options options;
+        options.workingDirectory = dir.path();
+        options.keepErrors = true;
+        test::ChildProcess child({ QStringLiteral("--follow-loop"), kind }, options);
+        QVERIFY2(child.started(), qPrintable(child.errorString()));
+        if (!child.waitForBytes(1 + int(random.bounded(2))))
+            QFAIL(qPrintable(
+                QStringLiteral("kill %1: the child stopped following: ").arg(k) + QString::fromUtf8(child.errors())));
+        const qint64 spin = qint64(random.bounded(2.0 * double(followNs)));
+        QElapsedTimer spun;
+        spun.start();
+        while (spun.nsecsElapsed() < spin) { }
+        QVERIFY(child.kill());
+
+        // Each file where the programs read it holds one whole version of what belongs there.
+        const Files left = followedFiles();
+        for (auto it = left.begin(); it != left.end(); ++it) {
+            if (it.key().startsWith(u"follow/pending/"))
+                continue;
+            QVERIFY2(states[0].value(it.key()) == it.value() || states[1].value(it.key()) == it.value(),
+                qPrintable(QStringLiteral("kill %1: %2 holds neither version").arg(k).arg(it.key())));
+        }
+        finishedAfterKill += QDir(follow::pendingFolderName()).exists() ? 1 : 0;
+        // The next opening finishes what was begun: then every file and the record agree.
+        QCOMPARE(follow::recover(), 0);
+        const Files after = followedFiles();
+        QVERIFY2(after == states[0] || after == states[1],
+            qPrintable(QStringLiteral("kill %1: the folder is a mix of both versions").arg(k)));
+        endedOnSecond += after == states[1] ? 1 : 0;
+        // A kill while a lock file was being made leaves it without its holder's name, which
+        // counts as held until it is StaleMs old: the lock tests' business. Every lock file here
+        // is the dead child's, so the next child need not wait that out.
+        QDirIterator locks(QStringLiteral("."), { QStringLiteral("*.lock") }, QDir::Files | QDir::Hidden,
+            QDirIterator::Subdirectories);
+        while (locks.hasNext())
+            QFile::remove(locks.next());
+    }
+    QVERIFY2(
+        bothSeen(k), qPrintable(QStringLiteral("%1 of %2 kills left the second version").arg(endedOnSecond).arg(k)));
+    qInfo("%s: %d kills, %d left the second version, %d came in the middle of a follow-up", qPrintable(kind), k,
+        endedOnSecond, finishedAfterKill);
+}
+
 int main(int argc, char** argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--save-loop") == 0)
         saveLoop(QString::fromUtf8(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], "--follow-loop") == 0) {
+        // The lock files name their program, so the child needs an application object.
+        QCoreApplication app(argc, argv);
+        followLoop(QString::fromUtf8(argv[2]));
+    }
     QCoreApplication app(argc, argv);
     TestCrashSafety test;
     return QTest::qExec(&test, argc, argv);

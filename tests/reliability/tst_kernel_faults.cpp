@@ -2,7 +2,9 @@
 // tmpfs (ENOSPC) and a read-only bind mount (EROFS). Each writer of both programs must show its
 // window's message, leave the old file whole with no temporary file beside it, and save the
 // complete new content once the fault is gone. A folder that takes no new file while the file
-// itself is writable is rewritten in place.
+// itself is writable is rewritten in place. The follow-ups of an edited word list and of an
+// edited 問題.txt likewise leave every file and their record as they were, and follow the edit
+// once the fault is gone.
 //
 // The same executable is the child: started with "--child <writer> <fault>" in the working folder,
 // it arms the fault (the limit, or a mount in a mount namespace of its own), runs the save, lifts
@@ -15,6 +17,7 @@
 #include "game_settings.h"
 #include "high_scores.h"
 #include "login_form.h"
+#include "progress_follow.h"
 #include "question_cycle.h"
 #include "records.h"
 #include "scripted_toolkit.h"
@@ -122,17 +125,16 @@ void printFolder(const char* phase)
 
 void copySeed(const QString& to)
 {
-    for (const QString& name : QDir(kSeed).entryList(QDir::Files)) {
-        const QByteArray bytes = test::readBytes(kSeed + u'/' + name);
-        QFile out(to + u'/' + name);
+    // Subfolders too: the backups, and the record of what the logs refer to.
+    QDirIterator it(kSeed, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString path = to + from.mid(kSeed.size());
+        QDir().mkpath(QFileInfo(path).path());
+        const QByteArray bytes = test::readBytes(from);
+        QFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
             fail("copying the folder's files");
-    }
-    if (QDir(kSeed + QStringLiteral("/backup")).exists()) {
-        QDir().mkpath(to + QStringLiteral("/backup"));
-        for (const QString& name : QDir(kSeed + QStringLiteral("/backup")).entryList(QDir::Files))
-            test::writeBytes(
-                to + QStringLiteral("/backup/") + name, test::readBytes(kSeed + QStringLiteral("/backup/") + name));
     }
 }
 
@@ -326,6 +328,22 @@ void runChild(const QString& writer, const QString& fault)
             liftAndShow();
         }
         registerJiro();
+    } else if (writer.endsWith(u"follow-up")) {
+        // No dialog of its own: the outcome's message is what the set selection shows.
+        const auto follow = [&] {
+            return writer.startsWith(u"word") ? followWordList(2, QStringLiteral("Unit1"))
+                                              : followProblemList({ QStringLiteral("Unit1"), QStringLiteral("A") });
+        };
+        if (fails) {
+            armLimit();
+            const FollowOutcome outcome = follow();
+            if (outcome.ok || outcome.inUse || !outcome.message.endsWith(QStringLiteral("(%1)").arg(number)))
+                fail(qPrintable(QStringLiteral("the follow-up under the fault gave: ") + outcome.message));
+            liftAndShow();
+        }
+        const FollowOutcome outcome = follow();
+        if (!outcome.ok)
+            fail(qPrintable(QStringLiteral("the follow-up once the fault was gone gave: ") + outcome.message));
     } else {
         jump::HighScoreTable table;
         jump::GameSettings settings;
@@ -418,6 +436,26 @@ Case caseFor(const QString& writer)
     }
     if (writer == u"user list")
         return { { { kUsers, kOldUsers } }, { { kUsers, kNewUsers } } };
+    if (writer == u"word list follow-up") {
+        // A word inserted after the heading, by hand, since the record was made.
+        const QByteArray inserted
+            = test::shiftJis(QStringLiteral("head,頭\r\nant,蟻\r\ndog,犬\r\ncat,猫\r\nfox,狐\r\n"));
+        const QString record = QStringLiteral("follow/lists/Unit1.txt");
+        const QString hanako = QStringLiteral("花子 2.log");
+        return { { { kList, inserted }, { kLog, kOldLevels }, { hanako, kOlderLevels },
+                     { record, QStringLiteral("head\t頭\r\ndog\t犬\r\ncat\t猫\r\nfox\t狐\r\n").toUtf8() } },
+            { { kList, inserted }, { kLog, levels({ 2, 2, 1, 3, 5 }) }, { hanako, levels({ 1, 2, 1, 1, 1 }) },
+                { Backups::copyName(kLog, 1), kOldLevels }, { Backups::copyName(hanako, 1), kOlderLevels },
+                { record, QStringLiteral("head\t頭\r\nant\t蟻\r\ndog\t犬\r\ncat\t猫\r\nfox\t狐\r\n").toUtf8() } } };
+    }
+    if (writer == u"problem list follow-up") {
+        // The two sets swapped in 問題.txt since the record was made.
+        const QString record = QStringLiteral("follow/sets.txt");
+        return { { { record, QByteArray("A\r\nUnit1\r\n") }, { QStringLiteral("太郎 0.log"), kOldLevels },
+                     { kScores, kOldScores }, { QStringLiteral("太郎 1.log"), kNewLevels } },
+            { { record, QByteArray("Unit1\r\nA\r\n") }, { QStringLiteral("太郎 1.log"), kOldLevels },
+                { QStringLiteral("ﾗﾝｸ1.txt"), kOldScores }, { QStringLiteral("太郎 0.log"), kNewLevels } } };
+    }
     return { { { kScores, kOldScores } }, { { kScores, kNewScores } } };
 }
 
@@ -449,7 +487,8 @@ Report runInChild(const QString& writer, const QString& fault, const Files& befo
 }
 
 const QStringList kWriters = { QStringLiteral("progress log"), QStringLiteral("log creation"),
-    QStringLiteral("backups"), QStringLiteral("user list"), QStringLiteral("high scores") };
+    QStringLiteral("backups"), QStringLiteral("user list"), QStringLiteral("high scores"),
+    QStringLiteral("word list follow-up"), QStringLiteral("problem list follow-up") };
 // A missing log cannot be made in a read-only folder, and no copy can be kept there.
 const QStringList kInPlaceWriters
     = { QStringLiteral("progress log"), QStringLiteral("user list"), QStringLiteral("high scores") };

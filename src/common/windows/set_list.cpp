@@ -2,6 +2,7 @@
 
 #include "name_rules.h"
 #include "problem_list.h"
+#include "progress_follow.h"
 #include "records.h"
 #include "window_registry.h"
 
@@ -34,6 +35,11 @@ SetList::SetList(
 QString SetList::fill()
 {
     const ProblemList problems = readProblemList();
+    // The files are by place: once 問題.txt was edited they move to their sets' new places before
+    // anything reads them.
+    QString trouble = problems.trouble;
+    if (trouble.isEmpty())
+        trouble = followProblemList(problems.sets).message;
     {
         const QSignalBlocker quiet(m_list);
         m_list->clear();
@@ -41,7 +47,7 @@ QString SetList::fill()
         m_list->clearSelection();
     }
     m_select->setEnabled(false);
-    return problems.trouble;
+    return trouble;
 }
 
 int SetList::selectedRow() const
@@ -65,6 +71,21 @@ std::optional<SetList::Chosen> SetList::take(Icon refusalIcon, const QString& re
         toolkit.messageBox(refusedSetNameText(name), Buttons::Ok, refusalIcon, refusalTitle);
         return std::nullopt;
     }
+    // Asked again at the choice: the list shown is the order the files must have now, even when
+    // the follow-up at the filling could not be done.
+    QStringList names;
+    for (int i = 0; i < m_list->count(); ++i)
+        names.append(m_list->item(i)->text());
+    const FollowOutcome sets = followProblemList(names);
+    if (!sets.ok) {
+        toolkit.messageBox(sets.message, Buttons::Ok, refusalIcon, refusalTitle);
+        return std::nullopt;
+    }
+    const FollowOutcome words = followWordList(row, name);
+    if (!words.ok && (m_logsRequired || !words.inUse))
+        toolkit.messageBox(words.message, Buttons::Ok, refusalIcon, refusalTitle);
+    if (!words.ok && m_logsRequired)
+        return std::nullopt;
     return Chosen { row, name };
 }
 

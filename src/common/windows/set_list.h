@@ -38,8 +38,14 @@ public:
 
     int selectedRow() const; // -1 when nothing is selected
 
+    // Whether a set whose learners' logs could not follow an edit of its word list is refused
+    // (the drill, which reads them) or only told about (the game, which reads the list alone).
+    void setLogsRequired(bool required) { m_logsRequired = required; }
+
     // The selected set, when it can be taken. With nothing selected: a beep. With a name that
     // cannot become a file name: a beep and the refusal in a message box of that icon and title.
+    // Before it is handed over, the files of every set follow 問題.txt and the set's logs follow
+    // its word list; what could not follow is told in such a message box too.
     struct Chosen {
         int index;
         QString name;
@@ -57,6 +63,7 @@ private:
     QObject* m_viewport = nullptr; // watched for double clicks anywhere in the list
     QPushButton* m_select;
     std::function<void()> m_choose;
+    bool m_logsRequired = true;
 };
 
 } // namespace kuru

@@ -137,8 +137,11 @@ void WordDeck::readProgressLog()
             log.open(progressLogName());
         }
     });
+    // A log shorter than its list (words added while no record of the list was kept) would
+    // otherwise fail with 62 and lock the learner out: the missing words are new words, and the
+    // next save completes the log.
     for (int i = 0; i <= m_settings.LastIndex; ++i)
-        runStep([&] { m_data.Levels[i] = log.readInt16(); });
+        runStep([&] { m_data.Levels[i] = log.atEnd() ? qint16(2) : log.readInt16(); });
     runStep([&] { log.close(); });
 }
 

@@ -46,6 +46,7 @@ form2::form2(JumpApp& app)
     placeTwips(Command1, 2280, 2400, 1335, 495);
     // Double-clicks anywhere in the list count, also on its empty part.
     m_sets = new SetList(m_app.program, List1, Command1, SetList::DoubleClick::Anywhere, [this] { Command1Click(); });
+    m_sets->setLogsRequired(false);
     showTextsPlain(this);
     nameControls(this, { { "List1", "問題集" } });
 }
