@@ -1,10 +1,12 @@
 // The editor's window driven as a person would: the set list and "問題.txt", the word table and its
 // file, pasting and bringing rows in, what cannot be saved, and the question about unsaved changes.
+#include "accessibility.h"
 #include "app_case.h"
 #include "edit_app.h"
 #include "edit_titles.h"
 #include "editor_window.h"
 #include "import_preview.h"
+#include "lock_file.h"
 #include "meaning_dictionary.h"
 #include "name_rules.h"
 #include "set_list_panel.h"
@@ -13,6 +15,7 @@
 #include "word_set_panel.h"
 #include "word_table_model.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -49,6 +52,18 @@ QStringList fieldsOf(const WordTableModel& model)
     return fields;
 }
 
+// The controls of a window that a screen reader could not name.
+QStringList unnamedControls(QWidget* window)
+{
+    QStringList unnamed;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        if (isAccessibleControl(widget) && (!face || face->text(QAccessible::Name).trimmed().isEmpty()))
+            unnamed << widget->objectName() + u'(' + QString::fromUtf8(widget->metaObject()->className()) + u')';
+    }
+    return unnamed;
+}
+
 void writeSet(const QString& name, const QString& text)
 {
     test::writeShiftJis(name + QStringLiteral(".csv"), text);
@@ -81,6 +96,8 @@ private Q_SLOTS:
     void findSelectsNextMatch_data();
     void findSelectsNextMatch();
     void noDictionaryOffersNothing();
+    void setBeingDrilledIsNotSaved();
+    void everyControlIsNamed();
 
 private:
     EditorWindow* start();
@@ -476,6 +493,44 @@ void TestEditorWindow::noDictionaryOffersNothing()
     QCOMPARE(window->words->suggestions->count(), 0);
     window->words->setDictionary(nullptr);
     verifyDialogsPlayed(); // and nothing is said about it
+}
+
+void TestEditorWindow::setBeingDrilledIsNotSaved()
+{
+    test::writeShiftJis(QStringLiteral("太郎 0.log"), QStringLiteral("2\r\n1\r\n1\r\n5\r\n"));
+    const QByteArray words = test::readBytes(QStringLiteral("Unit1.csv"));
+    EditorWindow* window = start();
+    QVERIFY(window);
+    openSet(window, 0);
+    window->words->table->setCurrentIndex(window->words->model().index(0, 0));
+    trigger(window->deleteAction);
+    LockFile drilling(QStringLiteral("太郎 0.log")); // as a copy of the drill holds it
+    QVERIFY(drilling.tryLock(0));
+    m_toolkit->expectMessage(
+        QStringLiteral("太郎さんは、ほかのクルミナさんでこの問題「Unit1」を学習中です。\n"
+                       "問題の単語が変わったので、この問題の学習の記録をすべて新しい単語の並びに合わせますが、"
+                       "学習中の記録は書きかえられないため、何も変えていません。あちらを終了してから選んでください。\n"
+                       "（あちらが強制終了していたときは、%1秒ほどたってからもう一度選んでください。）")
+            .arg(LockFile::StaleMs / 1000),
+        kTitle, Buttons::Ok, Icon::Information, Answer::Ok);
+    trigger(window->saveAction);
+
+    QCOMPARE(test::readBytes(QStringLiteral("Unit1.csv")), words);
+    QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), test::shiftJis(QStringLiteral("2\r\n1\r\n1\r\n5\r\n")));
+    QVERIFY(window->windowTitle().startsWith(u'*')); // the change is still there to save later
+    verifyDialogsPlayed();
+}
+
+void TestEditorWindow::everyControlIsNamed()
+{
+    EditorWindow* window = start();
+    QVERIFY(window);
+    openSet(window, 0);
+    QCOMPARE(unnamedControls(window), QStringList());
+    m_toolkit->clipboard = QStringLiteral("dog\t犬\nonly one field\n");
+    trigger(window->pasteAction);
+    QVERIFY(window->words->preview());
+    QCOMPARE(unnamedControls(window->words->preview()), QStringList());
 }
 
 QTEST_MAIN(TestEditorWindow)
