@@ -25,6 +25,7 @@ game_hidpi shots
 game_shark shots
 edit_paste_drill_play shots
 edit_insert_keeps_levels window
+edit_hidpi shots
 drill_speech speech
 game_speech speech
 drill_events speech"
@@ -506,6 +507,23 @@ scenario_edit_insert_keeps_levels() {
   expect_program_end
   expect_records 単語テスト.csv '"word","意味"' '"apple","りんご"' '"ant","あり"' '"book","本"' '"cat","ねこ"'
   expect_records "たろう 0.log" 2 1 2 5 3
+}
+
+# The editor at 200 %, a set open, photographed, then closed by its close box with nothing to save.
+scenario_edit_hidpi() {
+  export QT_SCALE_FACTOR=2
+  write_records 問題.txt "単語テスト"
+  write_records 単語テスト.csv "word,意味" "apple,りんご" "book,本" "cat,ねこ"
+  start_program "$EDIT"
+  local editor words
+  editor=$(find_window "$TITLE_EDITOR")
+  keys "$editor" alt+o
+  words=$(find_window "単語テスト - $TITLE_EDITOR")
+  shot "$words" edit-words-200
+  close_window "$words"
+  expect_program_end
+  expect_records 単語テスト.csv "word,意味" "apple,りんご" "book,本" "cat,ねこ"
+  unset QT_SCALE_FACTOR
 }
 
 # ---------------------------------------------------------------------------------------------

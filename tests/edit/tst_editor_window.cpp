@@ -18,6 +18,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -90,6 +92,7 @@ private Q_SLOTS:
     void openingAnotherSetAsks();
     void pasteInsertsAfterCurrentRowAsOneStep();
     void pasteWithBadLinesShowsPreview();
+    void kvtmlFileAsksForItsLanguages();
     void saveRefusesWhatTheFormatCannotHold();
     void characterOutsideShiftJisAsks_data();
     void characterOutsideShiftJisAsks();
@@ -384,6 +387,50 @@ void TestEditorWindow::pasteWithBadLinesShowsPreview()
     QCOMPARE(window->words->model().rowCount(), 3 + parsed.rows.size());
     QCOMPARE(window->words->model().rows().at(3).word, parsed.rows.first().word);
     QVERIFY(!preview->isVisible());
+    verifyDialogsPlayed();
+}
+
+void TestEditorWindow::kvtmlFileAsksForItsLanguages()
+{
+    const QString file = QStringLiteral(KURUMINA_SOURCE_DIR "/tests/edit/fixtures/three_languages.kvtml");
+    EditorWindow* window = start();
+    QVERIFY(window);
+    openSet(window, 0);
+    window->words->table->setCurrentIndex(window->words->model().index(0, 0));
+    m_toolkit->chosenFiles = QStringList { file };
+    trigger(window->importAction);
+    ImportPreview* preview = window->words->preview();
+    QVERIFY(preview);
+    QCOMPARE(m_toolkit->fileDialogs.size(), 1);
+    QVERIFY(!preview->wordLanguage->isHidden());
+    QCOMPARE(preview->wordLanguage->count(), 3);
+    QCOMPARE(preview->wordLanguage->currentIndex(), 0);
+    QCOMPARE(preview->meaningLanguage->currentIndex(), 1);
+    QCOMPARE(preview->rowsTable->model()->rowCount(), 2); // English words with Japanese meanings
+    QCOMPARE(preview->rejectedList->count(), 3);
+
+    // The words in German, the meanings in English: the preview reads the file again.
+    QTest::keyClick(preview->wordLanguage, Qt::Key_End);
+    QTest::keyClick(preview->meaningLanguage, Qt::Key_Home);
+    QCOMPARE(preview->wordLanguage->currentIndex(), 2);
+    QCOMPARE(preview->meaningLanguage->currentIndex(), 0);
+    QFile source(file);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const ImportResult expected = importKvtml(source.readAll(), 2, 0);
+    QCOMPARE(preview->rowsTable->model()->rowCount(), expected.rows.size());
+    QCOMPARE(preview->rejectedList->count(), expected.rejected.size());
+
+    // The same language for both is refused with a beep, and the preview stays as it was.
+    const int beeps = m_toolkit->beeps;
+    QTest::keyClick(preview->meaningLanguage, Qt::Key_End);
+    QCOMPARE(m_toolkit->beeps, beeps + 1);
+    QCOMPARE(preview->rowsTable->model()->rowCount(), expected.rows.size());
+    QTest::keyClick(preview->meaningLanguage, Qt::Key_Home);
+
+    QTest::mouseClick(preview->takeButton, Qt::LeftButton);
+    QCOMPARE(window->words->model().rowCount(), 3 + expected.rows.size());
+    QCOMPARE(window->words->model().rows().at(1).word, expected.rows.first().word);
+    QCOMPARE(window->words->model().rows().at(1).meaning, expected.rows.first().meaning);
     verifyDialogsPlayed();
 }
 

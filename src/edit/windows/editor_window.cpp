@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
@@ -99,7 +100,11 @@ EditorWindow::EditorWindow(EditApp& app)
     };
     words->changed = [this] { updateTitle(); };
 
-    resize(960, 640);
+    // The whole window on the screen, at 200 % too, where the screen holds half as many points.
+    QSize size(960, 640);
+    if (const QScreen* shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size() * 0.9);
+    resize(size);
     showTextsPlain(this);
     nameControls(this, { { "setLabel", "開いている問題集" }, { "countLabel", "単語の数" } });
 }
