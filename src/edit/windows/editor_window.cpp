@@ -105,6 +105,7 @@ EditorWindow::EditorWindow(EditApp& app)
     if (const QScreen* shown = screen())
         size = size.boundedTo(shown->availableGeometry().size() * 0.9);
     resize(size);
+    split->setSizes({ size.width() / 4, size.width() * 3 / 4 });
     showTextsPlain(this);
     nameControls(this, { { "setLabel", "開いている問題集" }, { "countLabel", "単語の数" } });
 }

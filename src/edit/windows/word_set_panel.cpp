@@ -66,10 +66,11 @@ WordSetPanel::WordSetPanel(Program& program, QWidget* parent)
     setObjectName(QStringLiteral("wordSetPanel"));
     setLabel = new QLabel(QStringLiteral("左の一覧から問題集を開いてください。"), this);
     setLabel->setObjectName(QStringLiteral("setLabel"));
-    auto* headingLabel = new QLabel(QStringLiteral("見出し（出題されない1行目）(&H):"), this);
+    auto* headingLabel = new QLabel(QStringLiteral("見出し(&H):"), this);
+    headingLabel->setToolTip(QStringLiteral("問題集の1行目です。出題されません。"));
     headingWord = new QLineEdit(this);
     headingWord->setObjectName(QStringLiteral("headingWord"));
-    headingWord->setAccessibleName(QStringLiteral("見出しの英単語の欄"));
+    headingWord->setAccessibleName(QStringLiteral("見出しの英単語の欄（出題されない1行目）"));
     headingMeaning = new QLineEdit(this);
     headingMeaning->setObjectName(QStringLiteral("headingMeaning"));
     headingMeaning->setAccessibleName(QStringLiteral("見出しの意味の欄"));
