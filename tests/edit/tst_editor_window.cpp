@@ -89,6 +89,8 @@ private Q_SLOTS:
     void editInPlaceThenSave();
     void closeWithChangesAsks_data();
     void closeWithChangesAsks();
+    void endFromOutsideSavesWhatNeedsNoAnswer_data();
+    void endFromOutsideSavesWhatNeedsNoAnswer();
     void openingAnotherSetAsks();
     void pasteInsertsAfterCurrentRowAsOneStep();
     void pasteWithBadLinesShowsPreview();
@@ -313,6 +315,45 @@ void TestEditorWindow::closeWithChangesAsks()
     if (saved)
         QCOMPARE(fieldsOf(QStringLiteral("Unit1.csv")),
             QStringList({ "英単語", "意味", "apple", "りんご", "banana", "バナナ" }));
+    else
+        QCOMPARE(test::readBytes(QStringLiteral("Unit1.csv")), before);
+    verifyDialogsPlayed();
+}
+
+void TestEditorWindow::endFromOutsideSavesWhatNeedsNoAnswer_data()
+{
+    QTest::addColumn<QString>("meaning");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("a change the file can hold") << "りんご（果物）" << true;
+    // The question about UTF-8 is answered as its Escape would, so the set stays as it was.
+    QTest::newRow("a change that needs an answer") << "りんご🍎" << false;
+}
+
+// A signal or the session's end closes the window without the close box's question.
+void TestEditorWindow::endFromOutsideSavesWhatNeedsNoAnswer()
+{
+    QFETCH(QString, meaning);
+    QFETCH(bool, saved);
+
+    const QByteArray before = test::readBytes(QStringLiteral("Unit1.csv"));
+    EditorWindow* window = start();
+    QVERIFY(window);
+    openSet(window, 0);
+    window->words->model().setCell(0, WordTableModel::Meaning, meaning);
+    if (!saved) {
+        WordSet set { window->words->heading(), window->words->model().rows(), false };
+        m_toolkit->expectMessage(checkWordSet(QStringLiteral("Unit1"), set).first().message
+                + QStringLiteral("\n\nこの問題集を UTF-8 で保存しますか？\n"
+                                 "UTF-8 で保存した問題集は、ほかのパソコンにある古いクルミナさんでは読めません。\n"
+                                 "「いいえ」を選ぶと保存せずに、その文字のある行に移ります。"),
+            kTitle, Buttons::YesNo, Icon::Question, Answer::No);
+    }
+    m_app->program.closeAll();
+
+    QVERIFY(!m_app->editor.loaded());
+    QVERIFY(m_app->program.endedNaturally());
+    if (saved)
+        QCOMPARE(fieldsOf(QStringLiteral("Unit1.csv")).at(3), meaning);
     else
         QCOMPARE(test::readBytes(QStringLiteral("Unit1.csv")), before);
     verifyDialogsPlayed();
