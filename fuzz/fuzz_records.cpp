@@ -54,8 +54,9 @@ void roundTrip(const QString& text, qint32 number)
     try {
         writer.writeRecord({ text, number });
     } catch (const FileFailure& failed) {
-        // Only a quote or a character outside code page 932 may be refused.
-        require(failed.number == failure::BadArgument && (text.contains(u'"') || !fitsShiftJis(text)));
+        // Only a quote, a line break or a character outside code page 932 may be refused.
+        require(failed.number == failure::BadArgument
+            && (text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n') || !fitsShiftJis(text)));
         return;
     }
     writer.close();

@@ -4,6 +4,7 @@
 #include "word_import.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace kuru::edit;
@@ -42,6 +43,15 @@ int lineOf(const QByteArray& bytes, const QByteArray& marker)
 {
     const qsizetype at = bytes.indexOf(marker);
     return at < 0 ? -1 : int(bytes.left(at).count('\n')) + 1;
+}
+
+// The two-language fixture as a UTF-16 file with its byte-order mark.
+QByteArray utf16Kvtml()
+{
+    const QString text = QString::fromUtf8(fixture(u"two_languages.kvtml"_qs))
+                             .replace(u"encoding=\"UTF-8\""_qs, u"encoding=\"UTF-16\""_qs);
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
 }
 
 const QString kNoMeaning = QStringLiteral("意味がありません（英単語と意味をタブかカンマで区切ってください）。");
@@ -122,6 +132,8 @@ private Q_SLOTS:
             << QStringList { u"\"Hello\" she said|挨拶"_qs, u"\"a|あ"_qs, u"\"b|い"_qs } << QStringList {};
         QTest::newRow("byte-order mark at the start is no part of the word")
             << u"\uFEFFfish\t魚\n"_qs << QStringList { u"fish|魚"_qs } << QStringList {};
+        QTest::newRow("byte-order marks inside, as joined files leave them")
+            << u"bird\t鳥\n\uFEFFcow\t\uFEFF牛\n"_qs << QStringList { u"bird|鳥"_qs, u"cow|牛"_qs } << QStringList {};
     }
     void pastedText()
     {
@@ -191,6 +203,7 @@ private Q_SLOTS:
         // File order, not id order; a nameless language goes by its locale.
         QTest::newRow("three languages, ids out of order, one without a name")
             << fixture(u"three_languages.kvtml"_qs) << QStringList { u"English"_qs, u"ja"_qs, u"Deutsch"_qs };
+        QTest::newRow("UTF-16 with mark") << utf16Kvtml() << QStringList { u"English"_qs, u"日本語"_qs };
         QTest::newRow("KVTML 1") << QByteArray("<?xml version=\"1.0\"?><kvtml><e><o>a</o><t>b</t></e></kvtml>")
                                  << QStringList {};
         QTest::newRow("other XML") << QByteArray("<?xml version=\"1.0\"?><html><body/></html>") << QStringList {};
@@ -244,6 +257,13 @@ private Q_SLOTS:
             expected << QString::number(lineOf(bytes, parts[0].toUtf8())) + u'|' + parts[1] + u'|' + parts[2];
         }
         QCOMPARE(rejectedOf(result), expected);
+    }
+
+    void kvtmlInUtf16()
+    {
+        const ImportResult result = importKvtml(utf16Kvtml(), 0, 1);
+        QCOMPARE(result.encoding, SourceEncoding::Utf16);
+        QCOMPARE(rowsOf(result), (QStringList { u"apple|りんご"_qs, u"orange|オレンジ & みかん"_qs }));
     }
 
     void kvtmlRefused_data()

@@ -3,6 +3,7 @@
 // refused save that leaves the old file whole.
 #include "name_rules.h"
 #include "records.h"
+#include "shift_jis.h"
 #include "test_files.h"
 #include "word_list.h"
 #include "word_set_file.h"
@@ -293,6 +294,24 @@ private Q_SLOTS:
             QCOMPARE(number, 0);
     }
 
+    void lookalikesFitShiftJis_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("wave dash") << u"10〜20"_qs << u"10～20"_qs;
+        QTest::newRow("minus, yen, cent, pound, not") << u"−¥¢£¬"_qs << u"－￥￠￡￢"_qs;
+        QTest::newRow("double bar, dash, overline") << u"‖—‾"_qs << u"∥―￣"_qs;
+        QTest::newRow("everything else stays") << u"apple りんご 😀"_qs << u"apple りんご 😀"_qs;
+    }
+    void lookalikesFitShiftJis()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, held);
+        const QString changed = withShiftJisLookalikes(typed);
+        QCOMPARE(changed, held);
+        QCOMPARE(fitsShiftJis(changed), !held.contains(u"😀"_qs));
+    }
+
     void messagesNameThePlaceAndTheCharacter_data()
     {
         QTest::addColumn<QString>("setName");
@@ -301,6 +320,9 @@ private Q_SLOTS:
         QTest::newRow("character beyond Shift_JIS, each once")
             << u"Unit"_qs << setOf({ u"h|m"_qs, u"a|b"_qs, u"smile|笑😀😀¥"_qs })
             << u"2語目の意味の「😀¥」は Shift_JIS で書けない文字です。別の文字に変えるか、UTF-8 で保存してください。"_qs;
+        QTest::newRow("wave dash typed on this system, its look-alike named")
+            << u"Unit"_qs << setOf({ u"h|m"_qs, u"be interested in|〜に興味がある −1"_qs })
+            << u"1語目の意味の「〜−」は Shift_JIS で書けない文字です。「～－」に変えるか、UTF-8 で保存してください。"_qs;
         QTest::newRow("quote in the heading")
             << u"Unit"_qs << setOf({ u"\"|m"_qs })
             << u"1行目（見出し）の英単語に「\"」があります。問題集のファイルには「\"」を書けないので、別の文字（” や ' など）に変えてください。"_qs;

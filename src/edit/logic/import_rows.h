@@ -34,7 +34,7 @@ QList<SourceRecord> splitRecords(QStringView text, QChar delimiter);
 QChar guessDelimiter(QStringView text);
 
 // A field as a row holds it: control characters (line ends, tabs) become spaces, half a surrogate
-// pair becomes U+FFFD, ends trimmed.
+// pair becomes U+FFFD, byte-order marks go, ends trimmed.
 QString cleanField(const QString& field);
 
 // A cleaned field holding U+FFFD, which stands where bytes could not be decoded, is refused with

@@ -177,6 +177,9 @@ QString cleanField(const QString& field)
 {
     QString clean = field;
     clean.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // A byte-order mark inside the text (files joined together) is invisible, and the reader of
+    // UTF-8 word lists drops it at the start of a field, so it would not survive a save.
+    clean.remove(QChar(0xfeff));
     for (qsizetype i = 0; i < clean.size(); ++i) {
         QChar& c = clean[i];
         if (c.isHighSurrogate() && i + 1 < clean.size() && clean[i + 1].isLowSurrogate())

@@ -5,6 +5,8 @@
 #include "shift_jis.h"
 #include "word_list.h"
 
+#include <utility>
+
 namespace kuru::edit {
 
 namespace {
@@ -35,6 +37,20 @@ QString charactersBeyondShiftJis(const QString& text)
     return found;
 }
 
+// Unicode's mapping of JIS and the one of code page 932 part on these characters: input methods
+// type the first, code page 932 holds only the second.
+constexpr std::pair<char16_t, char16_t> kLookalikes[] = {
+    { u'〜', u'～' },
+    { u'−', u'－' },
+    { u'¢', u'￠' },
+    { u'£', u'￡' },
+    { u'¬', u'￢' },
+    { u'¥', u'￥' },
+    { u'‖', u'∥' },
+    { u'—', u'―' },
+    { u'‾', u'￣' },
+};
+
 void checkField(QList<SaveProblem>& problems, int row, const QString& text, bool isWord, bool utf8)
 {
     const QString place = row < 0 ? QStringLiteral("1行目（見出し）") : QStringLiteral("%1語目").arg(row + 1);
@@ -52,10 +68,14 @@ void checkField(QList<SaveProblem>& problems, int row, const QString& text, bool
                 .arg(place, field) };
     }
     if (!utf8 && !fitsShiftJis(text)) {
+        const QString beyond = charactersBeyondShiftJis(text);
+        const QString lookalikes = withShiftJisLookalikes(beyond);
+        // Where every such character has a look-alike, the message names it.
+        const QString change = fitsShiftJis(lookalikes) ? QStringLiteral("「%1」に変えるか").arg(lookalikes)
+                                                        : QStringLiteral("別の文字に変えるか");
         problems << SaveProblem { SaveProblem::Kind::NotShiftJis, row,
-            QStringLiteral("%1の%2の「%3」は Shift_JIS で書けない文字です。"
-                           "別の文字に変えるか、UTF-8 で保存してください。")
-                .arg(place, field, charactersBeyondShiftJis(text)) };
+            QStringLiteral("%1の%2の「%3」は Shift_JIS で書けない文字です。%4、UTF-8 で保存してください。")
+                .arg(place, field, beyond, change) };
     }
     if (row >= 0 && text.trimmed().isEmpty()) {
         problems << SaveProblem { isWord ? SaveProblem::Kind::EmptyWord : SaveProblem::Kind::EmptyMeaning, row,
@@ -64,6 +84,18 @@ void checkField(QList<SaveProblem>& problems, int row, const QString& text, bool
 }
 
 } // namespace
+
+QString withShiftJisLookalikes(const QString& text)
+{
+    QString changed = text;
+    for (QChar& c : changed) {
+        for (const auto& [typed, held] : kLookalikes) {
+            if (c == QChar(typed))
+                c = QChar(held);
+        }
+    }
+    return changed;
+}
 
 WordSet readWordSet(const QString& setName)
 {

@@ -39,6 +39,11 @@ struct SaveProblem {
     QString message; // Japanese
 };
 
+// The text with the characters that Japanese input on today's systems types but code page 932
+// spells differently (the wave dash 〜, the minus sign −, ¢ £ ¬ ¥ ‖ — ‾) changed into the look-alikes
+// that code page 932 holds (～ － ￠ ￡ ￢ ￥ ∥ ― ￣); every other character stays.
+QString withShiftJisLookalikes(const QString& text);
+
 // Everything in the set that its file cannot hold or that no learner could be asked, in order: the
 // set's name first, then the heading, then the words. An empty list means the set can be saved.
 // NotShiftJis comes only for a Shift_JIS set (the person may then choose UTF-8 instead).
