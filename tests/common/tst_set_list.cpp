@@ -1,5 +1,7 @@
 // The set list of both set selection windows, on a bare list and button: filling from "問題.txt",
-// the first arrow key, the first selection and the later ones, double-clicks and the chosen set.
+// the first arrow key, the first selection and the later ones, double-clicks and the chosen set,
+// and the learners' files following an edit of "問題.txt" and of the chosen set's word list.
+#include "progress_follow.h"
 #include "records.h"
 #include "scripted_toolkit.h"
 #include "set_list.h"
@@ -7,6 +9,7 @@
 #include "window_driving.h"
 #include "window_registry.h"
 
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -306,6 +309,56 @@ private Q_SLOTS:
             QCOMPARE(chosen->index, 1);
             QCOMPARE(chosen->name, name);
         }
+    }
+
+    // The drill refuses a set whose logs could not follow its words; the game, which reads only
+    // the words, says so and goes on. A folder where the journal's first file belongs makes the follow-up fail.
+    void filesFollowBeforeTheSetIsTaken_data()
+    {
+        QTest::addColumn<bool>("logsRequired");
+        QTest::addColumn<bool>("fault");
+        QTest::newRow("drill") << true << false;
+        QTest::newRow("game") << false << false;
+        QTest::newRow("drill, the logs cannot follow") << true << true;
+        QTest::newRow("game, the logs cannot follow") << false << true;
+    }
+    void filesFollowBeforeTheSetIsTaken()
+    {
+        QFETCH(bool, logsRequired);
+        QFETCH(bool, fault);
+        const QByteArray levels("4\r\n1\r\n5\r\n");
+        test::writeShiftJis(kProblems, QStringLiteral("Unit1\r\nUnit2\r\n"));
+        test::writeShiftJis(QStringLiteral("Unit2.csv"), QStringLiteral("head,見出し\r\napple,りんご\r\nbook,本\r\n"));
+        QVERIFY(followProblemList({ QStringLiteral("Unit1"), QStringLiteral("Unit2") }).ok);
+        QVERIFY(followWordList(1, QStringLiteral("Unit2")).ok);
+        test::writeBytes(QStringLiteral("太郎 1.log"), levels);
+        // The teacher's edits: a word inserted; without the fault, the two sets swapped as well.
+        test::writeShiftJis(
+            QStringLiteral("Unit2.csv"), QStringLiteral("head,見出し\r\nant,あり\r\napple,りんご\r\nbook,本\r\n"));
+        if (fault)
+            QVERIFY(QDir().mkpath(QStringLiteral("follow/pending/0")));
+        else
+            test::writeShiftJis(kProblems, QStringLiteral("Unit2\r\nUnit1\r\n"));
+        const int row = fault ? 1 : 0;
+        const QString log = QStringLiteral("太郎 %1.log").arg(row);
+
+        SetWindow* window = open();
+        window->sets->setLogsRequired(logsRequired);
+        QCOMPARE(window->trouble, QString());
+        QCOMPARE(test::readBytes(log), levels);
+        QCOMPARE(test::fileExists(QStringLiteral("太郎 1.log")), fault);
+        clickRow(window->list, row);
+        if (fault)
+            m_toolkit->expectMessage(
+                QStringLiteral("問題「Unit2」の単語が変わりましたが、学習の記録「太郎 1.log」を"
+                               "新しい単語の並びに合わせられませんでした。記録は何も書きかえていません。"
+                               "ディスクの空きや書き込みの許可を確かめてから、もう一度選んでください。(71)"),
+                QStringLiteral("題"), Buttons::Ok, Icon::Information, Answer::Ok);
+
+        const std::optional<SetList::Chosen> chosen = window->sets->take(Icon::Information, QStringLiteral("題"));
+
+        QCOMPARE(chosen.has_value(), !fault || !logsRequired);
+        QCOMPARE(test::readBytes(log), fault ? levels : QByteArray("4\r\n2\r\n1\r\n5\r\n"));
     }
 };
 

@@ -329,6 +329,58 @@ private Q_SLOTS:
         QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), test::levelLog({ 2, 2, 1, 1, 5, 5, 3 }));
     }
 
+    // The editor's saves while another copy drills a set: refused with nothing written, the list
+    // and every log as they were; once that copy is gone, the same save goes through and follows.
+    void theEditorsSaveWaitsForTheCopyDrillingTheSet_data()
+    {
+        QTest::addColumn<bool>("problemList");
+        QTest::newRow("a word list") << false;
+        QTest::newRow("問題.txt") << true;
+    }
+    void theEditorsSaveWaitsForTheCopyDrillingTheSet()
+    {
+        QFETCH(bool, problemList);
+        const QByteArray levels = test::levelLog({ 1, 5, 4, 3, 2, 1 });
+        test::writeBytes(QStringLiteral("花子 0.log"), levels);
+        QVERIFY(followProblemList({ QStringLiteral("Unit1") }).ok);
+        QVERIFY(followWordList(0, QStringLiteral("Unit1")).ok);
+        const QByteArray list = test::readBytes(QStringLiteral("Unit1.csv"));
+        OtherCopy holder({ QStringLiteral("--hold"), QStringLiteral("花子 0.log") });
+        QCOMPARE(holder.nextByte(), '.');
+        int writes = 0;
+        const auto save = [&] {
+            if (problemList)
+                return saveProblemList({ QStringLiteral("New"), QStringLiteral("Unit1") }, {}, [&] {
+                    ++writes;
+                    test::writeShiftJis(QStringLiteral("問題.txt"), QStringLiteral("New\r\nUnit1\r\n"));
+                });
+            return saveWordList(0, QStringLiteral("Unit1"), [&] {
+                ++writes;
+                test::writeShiftJis(
+                    QStringLiteral("Unit1.csv"), QStringLiteral("word0,meaning0\r\nword5,meaning5\r\n"));
+            });
+        };
+
+        FollowOutcome outcome = save();
+
+        QVERIFY(!outcome.ok);
+        QVERIFY(outcome.inUse);
+        QVERIFY2(outcome.message.startsWith(QStringLiteral("花子さん")), qPrintable(outcome.message));
+        QCOMPARE(writes, 0);
+        QCOMPARE(test::readBytes(QStringLiteral("Unit1.csv")), list);
+        QCOMPARE(test::readBytes(QStringLiteral("問題.txt")), test::shiftJis(QStringLiteral("Unit1\r\n")));
+        QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), levels);
+
+        QCOMPARE(holder.finish(), 0);
+        outcome = save();
+        QVERIFY2(outcome.ok, qPrintable(outcome.message));
+        QCOMPARE(writes, 1);
+        if (problemList)
+            QCOMPARE(test::readBytes(QStringLiteral("花子 1.log")), levels);
+        else
+            QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), test::levelLog({ 1, 1 }));
+    }
+
     // The other way round: while this copy's drill window is open, the other copy is turned away,
     // and the levels of this drill are not touched by it.
     void anOpenDrillWindowKeepsTheSetFromAnotherCopy()

@@ -10,6 +10,7 @@
 #include "backups.h"
 #include "child_process.h"
 #include "fake_drill_view.h"
+#include "follow_journal.h"
 #include "follow_store.h"
 #include "game_settings.h"
 #include "high_scores.h"

@@ -222,8 +222,9 @@ const std::vector<HostileCase>& cases()
                 QStringLiteral("ended: エラー|予期せぬエラーが発生！！6 / ") + kForceQuit },
             { "an empty word list", Target::Drill, "Unit1", "太郎", words(QByteArray()),
                 QStringLiteral("refused: エラー|問題ファイル「Unit1.csv」には単語が２つ以上必要です。") },
+            // Every word is one the log has not seen yet: a new word, as in a log just created.
             { "an empty progress log", Target::Drill, "Unit1", "太郎", wordsAndLog(four, QByteArray()),
-                QStringLiteral("ended: エラー|予期せぬエラーが発生！！62 / ") + kForceQuit },
+                QStringLiteral("loaded 3: head=頭@2 dog=犬@2 cat=猫@2 fox=狐@2") },
             { "an empty user list", Target::Users, "", "", [] { test::writeBytes(QStringLiteral("ログイン.txt"), ""); },
                 "" },
             { "an empty high-score file", Target::Scores, "", "",

@@ -9,8 +9,12 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,28 +29,7 @@ QByteArray pathBytes(const QString& path)
     return QFile::encodeName(fileSystemName(path));
 }
 
-bool exists(const QString& path)
-{
-    struct stat info;
-    return ::lstat(pathBytes(path).constData(), &info) == 0;
-}
-
-int renameFile(const QString& from, const QString& to)
-{
-    return ::rename(pathBytes(from).constData(), pathBytes(to).constData()) == 0 ? 0 : errno;
-}
-
-// A rename reaches the disk once the folders on both sides are synced.
-int syncFolder(const QString& path)
-{
-    const int fd = ::open(pathBytes(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int result = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    // Some file systems cannot sync a folder; the renames themselves stand.
-    return result == EINVAL ? 0 : result;
-}
+} // namespace
 
 QString parentOf(const QString& path)
 {
@@ -65,100 +48,9 @@ int makeFolders(const QString& path)
     return 0;
 }
 
-QString planName()
-{
-    return pendingFolderName() + QStringLiteral("/plan.txt");
-}
+namespace {
 
-QString forwardName()
-{
-    return pendingFolderName() + QStringLiteral("/forward");
-}
-
-QString tempName(int index)
-{
-    return pendingFolderName() + u'/' + QString::number(index);
-}
-
-struct Step {
-    QString source; // empty: the temporary file holds new content
-    QString temp;
-    QString target;
-};
-
-QList<Step> readPlan()
-{
-    QList<Step> steps;
-    QFile plan(fileSystemName(planName()));
-    if (!plan.open(QIODevice::ReadOnly))
-        return steps;
-    for (const QStringList& record : decodeRecords(plan.readAll()))
-        if (record.size() == 3)
-            steps.append({ record[0], record[1], record[2] });
-    return steps;
-}
-
-int syncFolders(const QList<Step>& steps)
-{
-    QSet<QString> folders { QStringLiteral("."), pendingFolderName() };
-    for (const Step& step : steps) {
-        folders.insert(parentOf(step.target));
-        if (!step.source.isEmpty())
-            folders.insert(parentOf(step.source));
-    }
-    int result = 0;
-    for (const QString& name : folders)
-        if (const int error = syncFolder(name); error && !result)
-            result = error;
-    return result;
-}
-
-// Removes the journal once every file is where the run leaves it.
-int closeJournal()
-{
-    ::unlink(pathBytes(forwardName()).constData());
-    if (::unlink(pathBytes(planName()).constData()) != 0 && errno != ENOENT)
-        return errno;
-    QDir pending(fileSystemName(pendingFolderName()));
-    for (const QString& name : pending.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        ::unlink(pathBytes(pendingFolderName() + u'/' + name).constData());
-    ::rmdir(pathBytes(pendingFolderName()).constData());
-    return syncFolder(folder());
-}
-
-int rollBack(const QList<Step>& steps)
-{
-    int result = 0;
-    for (const Step& step : steps) {
-        if (!exists(step.temp))
-            continue;
-        if (step.source.isEmpty())
-            ::unlink(pathBytes(step.temp).constData());
-        else if (const int error = renameFile(step.temp, step.source); error && !result)
-            result = error;
-    }
-    if (result)
-        return result;
-    if (const int error = syncFolders(steps))
-        return error;
-    return closeJournal();
-}
-
-int rollForward(const QList<Step>& steps)
-{
-    for (const Step& step : steps) {
-        if (!exists(step.temp))
-            continue;
-        if (const int error = makeFolders(parentOf(step.target)))
-            return error;
-        if (const int error = renameFile(step.temp, step.target))
-            return error;
-    }
-    if (const int error = syncFolders(steps))
-        return error;
-    return closeJournal();
-}
-
+// One file of the journal: written and synced, never renamed (the plan names it only once it is whole).
 QString escaped(const QString& field)
 {
     QString out;
@@ -339,63 +231,28 @@ int writeFile(const QString& path, const QByteArray& content)
     return file.commit(content);
 }
 
+void inParallel(int count, const std::function<void(int)>& work)
+{
+    const int threads = std::min(count, 8);
+    if (threads <= 1) {
+        for (int i = 0; i < count; ++i)
+            work(i);
+        return;
+    }
+    std::atomic<int> next { 0 };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (int i; (i = next++) < count;)
+                work(i);
+        });
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
 int failureNumber(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS ? failure::PermissionDenied : failure::DiskNotReady;
-}
-
-int recover()
-{
-    if (!exists(pendingFolderName()))
-        return 0;
-    const bool forward = exists(forwardName());
-    const QList<Step> steps = readPlan();
-    return forward ? rollForward(steps) : rollBack(steps);
-}
-
-int carryOut(const QList<Move>& moves, const QList<NewContent>& contents, const std::function<void()>& beforeInstall)
-{
-    if (moves.isEmpty() && contents.isEmpty())
-        return 0;
-    if (const int error = recover())
-        return error;
-    if (const int error = makeFolders(pendingFolderName()))
-        return error;
-    QList<Step> steps;
-    for (const NewContent& content : contents)
-        steps.append({ QString(), tempName(int(steps.size())), content.target });
-    for (const Move& move : moves)
-        steps.append({ move.source, tempName(int(steps.size())), move.target });
-
-    // Everything that needs new space comes first, while giving up still leaves nothing changed.
-    int error = 0;
-    for (qsizetype i = 0; i < contents.size() && !error; ++i)
-        error = writeFile(steps[i].temp, contents[i].content);
-    for (const Step& step : steps)
-        if (!error)
-            error = makeFolders(parentOf(step.target));
-    QList<QStringList> plan;
-    for (const Step& step : steps)
-        plan.append({ step.source, step.temp, step.target });
-    if (!error)
-        error = writeFile(planName(), encodeRecords(plan));
-    for (const Step& step : steps) {
-        if (error)
-            break;
-        if (!step.source.isEmpty())
-            error = renameFile(step.source, step.temp);
-    }
-    if (!error)
-        error = syncFolders(steps);
-    if (!error)
-        error = writeFile(forwardName(), QByteArray());
-    if (error) {
-        rollBack(steps);
-        return error;
-    }
-    if (beforeInstall)
-        beforeInstall();
-    return rollForward(steps);
 }
 
 } // namespace kuru::follow

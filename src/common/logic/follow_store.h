@@ -1,5 +1,5 @@
-// The folder "follow" where the programs keep what their stored progress refers to, and the
-// journal that makes a follow-up's many renames all or nothing.
+// The folder "follow" where the programs keep what their stored progress refers to: its names,
+// and the records of the sets' order and of each set's words.
 #pragma once
 
 #include "word_matching.h"
@@ -41,31 +41,16 @@ QByteArray listRecordBytes(const QList<WordPair>& words);
 // Replaces one file of ours (temporary file, sync, rename); 0 or the errno.
 int writeFile(const QString& path, const QByteArray& content);
 
+// Runs work(0) to work(count - 1) on a few threads: the syncs of many small files then overlap,
+// and the disk commits them together instead of one after another.
+void inParallel(int count, const std::function<void(int)>& work);
+
 // The failure number of an errno, as the programs' messages give it (70 denied or read-only, 71
 // otherwise: a full disk, an I/O fault).
 int failureNumber(int error);
 
-// One rename of a follow-up. Without a source, the temporary file was written with new content
-// beforehand and only goes to its target.
-struct Move {
-    QString source;
-    QString target;
-};
-// A new content for a target, written to a temporary file first.
-struct NewContent {
-    QString target;
-    QByteArray content;
-};
-
-// Carries out renames and replacements so that a failure leaves every file as it was and a crash
-// leaves each file old or new, an interrupted run being finished by recover(): every source first
-// goes to a temporary name (so moves in a circle never meet), and only once all are there and the
-// journal says so do they go to their targets. `beforeInstall` runs at that point of no return
-// (backups of the files being replaced). Returns 0 or the errno of the first failure.
-int carryOut(const QList<Move>& moves, const QList<NewContent>& contents, const std::function<void()>& beforeInstall);
-
-// Brings a journal left by an interrupted run to its end: back to where it began when it had not
-// reached its point of no return, forward otherwise. 0 when there was none or it ended; else errno.
-int recover();
+// The folder part of a path ("." for none), and every folder of a path made where missing (0 or errno).
+QString parentOf(const QString& path);
+int makeFolders(const QString& path);
 
 } // namespace kuru::follow

@@ -1,8 +1,10 @@
 #include "progress_follow.h"
 
 #include "backups.h"
+#include "follow_journal.h"
 #include "follow_store.h"
 #include "lock_file.h"
+#include "placed_files.h"
 #include "problem_list.h"
 #include "records.h"
 #include "word_list.h"
@@ -10,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -21,137 +24,42 @@ namespace kuru {
 
 namespace {
 
-const QString kScoresPrefix = QStringLiteral("ﾗﾝｸ");
+using follow::PlacedFile;
 
-// The files that stand for a set at a place: each learner's log and history (and their backups),
-// and the game's high-score table.
-struct PlacedFile {
-    enum Kind { Log, History, Scores } kind;
-    QString user;
-    int generation = 0; // 0 the file itself, else its copy in "backup"
-};
-
-QString placedName(const PlacedFile& file, int place)
-{
-    const QString number = QString::number(place);
-    QString name = file.kind == PlacedFile::Scores
-        ? kScoresPrefix + number + QStringLiteral(".txt")
-        : file.user + u' ' + number + (file.kind == PlacedFile::Log ? QStringLiteral(".log") : QStringLiteral(".hst"));
-    return file.generation ? Backups::copyName(name, file.generation) : name;
-}
-
-// Aside, the place leaves the name: "<user>.log", "<user>.hst", "ﾗﾝｸ.txt", "backup/<user>.log.1".
-QString asideName(const PlacedFile& file, const QString& folderName)
-{
-    QString name = file.kind == PlacedFile::Scores
-        ? kScoresPrefix + QStringLiteral(".txt")
-        : file.user + (file.kind == PlacedFile::Log ? QStringLiteral(".log") : QStringLiteral(".hst"));
-    if (file.generation)
-        name = QStringLiteral("backup/") + name + u'.' + QString::number(file.generation);
-    return folderName + u'/' + name;
-}
-
-// The place of a file name such as "太郎 2.log" or "ﾗﾝｸ2.txt", or -1 for any other file.
-int parsePlaced(QString name, bool backup, PlacedFile& file)
-{
-    file.generation = 0;
-    if (backup) {
-        const qsizetype dot = name.lastIndexOf(u'.');
-        bool number = false;
-        file.generation = dot < 0 ? 0 : name.mid(dot + 1).toInt(&number);
-        if (!number || file.generation < 1)
-            return -1;
-        name.truncate(dot);
-    }
-    QString digits;
-    if (!backup && name.startsWith(kScoresPrefix) && name.endsWith(QStringLiteral(".txt"))) {
-        file.kind = PlacedFile::Scores;
-        digits = name.mid(kScoresPrefix.size(), name.size() - kScoresPrefix.size() - 4);
-    } else if (name.endsWith(QStringLiteral(".log")) || name.endsWith(QStringLiteral(".hst"))) {
-        file.kind = name.endsWith(QStringLiteral(".log")) ? PlacedFile::Log : PlacedFile::History;
-        const QString base = name.left(name.size() - 4);
-        const qsizetype space = base.lastIndexOf(u' ');
-        if (space <= 0)
-            return -1;
-        file.user = base.left(space);
-        digits = base.mid(space + 1);
-    } else {
-        return -1;
-    }
-    bool number = false;
-    const int place = digits.toInt(&number);
-    // Only the programs' own spelling of the number: "02" or "+2" belongs to no place.
-    if (!number || place < 0 || QString::number(place) != digits)
-        return -1;
-    return place;
-}
-
-using PlacedFiles = QHash<int, QList<PlacedFile>>;
-
-PlacedFiles scanPlaces()
-{
-    PlacedFiles places;
-    PlacedFile file;
-    for (const QString& name : QDir::current().entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (const int place = parsePlaced(name, false, file); place >= 0)
-            places[place].append(file);
-    const QString backups = Backups::folderName();
-    for (const QString& name : QDir(backups).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (const int place = parsePlaced(name, true, file); place >= 0)
-            places[place].append(file);
-    return places;
-}
-
-QList<PlacedFile> scanAside(const QString& folderName)
-{
-    QList<PlacedFile> files;
-    PlacedFile file;
-    // Any number stands in for the place: the names aside have none.
-    const auto take = [&](const QString& name, bool backup) {
-        QString placed = name;
-        if (backup) {
-            const qsizetype dot = placed.lastIndexOf(u'.');
-            if (dot < 0)
-                return;
-            placed.insert(dot - 4, QStringLiteral(" 0"));
-        } else {
-            placed.insert(placed.size() - 4, placed.startsWith(kScoresPrefix) && placed.endsWith(u".txt") ? "0" : " 0");
-        }
-        if (parsePlaced(placed, backup, file) >= 0)
-            files.append(file);
-    };
-    for (const QString& name : QDir(folderName).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        take(name, false);
-    for (const QString& name : QDir(folderName + QStringLiteral("/backup")).entryList(QDir::Files | QDir::Hidden))
-        take(name, true);
-    return files;
-}
-
-// Every log of the set at a place, for the learners who ever drilled it.
-QStringList logsOfPlace(int place)
-{
-    QStringList logs;
-    PlacedFile file;
-    for (const QString& name : QDir::current().entryList({ QStringLiteral("* %1.log").arg(place) }, QDir::Files))
-        if (parsePlaced(name, false, file) == place && file.kind == PlacedFile::Log)
-            logs.append(name);
-    return logs;
-}
-
-// The locks a follow-up holds: the same lock files as every save of these files.
+// The locks a follow-up holds: the same lock files as every save of these files. A class's worth
+// of them is taken and given back on a few threads, as each lock file is made and synced.
 class Locks {
 public:
-    // False when another copy holds it; a folder where no lock file can be made goes on without.
-    bool take(const QString& file, int waitMs)
+    Locks() = default;
+    Locks(const Locks&) = delete;
+    Locks& operator=(const Locks&) = delete;
+    ~Locks()
     {
-        auto lock = std::make_unique<LockFile>(file);
-        if (!lock->tryLock(waitMs) && lock->heldByAnother()) {
-            m_held = file;
-            return false;
+        follow::inParallel(int(m_locks.size()), [this](int i) { m_locks[size_t(i)].reset(); });
+    }
+
+    // False when another copy holds one of them (held() names it); a folder where no lock file can
+    // be made goes on without.
+    bool take(const QStringList& files, int waitMs)
+    {
+        const size_t first = m_locks.size();
+        m_locks.resize(first + size_t(files.size()));
+        std::vector<char> refused(size_t(files.size()), 0);
+        follow::inParallel(int(files.size()), [&](int i) {
+            auto lock = std::make_unique<LockFile>(files[i]);
+            if (!lock->tryLock(waitMs) && lock->heldByAnother())
+                refused[size_t(i)] = 1;
+            m_locks[first + size_t(i)] = std::move(lock);
+        });
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            if (refused[size_t(i)]) {
+                m_held = files[i];
+                return false;
+            }
         }
-        m_locks.push_back(std::move(lock));
         return true;
     }
+    bool take(const QString& file, int waitMs) { return take(QStringList { file }, waitMs); }
     QString held() const { return m_held; }
 
 private:
@@ -162,7 +70,7 @@ private:
 QString userOfLog(const QString& logName)
 {
     PlacedFile file;
-    return parsePlaced(logName, false, file) >= 0 ? file.user : logName;
+    return follow::parsePlaced(logName, false, file) >= 0 ? file.user : logName;
 }
 
 QString listOfNames(const QStringList& names)
@@ -195,7 +103,7 @@ FollowOutcome wordsInUse(const QString& logName, const QString& setName)
 FollowOutcome setsInUse(const QString& fileName)
 {
     PlacedFile file;
-    parsePlaced(fileName, false, file);
+    follow::parsePlaced(fileName, false, file);
     const QString who = file.kind == PlacedFile::Scores
         ? QStringLiteral("ほかの飛べ!!クルミナさんがハイスコア「%1」を保存中です。").arg(fileName)
         : QStringLiteral("%1さんが、ほかのクルミナさんで「%2」の問題を学習中です。").arg(file.user, fileName);
@@ -287,13 +195,10 @@ struct FollowLock {
 FollowOutcome followWords(
     int place, const QString& setName, const QList<WordPair>& before, const QList<WordPair>& now, Locks* locked)
 {
-    const QStringList logs = logsOfPlace(place);
+    const QStringList logs = follow::logsOfPlace(place);
     Locks ownLocks;
-    if (!locked) {
-        for (const QString& log : logs)
-            if (!ownLocks.take(log, 0))
-                return wordsInUse(log, setName);
-    }
+    if (!locked && !ownLocks.take(logs, 0))
+        return wordsInUse(ownLocks.held(), setName);
     const QList<int> matches = matchWords(before, now);
     QList<follow::NewContent> contents;
     try {
@@ -312,107 +217,25 @@ FollowOutcome followWords(
         replaced.append(content.target);
     replaced.removeLast();
     const int error = follow::carryOut({}, contents, [&] {
-        // The backups keep each log as it was before its words moved.
-        for (const QString& log : replaced)
-            Backups::keep(log);
+        // The backups keep each log as it was before its words moved. The first makes the folder.
+        if (!replaced.isEmpty())
+            Backups::keep(replaced.first());
+        follow::inParallel(int(replaced.size()) - 1, [&](int i) { Backups::keep(replaced[i + 1]); });
     });
     if (error)
         return wordsNotFollowed(setName, logs, follow::failureNumber(error));
     return {};
 }
 
-struct SetsPlan {
-    QList<follow::Move> moves;
-    QStringList lockFiles; // the logs and high-score tables that move or are moved onto
-    QStringList movedSets; // for the message
-};
-
-SetsPlan planSets(const QStringList& before, const QStringList& after, const QHash<QString, QString>& renamed)
-{
-    SetsPlan plan;
-    const PlacedFiles places = scanPlaces();
-    QHash<QString, QList<int>> waiting;
-    for (int i = 0; i < before.size(); ++i)
-        waiting[renamed.value(before[i], before[i])].append(i);
-    QList<int> newPlaceOf(before.size(), -1);
-    QList<int> oldPlaceOf(after.size(), -1);
-    for (int j = 0; j < after.size(); ++j) {
-        QList<int>& same = waiting[after[j]];
-        if (!same.isEmpty()) {
-            oldPlaceOf[j] = same.takeFirst();
-            newPlaceOf[oldPlaceOf[j]] = j;
-        }
-    }
-    QSet<QString> locks;
-    const auto lockable = [&](const PlacedFile& file, const QString& name) {
-        if (file.generation == 0 && file.kind != PlacedFile::History)
-            locks.insert(name);
-    };
-    const auto move = [&](const QString& from, const QString& to, const PlacedFile& file, const QString& setName) {
-        plan.moves.append({ from, to });
-        lockable(file, from);
-        lockable(file, to);
-        if (!plan.movedSets.contains(setName))
-            plan.movedSets.append(setName);
-    };
-
-    QSet<QString> asideUsed;
-    for (int i = 0; i < before.size(); ++i) {
-        const int j = newPlaceOf[i];
-        if (j == i)
-            continue;
-        if (j >= 0) {
-            for (const PlacedFile& file : places.value(i))
-                move(placedName(file, i), placedName(file, j), file, after[j]);
-            continue;
-        }
-        if (places.value(i).isEmpty())
-            continue;
-        // Taken out: kept aside under its name; a second set of that name aside gets a number.
-        QString folderName = follow::asideFolderName(before[i]);
-        for (int n = 2; asideUsed.contains(folderName) || !scanAside(folderName).isEmpty(); ++n)
-            folderName = follow::asideFolderName(before[i]) + QStringLiteral(" (%1)").arg(n);
-        asideUsed.insert(folderName);
-        for (const PlacedFile& file : places.value(i))
-            move(placedName(file, i), asideName(file, folderName), file, before[i]);
-    }
-    QSet<QString> restored;
-    for (int j = 0; j < after.size(); ++j) {
-        if (oldPlaceOf[j] == j)
-            continue;
-        // Files at a place beyond the old list belong to no set that we know of: they are put
-        // where nobody reads them rather than handed to the set that arrives there.
-        if (j >= before.size()) {
-            for (const PlacedFile& file : places.value(j)) {
-                const QString name = placedName(file, j);
-                QString target = follow::leftoverFolderName() + u'/' + name;
-                for (int n = 2; QFile::exists(fileSystemName(target)); ++n)
-                    target = follow::leftoverFolderName() + u'/' + name + u'.' + QString::number(n);
-                move(name, target, file, after[j]);
-            }
-        }
-        if (oldPlaceOf[j] >= 0 || restored.contains(after[j]))
-            continue;
-        restored.insert(after[j]);
-        const QString folderName = follow::asideFolderName(after[j]);
-        for (const PlacedFile& file : scanAside(folderName))
-            move(asideName(file, folderName), placedName(file, j), file, after[j]);
-    }
-    // A set renamed in the editor keeps the record of its words.
-    for (auto it = renamed.begin(); it != renamed.end(); ++it)
-        if (it.key() != it.value() && before.contains(it.key())
-            && QFile::exists(fileSystemName(follow::listRecordName(it.key()))))
-            plan.moves.append({ follow::listRecordName(it.key()), follow::listRecordName(it.value()) });
-    plan.lockFiles = QStringList(locks.begin(), locks.end());
-    plan.lockFiles.sort();
-    return plan;
-}
-
-std::optional<FollowOutcome> lockSets(Locks& locks, const SetsPlan& plan)
+std::optional<FollowOutcome> lockSets(Locks& locks, const follow::SetsPlan& plan)
 {
     for (const QString& file : plan.lockFiles) {
+        // A whole class's files may move: only a lock that stands can be held by another copy (a
+        // drill holds its log's from its opening to its close), so only those are taken.
+        if (!QFileInfo::exists(fileSystemName(LockFile::lockFileName(file))))
+            continue;
         // A high-score table is held only for the moment of a save; a log for a whole drill.
-        const int waitMs = file.startsWith(kScoresPrefix) ? LockFile::SaveWaitMs : 0;
+        const int waitMs = file.startsWith(follow::scoresPrefix()) ? LockFile::SaveWaitMs : 0;
         if (!locks.take(file, waitMs))
             return setsInUse(file);
     }
@@ -421,7 +244,7 @@ std::optional<FollowOutcome> lockSets(Locks& locks, const SetsPlan& plan)
 
 FollowOutcome followSets(const QStringList& before, const QStringList& after, const QHash<QString, QString>& renamed)
 {
-    const SetsPlan plan = planSets(before, after, renamed);
+    const follow::SetsPlan plan = follow::planSets(before, after, renamed);
     Locks locks;
     if (auto refused = lockSets(locks, plan))
         return *refused;
@@ -504,10 +327,9 @@ FollowOutcome saveWordList(int place, const QString& setName, const std::functio
     }
     before = present;
     Locks locks;
-    const QStringList logs = logsOfPlace(place);
-    for (const QString& log : logs)
-        if (!locks.take(log, 0))
-            return wordsInUse(log, setName);
+    const QStringList logs = follow::logsOfPlace(place);
+    if (!locks.take(logs, 0))
+        return wordsInUse(locks.held(), setName);
     const bool existed = QFile::exists(fileSystemName(listName));
     const QByteArray oldList = fileBytes(listName);
     try {
@@ -557,9 +379,9 @@ FollowOutcome saveProblemList(
         }
     }
     Locks locks;
-    SetsPlan plan;
+    follow::SetsPlan plan;
     if (following) {
-        plan = planSets(before, newNames, renamed);
+        plan = follow::planSets(before, newNames, renamed);
         if (auto refused = lockSets(locks, plan))
             return *refused;
     }

@@ -1,0 +1,46 @@
+// The files that stand for a set at its place in 問題.txt (the learners' logs and histories with
+// their backups, the game's high scores), and the moves that take them along with their sets.
+#pragma once
+
+#include "follow_journal.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kuru::follow {
+
+inline QString scoresPrefix()
+{
+    return QStringLiteral("ﾗﾝｸ");
+}
+
+// The files that stand for a set at a place: each learner's log and history (and their backups),
+// and the game's high-score table.
+struct PlacedFile {
+    enum Kind { Log, History, Scores } kind;
+    QString user;
+    int generation = 0; // 0 the file itself, else its copy in "backup"
+};
+
+// The place of a file name such as "太郎 2.log" or "ﾗﾝｸ2.txt" (or, with `backup`, "太郎 2.log.1"),
+// or -1 for any other file.
+int parsePlaced(QString name, bool backup, PlacedFile& file);
+
+// Every log of the set at a place, for the learners who ever drilled it.
+QStringList logsOfPlace(int place);
+
+// The moves that take every set's files from its place in `before` to its place in `after`,
+// found by name (`renamed` maps a name of `before` to its new name): a set taken out goes aside
+// under its name, a set of a name kept aside comes back, and files at a place beyond `before`
+// go to the leftovers rather than to the set that arrives there.
+struct SetsPlan {
+    QList<follow::Move> moves;
+    QStringList lockFiles; // the logs and high-score tables that move or are moved onto
+    QStringList movedSets; // for the message
+};
+
+SetsPlan planSets(const QStringList& before, const QStringList& after, const QHash<QString, QString>& renamed);
+
+} // namespace kuru::follow
