@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Real-window runs of the built programs: each scenario starts kurumina or kurumina-jump under its own
+# Real-window runs of the built programs: each scenario starts kurumina, kurumina-jump or kurumina-edit under its own
 # Xvfb in a scratch working folder, drives it only with keys and close requests, and checks the files
 # it leaves byte for byte. With --shots DIR every window met on the way is also photographed.
 #
@@ -24,6 +24,9 @@ drill_follow window
 game_entry shots
 game_hidpi shots
 game_shark shots
+edit_paste_drill_play shots
+edit_insert_keeps_levels window
+edit_hidpi shots
 drill_speech speech
 game_speech speech
 drill_events speech"
@@ -55,6 +58,8 @@ done
 [ -n "$build" ] && [ -n "$data" ] && [ ${#scenarios[@]} -gt 0 ] || fail "usage: run_e2e.sh --build DIR --data DIR [--shots DIR] SCENARIO..."
 DRILL="$build/src/drill/kurumina"
 JUMP="$build/src/jump/kurumina-jump"
+EDIT="$build/src/edit/kurumina-edit"
+SET_CLIPBOARD="$build/e2e/set-clipboard"
 E2E_CLOSE_REQUEST="$build/e2e/close-request"
 [ -x "$E2E_CLOSE_REQUEST" ] || fail "close-request is not built"
 load_titles "$build"
@@ -455,6 +460,110 @@ scenario_game_entry() {
   expect_records "ﾗﾝｸ0.txt" '"ミカ",900' '"ケン",500' '"ユウ",100' '"じろう",0' '"ナナ",-50'
   close_window "$select"
   expect_program_end
+}
+
+# ---------------------------------------------------------------------------------------------
+# The set editor.
+
+# Puts the text (with \t and \n as printf reads them) on the clipboard, as a spreadsheet's copy would.
+set_clipboard() {
+  [ -x "$SET_CLIPBOARD" ] || fail "set-clipboard is not built"
+  local ready
+  # shellcheck disable=SC2059
+  coproc CLIPBOARD { printf "$1" | timeout 90 "$SET_CLIPBOARD" 2>>"${E2E_LOG:-/dev/null}"; }
+  E2E_PIDS+=("$CLIPBOARD_PID")
+  read -r -t "$E2E_STEP_LIMIT" ready <&"${CLIPBOARD[0]}" || fail "set-clipboard did not start"
+  [ "$ready" = ready ] || fail "set-clipboard said $ready"
+}
+
+# A new set made of rows pasted from the clipboard, saved, then drilled in kurumina and played in
+# kurumina-jump.
+scenario_edit_paste_drill_play() {
+  write_records 問題.txt "単語テスト"
+  write_records 単語テスト.csv "word,意味" "apple,りんご" "book,本"
+  write_records ログイン.txt '"たろう"'
+  start_program "$EDIT"
+  local editor input words saved login select drill box field
+  editor=$(find_window "$TITLE_EDITOR")
+  keys "$editor" alt+a
+  input=$(find_window "問題集の追加")
+  type_text "$input" "どうぶつ"
+  keys "$input" Return
+  expect_window_gone "問題集の追加"
+  shot "$editor" edit-sets
+  keys "$editor" alt+o
+  # The list is not saved yet, so the title says there are changes from the start.
+  words=$(find_window "*どうぶつ - $TITLE_EDITOR")
+  set_clipboard 'cat\tねこ\ndog\tいぬ\negg\tたまご\n'
+  keys "$words" ctrl+v
+  shot "$words" edit-words
+  keys "$words" ctrl+s
+  saved=$(find_window "どうぶつ - $TITLE_EDITOR")
+  close_window "$saved"
+  expect_program_end
+  expect_records 問題.txt '"単語テスト"' '"どうぶつ"'
+  expect_records どうぶつ.csv '"英単語","意味"' '"cat","ねこ"' '"dog","いぬ"' '"egg","たまご"'
+
+  start_program "$DRILL"
+  login=$(find_window "$TITLE_LOGIN")
+  keys "$login" Return
+  select=$(find_window "$TITLE_SELECT")
+  keys "$select" Down Tab Down alt+e
+  box=$(find_window "新規作成")
+  keys "$box" Return
+  drill=$(find_window "どうぶつ")
+  close_window "$drill"
+  expect_program_end
+  expect_records "たろう 1.log" 2 2 2 2
+
+  start_program "$JUMP"
+  select=$(find_window "$TITLE_GAME_SELECT")
+  # The first arrow key selects the first set and moves the focus to the select button.
+  keys "$select" Down Tab Down alt+e
+  field=$(find_window "Your score   0 point")
+  close_window "$field"
+  expect_program_end
+}
+
+# Rows pasted into the middle of a set a learner has drilled: the learner's levels stay with their
+# words, and the new word starts at 2.
+scenario_edit_insert_keeps_levels() {
+  write_records 問題.txt "単語テスト"
+  write_records 単語テスト.csv "word,意味" "apple,りんご" "book,本" "cat,ねこ"
+  write_records ログイン.txt '"たろう"'
+  write_records "たろう 0.log" 2 1 5 3
+  start_program "$EDIT"
+  local editor words saved
+  editor=$(find_window "$TITLE_EDITOR")
+  keys "$editor" alt+o
+  words=$(find_window "単語テスト - $TITLE_EDITOR")
+  # The first word is the current row: the pasted one goes after it.
+  set_clipboard 'ant\tあり\n'
+  keys "$words" ctrl+v
+  words=$(find_window "*単語テスト - $TITLE_EDITOR")
+  keys "$words" ctrl+s
+  saved=$(find_window "単語テスト - $TITLE_EDITOR")
+  close_window "$saved"
+  expect_program_end
+  expect_records 単語テスト.csv '"word","意味"' '"apple","りんご"' '"ant","あり"' '"book","本"' '"cat","ねこ"'
+  expect_records "たろう 0.log" 2 1 2 5 3
+}
+
+# The editor at 200 %, a set open, photographed, then closed by its close box with nothing to save.
+scenario_edit_hidpi() {
+  export QT_SCALE_FACTOR=2
+  write_records 問題.txt "単語テスト"
+  write_records 単語テスト.csv "word,意味" "apple,りんご" "book,本" "cat,ねこ"
+  start_program "$EDIT"
+  local editor words
+  editor=$(find_window "$TITLE_EDITOR")
+  keys "$editor" alt+o
+  words=$(find_window "単語テスト - $TITLE_EDITOR")
+  shot "$words" edit-words-200
+  close_window "$words"
+  expect_program_end
+  expect_records 単語テスト.csv "word,意味" "apple,りんご" "book,本" "cat,ねこ"
+  unset QT_SCALE_FACTOR
 }
 
 # ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 //
 //   write_titles OUTPUT      (e2e_titles.sh in the build folder, sourced through e2e_lib.sh)
 #include "drill/windows/drill_titles.h"
+#include "edit/windows/edit_titles.h"
 #include "jump/windows/jump_titles.h"
 
 #include <cstdio>
@@ -32,7 +33,9 @@ int main(int argc, char** argv)
         + assignment("TITLE_LOGIN", kuru::drill::titles::Login)
         + assignment("TITLE_SELECT", kuru::drill::titles::SetSelection)
         + assignment("TITLE_RESULT", kuru::drill::titles::Result)
-        + assignment("TITLE_GAME_SELECT", kuru::jump::titles::SetSelection);
+        + assignment("TITLE_GAME_SELECT", kuru::jump::titles::SetSelection)
+        + assignment("TITLE_EDITOR", kuru::edit::titles::Editor)
+        + assignment("TITLE_IMPORT_PREVIEW", kuru::edit::titles::ImportPreview);
     std::FILE* out = std::fopen(argv[1], "wb");
     if (!out) {
         std::perror(argv[1]);

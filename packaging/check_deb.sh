@@ -25,9 +25,13 @@ printf '%s\n' "$info" | grep -q '^ Section: education$' || fail "the package has
 for recommendation in fcitx5-frontend-qt6 qt6-wayland qt6-speech-flite-plugin qt6-speech-speechd-plugin; do
   printf '%s\n' "$info" | grep -q "^ Recommends:.*\\b$recommendation\\b" || fail "the package does not recommend $recommendation"
 done
+printf '%s\n' "$info" | grep -q '^ Suggests:.*\bedict\b' || fail "the package does not suggest edict"
 contents=$(dpkg-deb -c "$deb")
-for file in ./usr/bin/kurumina ./usr/bin/kurumina-jump ./usr/bin/kurumina-launch \
+for file in ./usr/bin/kurumina ./usr/bin/kurumina-jump ./usr/bin/kurumina-edit ./usr/bin/kurumina-launch \
   ./usr/share/applications/org.kurumina.kurumina.desktop ./usr/share/applications/org.kurumina.jump.desktop \
+  ./usr/share/applications/org.kurumina.edit.desktop ./usr/share/metainfo/org.kurumina.edit.metainfo.xml \
+  ./usr/share/icons/hicolor/scalable/apps/org.kurumina.edit.svg \
+  ./usr/share/man/man6/kurumina-edit.6.gz ./usr/share/man/ja/man6/kurumina-edit.6.gz \
   ./usr/share/metainfo/org.kurumina.kurumina.metainfo.xml ./usr/share/metainfo/org.kurumina.jump.metainfo.xml \
   ./usr/share/icons/hicolor/scalable/apps/org.kurumina.kurumina.svg ./usr/share/kurumina/data/問題.txt \
   ./usr/share/doc/kurumina/copyright ./usr/share/doc/kurumina/changelog.gz ./usr/share/lintian/overrides/kurumina \

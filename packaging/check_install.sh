@@ -10,10 +10,13 @@ start_install_check "$@"
 prefix="$scratch/prefix"
 
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" || fail "cmake --install failed"
-for file in bin/kurumina bin/kurumina-jump bin/kurumina-launch \
+for file in bin/kurumina bin/kurumina-jump bin/kurumina-edit bin/kurumina-launch \
   share/applications/org.kurumina.kurumina.desktop share/applications/org.kurumina.jump.desktop \
+  share/applications/org.kurumina.edit.desktop \
   share/metainfo/org.kurumina.kurumina.metainfo.xml share/metainfo/org.kurumina.jump.metainfo.xml \
-  share/icons/hicolor/scalable/apps/org.kurumina.kurumina.svg share/icons/hicolor/scalable/apps/org.kurumina.jump.svg; do
+  share/metainfo/org.kurumina.edit.metainfo.xml \
+  share/icons/hicolor/scalable/apps/org.kurumina.kurumina.svg share/icons/hicolor/scalable/apps/org.kurumina.jump.svg \
+  share/icons/hicolor/scalable/apps/org.kurumina.edit.svg; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 for sample in "$source"/data/*; do
@@ -30,6 +33,8 @@ appstreamcli validate-tree --no-net "$prefix" >"$scratch/validate-tree.log" 2>&1
 }
 grep -q '^Name=クルミナさん$' "$prefix/share/applications/org.kurumina.kurumina.desktop" || fail "the drill's entry has no Japanese name"
 grep -q '^Name=飛べ!!クルミナさん$' "$prefix/share/applications/org.kurumina.jump.desktop" || fail "the game's entry has no Japanese name"
+grep -q '^Name=クルミナさん 問題集エディター$' "$prefix/share/applications/org.kurumina.edit.desktop" ||
+  fail "the editor's entry has no Japanese name"
 note "entries and metainfo validated"
 
 launcher="$prefix/bin/kurumina-launch"
@@ -66,6 +71,11 @@ expect_program_end
 expect_records "$work/ログイン.txt" '"はなこ"'
 expect_records "$work/問題.txt" "自分の単語"
 cmp -s "$source/data/格言.txt" "$work/格言.txt" || fail "the missing maxims were not copied again"
+start_program "$launcher" edit
+editor=$(find_window "$TITLE_EDITOR")
+close_window "$editor"
+expect_program_end
+expect_records "$work/問題.txt" "自分の単語"
 note "the learner's files kept"
 
 # XDG_DATA_HOME, when absolute, decides where the folder is.

@@ -1,4 +1,4 @@
-// Both programs' command line, run as a terminal user runs them: no display, no Qt platform chosen.
+// The programs' command line, run as a terminal user runs them: no display, no Qt platform chosen.
 // --help and --version answer without one; anything else ends with one line and a status, never an abort.
 #include "command_line.h"
 #include "skip.h"
@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <utility>
 
 using namespace kuru;
 
@@ -55,6 +57,13 @@ Run run(const QString& program, const QStringList& arguments, const QProcessEnvi
 
 const QRegularExpression kJapanese(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]"));
 
+// Every program as installed and as built.
+const std::pair<const char*, const char*> kPrograms[] = {
+    { "kurumina", KURUMINA_DRILL_PROGRAM },
+    { "kurumina-jump", KURUMINA_JUMP_PROGRAM },
+    { "kurumina-edit", KURUMINA_EDIT_PROGRAM },
+};
+
 } // namespace
 
 class CommandLineTest : public QObject {
@@ -89,9 +98,8 @@ void CommandLineTest::init()
 
 void CommandLineTest::addPrograms(const char* tag, const QStringList& arguments, int expected)
 {
-    for (const char* program : { "kurumina", "kurumina-jump" }) {
-        const QString binary
-            = QString::fromUtf8(qstrcmp(program, "kurumina") == 0 ? KURUMINA_DRILL_PROGRAM : KURUMINA_JUMP_PROGRAM);
+    for (const auto& [program, built] : kPrograms) {
+        const QString binary = QString::fromUtf8(built);
         QTest::addRow("%s %s", program, tag) << binary << QString::fromLatin1(program) << arguments << expected;
     }
 }
@@ -143,9 +151,8 @@ void CommandLineTest::refusals_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("named"); // the argument the message names; empty: the missing display
     const auto add = [](const char* tag, const QStringList& arguments, int status, const QString& named) {
-        for (const char* program : { "kurumina", "kurumina-jump" }) {
-            const QString binary
-                = QString::fromUtf8(qstrcmp(program, "kurumina") == 0 ? KURUMINA_DRILL_PROGRAM : KURUMINA_JUMP_PROGRAM);
+        for (const auto& [program, built] : kPrograms) {
+            const QString binary = QString::fromUtf8(built);
             QTest::addRow("%s %s", program, tag)
                 << binary << QString::fromLatin1(program) << arguments << status << named;
         }

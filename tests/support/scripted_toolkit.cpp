@@ -15,6 +15,8 @@ QString describe(Buttons b)
         return QStringLiteral("RetryCancel");
     case Buttons::YesNoOnly:
         return QStringLiteral("YesNoOnly");
+    case Buttons::SaveDiscardCancel:
+        return QStringLiteral("SaveDiscardCancel");
     }
     return {};
 }
@@ -57,6 +59,7 @@ Answer ScriptedToolkit::answerUnscripted(Buttons buttons) const
         return retryAnswer;
     case Buttons::YesNo:
     case Buttons::YesNoOnly:
+    case Buttons::SaveDiscardCancel:
         return Answer::Yes;
     case Buttons::Ok:
         break;
@@ -114,9 +117,9 @@ Answer ScriptedToolkit::messageBox(const QString& text, Buttons buttons, Icon ic
         if (m_mode == Answering)
             return answerUnscripted(buttons);
         mismatch(QStringLiteral("unexpected ") + shown);
-        return buttons == Buttons::YesNo || buttons == Buttons::YesNoOnly ? Answer::No
-            : buttons == Buttons::RetryCancel                             ? Answer::Cancel
-                                                                          : Answer::Ok;
+        return buttons == Buttons::YesNo || buttons == Buttons::YesNoOnly              ? Answer::No
+            : buttons == Buttons::RetryCancel || buttons == Buttons::SaveDiscardCancel ? Answer::Cancel
+                                                                                       : Answer::Ok;
     }
     ExpectedDialog d = std::move(m_dialogs.front());
     m_dialogs.pop_front();
@@ -152,6 +155,12 @@ QString ScriptedToolkit::inputBox(const QString& prompt, const QString& title)
     if (d.during)
         d.during();
     return d.typed;
+}
+
+QString ScriptedToolkit::chooseFileToOpen(const QString& title, const QString& filter)
+{
+    fileDialogs << title + u'|' + filter;
+    return chosenFiles.isEmpty() ? QString() : chosenFiles.takeFirst();
 }
 
 void ScriptedToolkit::clearClipboard()

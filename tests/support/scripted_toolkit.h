@@ -51,9 +51,12 @@ public:
 
     Answer messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title) override;
+    // Answers with the next of chosenFiles (empty when none is left, as a cancelled dialog).
+    QString chooseFileToOpen(const QString& title, const QString& filter) override;
     void beep() override { ++beeps; }
     void clearClipboard() override;
     void setClipboardText(const QString& text) override;
+    QString clipboardText() override { return clipboard; }
     void seedRandom() override { ++seeds; }
     double random() override;
     [[noreturn]] void endNow() override;
@@ -76,6 +79,8 @@ public:
     bool endedAtOnce = false;
     QStringList dialogLog; // "title|text" of every dialog shown, in order
     QStringList startedPrograms;
+    QStringList chosenFiles; // the answers of the file dialogs to come, in order
+    QStringList fileDialogs; // "title|filter" of every file dialog shown
     QList<QPair<QString, int>> helpRequests;
     bool helpResult = false;
     QStringList existingFiles; // what fileExists answers true for

@@ -6,8 +6,9 @@
 namespace kuru {
 
 // YesNoOnly is for a question whose No ends or loses something: it has no cancel, so Escape and the
-// close button do nothing there instead of answering No.
-enum class Buttons { Ok, YesNo, RetryCancel, YesNoOnly };
+// close button do nothing there instead of answering No. SaveDiscardCancel asks about unsaved
+// changes: 保存する answers Yes, 保存しない No, キャンセル (and Escape) Cancel.
+enum class Buttons { Ok, YesNo, RetryCancel, YesNoOnly, SaveDiscardCancel };
 enum class Icon { None, Information, Question, Critical };
 enum class Answer { Ok, Yes, No, Retry, Cancel };
 
@@ -26,6 +27,9 @@ public:
     virtual Answer messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title) = 0;
     // The text typed, empty when cancelled.
     virtual QString inputBox(const QString& prompt, const QString& title) = 0;
+    // A file chosen to open, empty when cancelled. `filter` is in the file dialog's form
+    // ("単語の一覧 (*.csv *.txt)").
+    virtual QString chooseFileToOpen(const QString& title, const QString& filter) = 0;
 };
 
 class RandomNumbers {
@@ -42,6 +46,7 @@ public:
 
     virtual void clearClipboard() = 0;
     virtual void setClipboardText(const QString& text) = 0;
+    virtual QString clipboardText() = 0;
 
     // Ends the program at once: no further handler runs, unload handlers included.
     [[noreturn]] virtual void endNow() = 0;

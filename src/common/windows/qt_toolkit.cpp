@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -94,6 +96,7 @@ Answer QtToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, co
     QPushButton* first = nullptr;
     QPushButton* yes = nullptr;
     QPushButton* retry = nullptr;
+    QPushButton* discard = nullptr;
     switch (buttons) {
     case Buttons::Ok:
         first = add("OK", QMessageBox::AcceptRole);
@@ -113,6 +116,11 @@ Answer QtToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, co
         first = retry = add("再試行(&R)", QMessageBox::AcceptRole);
         box.setEscapeButton(add("キャンセル", QMessageBox::RejectRole));
         break;
+    case Buttons::SaveDiscardCancel:
+        first = yes = add("保存する(&S)", QMessageBox::AcceptRole);
+        discard = add("保存しない(&N)", QMessageBox::DestructiveRole);
+        box.setEscapeButton(add("キャンセル", QMessageBox::RejectRole));
+        break;
     }
     box.setDefaultButton(first);
     box.exec();
@@ -125,6 +133,8 @@ Answer QtToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, co
         return pressed == yes ? Answer::Yes : Answer::No;
     case Buttons::RetryCancel:
         return pressed == retry ? Answer::Retry : Answer::Cancel;
+    case Buttons::SaveDiscardCancel:
+        return pressed == yes ? Answer::Yes : pressed == discard ? Answer::No : Answer::Cancel;
     }
     return Answer::Ok;
 }
@@ -142,6 +152,11 @@ QString QtToolkit::inputBox(const QString& prompt, const QString& title)
     return dialog.textValue();
 }
 
+QString QtToolkit::chooseFileToOpen(const QString& title, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QDir::currentPath(), filter);
+}
+
 void QtToolkit::beep()
 {
     QApplication::beep();
@@ -155,6 +170,11 @@ void QtToolkit::clearClipboard()
 void QtToolkit::setClipboardText(const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
+}
+
+QString QtToolkit::clipboardText()
+{
+    return QGuiApplication::clipboard()->text();
 }
 
 void QtToolkit::seedRandom()

@@ -20,9 +20,11 @@ public:
 
     Answer messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title) override;
+    QString chooseFileToOpen(const QString& title, const QString& filter) override;
     void beep() override;
     void clearClipboard() override;
     void setClipboardText(const QString& text) override;
+    QString clipboardText() override;
     void seedRandom() override;
     double random() override;
     [[noreturn]] void endNow() override;

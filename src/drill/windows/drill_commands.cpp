@@ -46,6 +46,7 @@ const DrillCommandRow kRows[] = {
     { C::None,            M::Settings, nullptr,          "区分線3",      "-",                             E::Always,       nullptr,  0,  nullptr,        nullptr,                    E::Always,       false },
     { C::Range,           M::Settings, &W::menurange,    "menurange",    "出題範囲の指定(&R)",            E::InQuestion,   nullptr, 14,  "range",        "出題範囲の設定",           E::Always,       false },
     { C::History,         M::Other,    &W::menuhistory,  "menuhistory",  "学習の記録(&L)",                E::Always,       "Ctrl+L", 0,  nullptr,        nullptr,                    E::Always,       false },
+    { C::OpenEditor,      M::Other,    nullptr,          "menuedit",     "問題集の編集(&E)",              E::Always,       nullptr,  0,  nullptr,        nullptr,                    E::Always,       false },
     { C::None,            M::Other,    nullptr,          "区分線5",      "-",                             E::Always,       nullptr,  0,  nullptr,        nullptr,                    E::Always,       false },
     { C::Help,            M::Other,    &W::memuhelp,     "memuhelp",     "ヘルプ(&H)",                    E::Always,       nullptr,  0,  nullptr,        nullptr,                    E::Always,       false },
     { C::None,            M::Other,    nullptr,          "区分煎",       "-",                             E::Always,       nullptr,  0,  nullptr,        nullptr,                    E::Always,       false },
@@ -153,6 +154,9 @@ void メインフォーム::execute(DrillCommand command)
         break;
     case DrillCommand::History:
         m_app.showHistory();
+        break;
+    case DrillCommand::OpenEditor:
+        OpenEditor();
         break;
     case DrillCommand::Help:
         OpenHelp();

@@ -31,6 +31,7 @@ enum class DrillCommand {
     ToggleMode,
     Range,
     History,
+    OpenEditor,
     Help,
     About,
     Count, // the number of commands; stays last

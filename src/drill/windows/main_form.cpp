@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -297,6 +298,23 @@ void メインフォーム::OpenHelp()
 {
     // The help viewer's failure is no concern of the drill.
     m_app.toolkit.openHelp(QStringLiteral("クルミナさん.hlp"), 11);
+}
+
+void メインフォーム::OpenEditor()
+{
+    // Installed, the editor stands beside the drill; in the build tree, in its own folder beside
+    // the drill's; otherwise the search path finds it.
+    const QString here = QCoreApplication::applicationDirPath();
+    QString editor = QStringLiteral("kurumina-edit");
+    for (const QString& candidate :
+        { here + QStringLiteral("/kurumina-edit"), here + QStringLiteral("/../edit/kurumina-edit") })
+        if (m_app.toolkit.fileExists(candidate)) {
+            editor = candidate;
+            break;
+        }
+    if (!m_app.toolkit.startProgram(editor))
+        m_app.toolkit.messageBox(QStringLiteral("問題集エディター（kurumina-edit）を起動できませんでした。"),
+            Buttons::Ok, Icon::Critical, QStringLiteral("クルミナさん"));
 }
 
 void メインフォーム::OpenAbout()

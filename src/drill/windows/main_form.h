@@ -126,6 +126,8 @@ private:
     void ToggleMode() { m_session.ToggleMode(); }
     void OpenRangeDialog();
     void OpenHelp();
+    // Starts the set editor in the same working folder; it runs beside the drill.
+    void OpenEditor();
     void OpenAbout();
     void ReLogin();
     void ChangeSet();

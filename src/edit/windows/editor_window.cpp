@@ -1,0 +1,235 @@
+#include "editor_window.h"
+
+#include "accessibility.h"
+#include "edit_app.h"
+#include "edit_titles.h"
+#include "import_preview.h"
+#include "plain_text.h"
+#include "set_list_panel.h"
+#include "toolkit.h"
+#include "word_set_panel.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
+
+namespace kuru::edit {
+
+namespace {
+
+QString title()
+{
+    return QString::fromUtf8(titles::Editor);
+}
+
+} // namespace
+
+EditorWindow::EditorWindow(EditApp& app)
+    : m_app(app)
+{
+    setObjectName(QStringLiteral("EditorWindow"));
+    setWindowIcon(QIcon(QStringLiteral(":/edit/images/icon.svg")));
+    sets = new SetListPanel(m_app.program, this);
+    words = new WordSetPanel(m_app.program, this);
+    auto* split = new QSplitter(this);
+    split->addWidget(sets);
+    split->addWidget(words);
+    split->setStretchFactor(1, 3);
+    setCentralWidget(split);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    saveAction = command(file, "saveAction", "問題集を保存(&S)", QKeySequence::Save, [this] { saveWords(); });
+    saveListAction = command(file, "saveListAction", "問題集の一覧を保存(&L)",
+        QKeySequence(QStringLiteral("Ctrl+Shift+S")), [this] { sets->save(); });
+    file->addSeparator();
+    importAction = command(
+        file, "importAction", "ファイルから取り込む(&I)...", QKeySequence::Open, [this] { words->importFile(); });
+    file->addSeparator();
+    quitAction = command(file, "quitAction", "終了(&X)", QKeySequence(QStringLiteral("Ctrl+Q")), [this] {
+        if (settleChanges(QStringLiteral("終了する前に保存しますか？"))) {
+            m_settled = true;
+            requestClose();
+        }
+    });
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    undoAction = command(edit, "undoAction", "元に戻す(&U)", QKeySequence::Undo, [this] { words->undo(); });
+    redoAction = command(
+        edit, "redoAction", "やり直し(&R)", QKeySequence(QStringLiteral("Ctrl+Y")), [this] { words->redo(); });
+    edit->addSeparator();
+    pasteAction = command(edit, "pasteAction", "行の貼り付け(&P)", QKeySequence::Paste, [this] { words->paste(); });
+    insertAction = command(
+        edit, "insertAction", "行の挿入(&I)", QKeySequence(QStringLiteral("Ctrl+I")), [this] { words->insertRow(); });
+    deleteAction = command(edit, "deleteAction", "行の削除(&D)", QKeySequence(QStringLiteral("Ctrl+Del")),
+        [this] { words->deleteRows(); });
+    upAction = command(
+        edit, "upAction", "行を上へ(&K)", QKeySequence(QStringLiteral("Alt+Up")), [this] { words->moveRow(-1); });
+    downAction = command(
+        edit, "downAction", "行を下へ(&J)", QKeySequence(QStringLiteral("Alt+Down")), [this] { words->moveRow(1); });
+    edit->addSeparator();
+    findAction = command(edit, "findAction", "検索(&F)", QKeySequence::Find, [this] {
+        words->findText->setFocus();
+        words->findText->selectAll();
+    });
+    findNextAction = command(
+        edit, "findNextAction", "次を検索(&N)", QKeySequence(QStringLiteral("F3")), [this] { words->findNext(); });
+    edit->addSeparator();
+    sortAction = command(edit, "sortAction", "英単語の順に並べ替え(&O)", {}, [this] { words->sortByWord(); });
+
+    QToolBar* tools = addToolBar(QStringLiteral("よく使う操作"));
+    tools->setObjectName(QStringLiteral("toolBar"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->setMovable(false);
+    for (QAction* action : { saveAction, undoAction, redoAction, insertAction, deleteAction, upAction, downAction,
+             pasteAction, importAction })
+        tools->addAction(action);
+
+    sets->changed = [this] { updateTitle(); };
+    sets->openSet = [this](const QString& name) { openSet(name); };
+    sets->renamedSet = [this](const QString& from, const QString& to) {
+        if (words->setName() == from)
+            words->rename(to);
+        updateTitle();
+    };
+    words->changed = [this] { updateTitle(); };
+
+    // The whole window on the screen, at 200 % too, where the screen holds half as many points.
+    QSize size(960, 640);
+    if (const QScreen* shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size() * 0.9);
+    resize(size);
+    split->setSizes({ size.width() / 4, size.width() * 3 / 4 });
+    showTextsPlain(this);
+    nameControls(this, { { "setLabel", "開いている問題集" }, { "countLabel", "単語の数" } });
+}
+
+QAction* EditorWindow::command(
+    QMenu* menu, const char* name, const char* caption, const QKeySequence& keys, const std::function<void()>& run)
+{
+    auto* action = menu->addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromUtf8(name));
+    action->setShortcut(keys);
+    m_app.program.connect(action, &QAction::triggered, this, run);
+    return action;
+}
+
+void EditorWindow::load()
+{
+    sets->load();
+    updateTitle();
+    sets->setList->setFocus();
+}
+
+void EditorWindow::unload()
+{
+    if (m_settled)
+        return;
+    // Ended from outside (a signal, the session's end), where no question can wait for an answer:
+    // what can be saved without one is saved; a set that needs a choice stays as it was on disk.
+    if (sets->hasChanges())
+        sets->save();
+    if (words->hasChanges())
+        words->save(sets->savedPlace(words->setName()));
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    m_app.program.handle([this] {
+        if (settleChanges(QStringLiteral("終了する前に保存しますか？"))) {
+            m_settled = true;
+            requestClose();
+        }
+    });
+}
+
+bool EditorWindow::settleChanges(const QString& question)
+{
+    const bool listChanged = sets->hasChanges();
+    const bool wordsChanged = words->hasChanges();
+    if (!listChanged && !wordsChanged)
+        return true;
+    QStringList what;
+    if (wordsChanged)
+        what << QStringLiteral("問題集「%1」").arg(words->setName());
+    if (listChanged)
+        what << QStringLiteral("問題集の一覧（問題.txt）");
+    const QString text
+        = QStringLiteral("%1に、保存していない変更があります。\n%2").arg(what.join(QStringLiteral("と")), question);
+    switch (m_app.toolkit.messageBox(text, Buttons::SaveDiscardCancel, Icon::Question, title())) {
+    case Answer::Yes:
+        if (listChanged && !sets->save())
+            return false;
+        return !wordsChanged || words->save(sets->savedPlace(words->setName()));
+    case Answer::No:
+        sets->discard();
+        words->discard();
+        return true;
+    default:
+        break;
+    }
+    return false;
+}
+
+void EditorWindow::saveWords()
+{
+    if (words->setName().isEmpty())
+        return m_app.toolkit.beep();
+    // A set that "問題.txt" does not hold yet gets its place there first, so the learners who open
+    // it find its levels where they belong from the start.
+    if (sets->savedPlace(words->setName()) < 0 && sets->names().contains(words->setName()) && !sets->save())
+        return;
+    words->save(sets->savedPlace(words->setName()));
+}
+
+void EditorWindow::openSet(const QString& name)
+{
+    if (name == words->setName()) {
+        words->table->setFocus();
+        return;
+    }
+    if (words->hasChanges()) {
+        const QString text = QStringLiteral("問題集「%1」に、保存していない変更があります。\n"
+                                            "ほかの問題集を開く前に保存しますか？")
+                                 .arg(words->setName());
+        switch (m_app.toolkit.messageBox(text, Buttons::SaveDiscardCancel, Icon::Question, title())) {
+        case Answer::Yes:
+            saveWords();
+            if (words->hasChanges())
+                return;
+            break;
+        case Answer::No:
+            words->discard();
+            break;
+        default:
+            return;
+        }
+    }
+    if (words->open(name, sets->savedPlace(name)))
+        words->table->setFocus();
+}
+
+void EditorWindow::updateTitle()
+{
+    const bool open = !words->setName().isEmpty();
+    QString shown = title();
+    if (open)
+        shown = words->setName() + QStringLiteral(" - ") + shown;
+    if (words->hasChanges() || sets->hasChanges())
+        shown.prepend(u'*');
+    setWindowTitle(shown);
+    for (QAction* action : { saveAction, importAction, pasteAction, insertAction, deleteAction, upAction, downAction,
+             findAction, findNextAction, sortAction })
+        action->setEnabled(open);
+    undoAction->setEnabled(open);
+    redoAction->setEnabled(open);
+}
+
+} // namespace kuru::edit

@@ -1,0 +1,243 @@
+#include "set_list_panel.h"
+
+#include "edit_titles.h"
+#include "problem_list.h"
+#include "problem_list_file.h"
+#include "progress_follow.h"
+#include "toolkit.h"
+#include "window_registry.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace kuru::edit {
+
+namespace {
+
+QString title()
+{
+    return QString::fromUtf8(titles::Editor);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption)
+{
+    auto* made = new QPushButton(QString::fromUtf8(caption), parent);
+    made->setObjectName(QString::fromUtf8(name));
+    return made;
+}
+
+} // namespace
+
+SetListPanel::SetListPanel(Program& program, QWidget* parent)
+    : QWidget(parent)
+    , m_program(program)
+{
+    setObjectName(QStringLiteral("setListPanel"));
+    auto* heading = new QLabel(QStringLiteral("問題集の一覧（問題.txt）(&L)"), this);
+    setList = new QListWidget(this);
+    setList->setObjectName(QStringLiteral("setList"));
+    setList->setAccessibleName(QStringLiteral("問題集の一覧"));
+    heading->setBuddy(setList);
+    openButton = button(this, "openButton", "開く(&O)");
+    addButton = button(this, "addButton", "追加(&A)...");
+    renameButton = button(this, "renameButton", "名前の変更(&M)...");
+    removeButton = button(this, "removeButton", "一覧から外す(&R)");
+    upButton = button(this, "upButton", "上へ(&U)");
+    downButton = button(this, "downButton", "下へ(&W)");
+    saveButton = button(this, "saveButton", "一覧を保存(&V)");
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(heading, 0, 0, 1, 2);
+    layout->addWidget(setList, 1, 0, 1, 2);
+    layout->addWidget(openButton, 2, 0);
+    layout->addWidget(addButton, 2, 1);
+    layout->addWidget(renameButton, 3, 0);
+    layout->addWidget(removeButton, 3, 1);
+    layout->addWidget(upButton, 4, 0);
+    layout->addWidget(downButton, 4, 1);
+    layout->addWidget(saveButton, 5, 0, 1, 2);
+
+    m_program.connect(addButton, &QPushButton::clicked, this, [this] { addSet(); });
+    m_program.connect(renameButton, &QPushButton::clicked, this, [this] { renameSet(); });
+    m_program.connect(removeButton, &QPushButton::clicked, this, [this] { removeSet(); });
+    m_program.connect(upButton, &QPushButton::clicked, this, [this] { moveSet(-1); });
+    m_program.connect(downButton, &QPushButton::clicked, this, [this] { moveSet(1); });
+    m_program.connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    const auto open = [this] {
+        if (!selectedName().isEmpty() && openSet)
+            openSet(selectedName());
+    };
+    m_program.connect(openButton, &QPushButton::clicked, this, open);
+    m_program.connect(setList, &QListWidget::itemActivated, this, open);
+}
+
+void SetListPanel::load()
+{
+    const ProblemList list = readProblemList();
+    m_names = list.sets;
+    m_saved = list.sets;
+    m_renamed.clear();
+    m_changed = false;
+    m_unreadable = !list.trouble.isEmpty() && QFile::exists(QString::fromUtf8(kProblemListFile)) && list.sets.isEmpty();
+    refill(m_names.isEmpty() ? -1 : 0);
+    if (m_unreadable)
+        m_program.toolkit().messageBox(list.trouble + QStringLiteral("\n一覧は読むだけで、保存はしません。"),
+            Buttons::Ok, Icon::Critical, title());
+    else if (!m_names.isEmpty()) {
+        const FollowOutcome outcome = followProblemList(m_names);
+        if (!outcome.ok && !outcome.message.isEmpty())
+            m_program.toolkit().messageBox(outcome.message, Buttons::Ok, Icon::Information, title());
+    }
+}
+
+bool SetListPanel::save()
+{
+    if (!m_changed)
+        return true;
+    if (m_unreadable) {
+        refuse(QStringLiteral("問題.txt を読めなかったため、一覧は保存しません。"));
+        return false;
+    }
+    QHash<QString, QString> renamed;
+    for (auto it = m_renamed.cbegin(); it != m_renamed.cend(); ++it)
+        if (it.key() != it.value())
+            renamed.insert(it.key(), it.value());
+    FollowOutcome outcome;
+    try {
+        outcome = saveProblemList(m_names, renamed, [&] { writeProblemListFile(m_names, renamed); });
+    } catch (const FileFailure& failure) {
+        outcome.ok = false;
+        outcome.message = QStringLiteral("問題.txt を保存できませんでした（エラー %1）。").arg(failure.number);
+    }
+    if (!outcome.ok) {
+        // The list may stand even so (some learner's files could not follow): what is on disk decides.
+        refuse(outcome.message);
+        if (readProblemList().sets != m_names) {
+            moveWordFilesBack(renamed);
+            return false;
+        }
+    }
+    m_saved = m_names;
+    m_renamed.clear();
+    m_changed = false;
+    if (changed)
+        changed();
+    return true;
+}
+
+void SetListPanel::discard()
+{
+    m_names = m_saved;
+    m_renamed.clear();
+    m_changed = false;
+    refill(setList->currentRow());
+}
+
+QString SetListPanel::selectedName() const
+{
+    const int row = setList->currentRow();
+    return row >= 0 && row < m_names.size() ? m_names.at(row) : QString();
+}
+
+void SetListPanel::addSet()
+{
+    const QString name = m_program.toolkit()
+                             .inputBox(QStringLiteral("新しい問題集の名前を入力してください。\n"
+                                                      "同じ名前の .csv ファイルがあれば、それが問題集になります。"),
+                                 QStringLiteral("問題集の追加"))
+                             .trimmed();
+    if (name.isEmpty())
+        return;
+    if (const QString problem = setNameProblem(name, m_names); !problem.isEmpty())
+        return refuse(problem);
+    const int at = setList->currentRow() < 0 ? int(m_names.size()) : setList->currentRow() + 1;
+    m_names.insert(at, name);
+    refill(at);
+    markChanged();
+}
+
+void SetListPanel::renameSet()
+{
+    const int row = setList->currentRow();
+    if (row < 0)
+        return m_program.toolkit().beep();
+    const QString from = m_names.at(row);
+    const QString to = m_program.toolkit()
+                           .inputBox(QStringLiteral("「%1」の新しい名前を入力してください。").arg(from),
+                               QStringLiteral("問題集の名前の変更"))
+                           .trimmed();
+    if (to.isEmpty() || to == from)
+        return;
+    QStringList others = m_names;
+    others.removeAt(row);
+    if (const QString problem = setNameProblem(to, others); !problem.isEmpty())
+        return refuse(problem);
+    if (QFile::exists(fileSystemName(to + QStringLiteral(".csv"))))
+        return refuse(QStringLiteral("「%1.csv」というファイルがすでにあります。別の名前にしてください。").arg(to));
+    const QString saved = m_renamed.key(from, m_saved.contains(from) ? from : QString());
+    if (!saved.isEmpty())
+        m_renamed.insert(saved, to);
+    m_names[row] = to;
+    refill(row);
+    markChanged();
+    if (renamedSet)
+        renamedSet(from, to);
+}
+
+void SetListPanel::removeSet()
+{
+    const int row = setList->currentRow();
+    if (row < 0)
+        return m_program.toolkit().beep();
+    const QString name = m_names.at(row);
+    if (m_program.toolkit().messageBox(
+            QStringLiteral("「%1」を問題集の一覧から外しますか？\n問題集のファイル（%1.csv）は消えずに残ります。")
+                .arg(name),
+            Buttons::YesNo, Icon::Question, title())
+        != Answer::Yes)
+        return;
+    m_names.removeAt(row);
+    const QString saved = m_renamed.key(name);
+    if (!saved.isEmpty())
+        m_renamed.remove(saved);
+    refill(std::min(row, int(m_names.size()) - 1));
+    markChanged();
+}
+
+void SetListPanel::moveSet(int step)
+{
+    const int row = setList->currentRow();
+    const int to = row + step;
+    if (row < 0 || to < 0 || to >= m_names.size())
+        return m_program.toolkit().beep();
+    m_names.move(row, to);
+    refill(to);
+    markChanged();
+}
+
+void SetListPanel::refill(int selectRow)
+{
+    setList->clear();
+    for (const QString& name : m_names)
+        setList->addItem(name);
+    if (selectRow >= 0 && selectRow < setList->count())
+        setList->setCurrentRow(selectRow);
+}
+
+void SetListPanel::markChanged()
+{
+    m_changed = true;
+    if (changed)
+        changed();
+}
+
+void SetListPanel::refuse(const QString& text)
+{
+    m_program.toolkit().beep();
+    m_program.toolkit().messageBox(text, Buttons::Ok, Icon::Critical, title());
+}
+
+} // namespace kuru::edit

@@ -1,0 +1,171 @@
+#include "word_table_model.h"
+
+#include "undo_step.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+namespace kuru::edit {
+
+WordTableModel::WordTableModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+int WordTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int WordTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant WordTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole)
+        return {};
+    const WordRow& row = m_rows.at(index.row());
+    return index.column() == Word ? row.word : row.meaning;
+}
+
+QVariant WordTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    return section == Word ? QStringLiteral("英単語") : QStringLiteral("意味");
+}
+
+Qt::ItemFlags WordTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags base = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    return m_readOnly ? base : base | Qt::ItemIsEditable;
+}
+
+bool WordTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (m_readOnly || role != Qt::EditRole || !index.isValid() || index.row() >= m_rows.size())
+        return false;
+    const QString text = value.toString();
+    if (data(index, Qt::EditRole).toString() == text)
+        return false;
+    setCell(index.row(), Column(index.column()), text);
+    return true;
+}
+
+void WordTableModel::reset(const QList<WordRow>& rows)
+{
+    m_undo.clear();
+    rawReplaceAll(rows);
+    m_undo.setClean();
+}
+
+void WordTableModel::insertWords(int at, const QList<WordRow>& rows, const QString& what)
+{
+    if (rows.isEmpty())
+        return;
+    at = std::clamp(at, 0, int(m_rows.size()));
+    const int count = int(rows.size());
+    m_undo.push(new UndoStep(
+        what, [this, at, rows] { rawInsert(at, rows); }, [this, at, count] { rawRemove(at, count); }));
+}
+
+void WordTableModel::removeWords(int first, int count)
+{
+    if (first < 0 || count <= 0 || first + count > m_rows.size())
+        return;
+    const QList<WordRow> removed = m_rows.mid(first, count);
+    m_undo.push(new UndoStep(
+        QStringLiteral("行の削除"), [this, first, count] { rawRemove(first, count); },
+        [this, first, removed] { rawInsert(first, removed); }));
+}
+
+void WordTableModel::moveWord(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= m_rows.size() || to >= m_rows.size())
+        return;
+    m_undo.push(new UndoStep(
+        QStringLiteral("行の移動"), [this, from, to] { rawMove(from, to); }, [this, from, to] { rawMove(to, from); }));
+}
+
+void WordTableModel::setCell(int row, Column column, const QString& text)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    const WordRow& old = m_rows.at(row);
+    const QString before = column == Word ? old.word : old.meaning;
+    if (before == text)
+        return;
+    m_undo.push(new UndoStep(
+        QStringLiteral("セルの編集"), [this, row, column, text] { rawSetCell(row, column, text); },
+        [this, row, column, before] { rawSetCell(row, column, before); }));
+}
+
+void WordTableModel::sortByWord()
+{
+    QList<WordRow> sorted = m_rows;
+    QCollator collator(QLocale(QLocale::English));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Stable, so rows with the same word keep the order they had.
+    std::stable_sort(sorted.begin(), sorted.end(),
+        [&collator](const WordRow& a, const WordRow& b) { return collator.compare(a.word, b.word) < 0; });
+    const QList<WordRow> before = m_rows;
+    m_undo.push(new UndoStep(
+        QStringLiteral("並べ替え"), [this, sorted] { rawReplaceAll(sorted); },
+        [this, before] { rawReplaceAll(before); }));
+}
+
+void WordTableModel::rawInsert(int at, const QList<WordRow>& rows)
+{
+    beginInsertRows({}, at, at + int(rows.size()) - 1);
+    for (int i = 0; i < rows.size(); ++i)
+        m_rows.insert(at + i, rows.at(i));
+    endInsertRows();
+}
+
+QList<WordRow> WordTableModel::rawRemove(int first, int count)
+{
+    beginRemoveRows({}, first, first + count - 1);
+    QList<WordRow> removed = m_rows.mid(first, count);
+    m_rows.remove(first, count);
+    endRemoveRows();
+    return removed;
+}
+
+void WordTableModel::rawMove(int from, int to)
+{
+    // Qt's move names the row before which the moved one lands, in the positions before the move.
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    m_rows.move(from, to);
+    endMoveRows();
+}
+
+void WordTableModel::rawSetCell(int row, Column column, const QString& text)
+{
+    WordRow& target = m_rows[row];
+    (column == Word ? target.word : target.meaning) = text;
+    const QModelIndex changed = index(row, column);
+    Q_EMIT dataChanged(changed, changed);
+}
+
+void WordTableModel::rawReplaceAll(const QList<WordRow>& rows)
+{
+    beginResetModel();
+    m_rows = rows;
+    endResetModel();
+}
+
+QString wordCountText(int words)
+{
+    return QStringLiteral("%1 / %2語").arg(words).arg(WordTableModel::kMostWords);
+}
+
+} // namespace kuru::edit
