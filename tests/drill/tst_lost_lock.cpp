@@ -5,8 +5,8 @@
 // by replacing the lock file as that copy does (a new file after removing the stale one).
 #include "app_case.h"
 #include "backups.h"
-#include "drill_session.h"
 #include "drill_harness.h"
+#include "drill_session.h"
 #include "lock_file.h"
 #include "main_form.h"
 #include "question_cycle_rig.h"
@@ -34,22 +34,6 @@ const QString kLock = LockFile::lockFileName(kLog);
 const QString kApart = QStringLiteral("backup/Taro 2.log.kept1");
 const QList<int> kLevels = { 2, 3, 3, 4, 5, 1, 2, 3 };
 const QByteArray kTheirLock = "4242\nkurumina\nclassroom-pc-7\n0123456789abcdef0123456789abcdef\nboot-id\n";
-
-QString words(int count)
-{
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text += QStringLiteral("w%1,意味%1\r\n").arg(i);
-    return text;
-}
-
-QList<int> levelsOf(const DrillData& data, int lastIndex)
-{
-    QList<int> levels;
-    for (int i = 0; i <= lastIndex; ++i)
-        levels << data.Levels[i];
-    return levels;
-}
 
 void setAge(const QString& name, qint64 seconds)
 {
@@ -93,10 +77,10 @@ struct Rig : test::QuestionCycleRig {
         settings.SetIndex = 2;
         settings.TimeOption = 0;
         tk.randomFallback = [] { return 0.0; };
-        test::writeShiftJis(kList, words(kLevels.size()));
+        test::writeShiftJis(kList, test::numberedWords(kLevels.size()));
         test::writeBytes(kLog, test::levelLog(kLevels));
     }
-    QByteArray levelsNow() const { return test::levelLog(levelsOf(data, settings.LastIndex)); }
+    QByteArray levelsNow() const { return test::levelLog(test::levelsOf(data, settings.LastIndex)); }
     // As the drill window loads, saves between answers and closes.
     bool load()
     {
@@ -232,7 +216,7 @@ private Q_SLOTS:
     void theDrillWindowSaysSoAtTheSaveTick()
     {
         openCase();
-        test::writeShiftJis(kList, words(kLevels.size()));
+        test::writeShiftJis(kList, test::numberedWords(kLevels.size()));
         test::writeBytes(kLog, test::levelLog(kLevels));
         m_app->Module1.UserName = QStringLiteral("Taro");
         m_app->Module1.SetName = QStringLiteral("Unit1");
@@ -250,7 +234,7 @@ private Q_SLOTS:
         m_toolkit->expectMessage(lostText(), QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
         form->saveTick();
         QCOMPARE(m_toolkit->pendingDialogs(), 0);
-        const QByteArray kept = test::levelLog(levelsOf(*m_app->drillData, m_app->Module1.LastIndex));
+        const QByteArray kept = test::levelLog(test::levelsOf(*m_app->drillData, m_app->Module1.LastIndex));
         QCOMPARE(test::readBytes(kApart), kept);
         QCOMPARE(test::readBytes(kLog), theirs);
         m_app->program.handle([this] { m_app->drill.close(); });

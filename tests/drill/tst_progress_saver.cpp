@@ -27,22 +27,6 @@ const QString kList = QStringLiteral("Unit1.csv");
 const QString kLog = QStringLiteral("Taro 2.log");
 const QList<int> kLevels = { 2, 3, 3, 4, 5, 1, 2, 3, 3, 1, 1, 5 };
 
-QString words(int count)
-{
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text += QStringLiteral("w%1,意味%1\r\n").arg(i);
-    return text;
-}
-
-QList<int> levelsOf(const DrillData& data, int lastIndex)
-{
-    QList<int> levels;
-    for (int i = 0; i <= lastIndex; ++i)
-        levels << data.Levels[i];
-    return levels;
-}
-
 struct Rig : test::QuestionCycleRig {
     Rig()
     {
@@ -51,11 +35,11 @@ struct Rig : test::QuestionCycleRig {
         settings.SetIndex = 2;
         settings.TimeOption = 0;
         tk.randomFallback = [] { return 0.0; };
-        test::writeShiftJis(kList, words(kLevels.size()));
+        test::writeShiftJis(kList, test::numberedWords(kLevels.size()));
         test::writeBytes(kLog, test::levelLog(kLevels));
     }
     QByteArray logNow() const { return test::readBytes(kLog); }
-    QByteArray levelsNow() const { return test::levelLog(levelsOf(data, settings.LastIndex)); }
+    QByteArray levelsNow() const { return test::levelLog(test::levelsOf(data, settings.LastIndex)); }
 
     // The window's load and unload around the saver, in the window's order: the saves in between
     // start once the deck is loaded and stop before the deck's closing save.
@@ -190,7 +174,7 @@ void TestProgressSaver::filesEndAsWithoutSavesBetween()
     rig.unload();
 
     QMap<QString, QByteArray> expected;
-    expected[kList] = test::shiftJis(words(kLevels.size()));
+    expected[kList] = test::shiftJis(test::numberedWords(kLevels.size()));
     expected[kLog] = test::levelLog(finalLevels);
     expected[Backups::copyName(kLog, 1)] = opened;
     if (olderBackup)
@@ -272,7 +256,7 @@ void TestProgressSaver::everyLevelChangeIsSaved()
     QFETCH(QString, command);
     QFETCH(bool, moves);
     openCase();
-    test::writeShiftJis(QStringLiteral("Unit1.csv"), words(12));
+    test::writeShiftJis(QStringLiteral("Unit1.csv"), test::numberedWords(12));
     const QList<int> levels = { 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3 };
     test::writeBytes(QStringLiteral("Taro 0.log"), test::levelLog(levels));
     m_app->Module1.UserName = QStringLiteral("Taro");
@@ -300,7 +284,7 @@ void TestProgressSaver::everyLevelChangeIsSaved()
     else if (command == u"caution")
         form->menucaution->trigger();
 
-    const QByteArray now = test::levelLog(levelsOf(*m_app->drillData, m_app->Module1.LastIndex));
+    const QByteArray now = test::levelLog(test::levelsOf(*m_app->drillData, m_app->Module1.LastIndex));
     QCOMPARE(now != test::levelLog(levels), moves);
     QCOMPARE(form->SaveTimer->isActive(), moves);
     QCOMPARE(form->SaveTimer->interval(), ProgressSaver::SaveDelayMs);

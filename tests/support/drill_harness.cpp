@@ -12,6 +12,14 @@ QString numberedWords(int records)
     return text;
 }
 
+QList<int> levelsOf(const drill::DrillData& data, int lastIndex)
+{
+    QList<int> levels;
+    for (int i = 0; i <= lastIndex; ++i)
+        levels << data.Levels[i];
+    return levels;
+}
+
 double drawOf(int index, int rangeEnd)
 {
     return (index - 0.5) / rangeEnd;

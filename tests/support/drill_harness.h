@@ -25,6 +25,8 @@ double drawOf(int index, int rangeEnd);
 drill::メインフォーム* openNumberedDrill(
     drill::DrillApp& app, ScriptedToolkit& toolkit, int records, qint16 timeOption = 0);
 
+// The levels of words 0..lastIndex as the drill holds them.
+QList<int> levelsOf(const drill::DrillData& data, int lastIndex);
 // The bytes of a progress log: one level a line, CR LF.
 QByteArray levelLog(const QList<int>& levels);
 

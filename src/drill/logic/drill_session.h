@@ -12,7 +12,7 @@
 namespace kuru {
 class LockFile;
 class Toolkit;
-}
+} // namespace kuru
 
 namespace kuru::drill {
 
