@@ -112,7 +112,7 @@ void WordTableModel::setCell(int row, Column column, const QString& text)
 void WordTableModel::sortByWord()
 {
     QList<WordRow> sorted = m_rows;
-    QCollator collator(QLocale(QLocale::English));
+    QCollator collator { QLocale(QLocale::English) };
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     // Stable, so rows with the same word keep the order they had.
     std::stable_sort(sorted.begin(), sorted.end(),
