@@ -455,8 +455,9 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
 // Whatever a reader does with the file, it must not take more memory than this on top of what the
 // test has, nor run longer than kTimeBoundS: past either the test fails instead of the machine.
 // (The sanitizer build leaves the memory bound out: its shadow memory needs far more address space.)
-constexpr rlim_t kMemoryBound = rlim_t(512) << 20;
 constexpr unsigned kTimeBoundS = 60;
+#if !defined(__SANITIZE_ADDRESS__) && !__has_feature(address_sanitizer)
+constexpr rlim_t kMemoryBound = rlim_t(512) << 20;
 
 rlim_t addressSpaceNow()
 {
@@ -465,6 +466,7 @@ rlim_t addressSpaceNow()
         return 0;
     return rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(::sysconf(_SC_PAGESIZE));
 }
+#endif
 
 const char* g_runningCase = "";
 
