@@ -30,6 +30,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -180,6 +181,14 @@ QString runCase(const HostileCase& c)
 
 // In place of each file a reader takes: things that are no regular file, and files past the
 // bounds. Each is refused at once with a message naming it where the program shows one.
+// A row name made at run time, kept for the whole run as the table's names are (the table is static).
+const char* keptName(const QString& name)
+{
+    static auto* names = new std::deque<QByteArray>;
+    names->push_back(name.toUtf8());
+    return names->back().constData();
+}
+
 void addSpecialFiles(std::vector<HostileCase>* table)
 {
     struct Reader {
@@ -236,21 +245,21 @@ void addSpecialFiles(std::vector<HostileCase>* table)
                                                     : QStringLiteral("failure %1").arg(kind.failure);
             auto make = kind.make;
             const bool needsList = reader.target == Target::Drill;
-            table->push_back({ strdup(qPrintable(QStringLiteral("%1 as the %2").arg(kind.name, reader.name))),
-                reader.target, "Unit1", "太郎", [make, file] { make(file); }, expected });
+            table->push_back({ keptName(QStringLiteral("%1 as the %2").arg(kind.name, reader.name)), reader.target,
+                "Unit1", "太郎", [make, file] { make(file); }, expected });
             // The drill's progress log as well, beside a good word list.
             if (needsList) {
-                table->push_back({ strdup(qPrintable(QStringLiteral("%1 as the progress log").arg(kind.name))),
-                    Target::Drill, "Unit1", "太郎",
-                    [make, log, list, fourWords] {
-                        test::writeBytes(list, test::shiftJis(fourWords));
-                        make(log);
-                    },
-                    kind.failure == failure::TooLarge && QByteArray(kind.name) == "a line past the bound"
-                        // Its size is fine, so the load finds the line only when it reads the log.
-                        ? QStringLiteral("ended: エラー|") + refusedFileText(log, kind.failure) + QStringLiteral(" / ")
-                            + kForceQuit
-                        : QStringLiteral("refused: エラー|") + refusedFileText(log, kind.failure) });
+                table->push_back(
+                    { keptName(QStringLiteral("%1 as the progress log").arg(kind.name)), Target::Drill, "Unit1", "太郎",
+                        [make, log, list, fourWords] {
+                            test::writeBytes(list, test::shiftJis(fourWords));
+                            make(log);
+                        },
+                        kind.failure == failure::TooLarge && QByteArray(kind.name) == "a line past the bound"
+                            // Its size is fine, so the load finds the line only when it reads the log.
+                            ? QStringLiteral("ended: エラー|") + refusedFileText(log, kind.failure)
+                                + QStringLiteral(" / ") + kForceQuit
+                            : QStringLiteral("refused: エラー|") + refusedFileText(log, kind.failure) });
             }
         }
     }

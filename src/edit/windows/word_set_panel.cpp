@@ -143,7 +143,14 @@ WordSetPanel::WordSetPanel(Program& program, QWidget* parent)
     updateCount();
 }
 
-WordSetPanel::~WordSetPanel() = default;
+WordSetPanel::~WordSetPanel()
+{
+    // The model and the table are children, destroyed after this object has stopped being a panel:
+    // the undo stack's and the selection's last signals must not reach the panel's handlers then.
+    QObject::disconnect(&m_model->undoStack(), nullptr, this, nullptr);
+    QObject::disconnect(m_model, nullptr, this, nullptr);
+    QObject::disconnect(table->selectionModel(), nullptr, this, nullptr);
+}
 
 void WordSetPanel::setDictionary(const MeaningDictionary* dictionary)
 {
