@@ -265,27 +265,22 @@ QByteArray RecordReader::readRawText()
 
 qint16 RecordReader::readInt16()
 {
-    FileFaults::check(FileOp::Read);
-    const qsizetype before = m_pos;
-    const bool afterCommaBefore = m_afterComma;
-    const QByteArray field = nextFieldBytes();
-    try {
-        return qint16(integerValue(field, -32768.0, 32767.0));
-    } catch (const FileFailure&) {
-        m_pos = before;
-        m_afterComma = afterCommaBefore;
-        throw;
-    }
+    return qint16(readInteger(-32768.0, 32767.0));
 }
 
 qint32 RecordReader::readInt32()
+{
+    return qint32(readInteger(-2147483648.0, 2147483647.0));
+}
+
+double RecordReader::readInteger(double lowest, double highest)
 {
     FileFaults::check(FileOp::Read);
     const qsizetype before = m_pos;
     const bool afterCommaBefore = m_afterComma;
     const QByteArray field = nextFieldBytes();
     try {
-        return qint32(integerValue(field, -2147483648.0, 2147483647.0));
+        return integerValue(field, lowest, highest);
     } catch (const FileFailure&) {
         m_pos = before;
         m_afterComma = afterCommaBefore;

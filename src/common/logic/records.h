@@ -95,6 +95,8 @@ public:
     bool isUtf8() const { return m_utf8; } // the open file was read as UTF-8 (Detect only)
 
 private:
+    // The next field as an integer within [lowest, highest]; a failure leaves the field unread.
+    double readInteger(double lowest, double highest);
     QByteArray nextFieldBytes();
     void consumeLineEnd();
     QString decodeField(const QByteArray& bytes) const;
