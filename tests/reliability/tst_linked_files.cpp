@@ -21,6 +21,7 @@
 #include "termination.h"
 #include "test_files.h"
 #include "user_names.h"
+#include "window_driving.h"
 #include "word_deck.h"
 
 #include <QApplication>
@@ -303,33 +304,13 @@ void TestLinkedFiles::aHugeHistoryCostsOnlyItsRecord()
 
 namespace {
 
-void say(const QByteArray& line)
-{
-    const QByteArray out = line + '\n';
-    if (::write(STDOUT_FILENO, out.constData(), size_t(out.size())) != out.size())
-        ::_exit(3);
-}
-
-class DialogReporter : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(watched);
-            if (widget->isWindow() && widget->isModal())
-                say("dialog " + widget->windowTitle().toUtf8());
-        }
-        return false;
-    }
-};
-
 // The drill or the game, as its main() builds it, opening its window on the set "Unit1".
 int programChild(int argc, char** argv, const QByteArray& which)
 {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     QtToolkit toolkit;
-    DialogReporter reporter;
+    test::DialogReporter reporter;
     app.installEventFilter(&reporter);
     auto run = [&](auto& program, auto& settings, auto& window) {
         program.program.onNaturalEnd = [] { QCoreApplication::quit(); };
@@ -337,7 +318,7 @@ int programChild(int argc, char** argv, const QByteArray& which)
         settings.SetName = QStringLiteral("Unit1");
         settings.SetIndex = 0;
         QTimer::singleShot(0, &app, [&] {
-            say("opening");
+            test::sayToParent("opening");
             program.program.handle([&] { window.show(); });
         });
         return app.exec();

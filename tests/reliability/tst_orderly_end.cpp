@@ -23,6 +23,7 @@
 #include "scripted_toolkit.h"
 #include "termination.h"
 #include "test_files.h"
+#include "window_driving.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,27 +74,6 @@ QByteArray scoresBefore()
         QStringLiteral("\"一郎\",500\r\n\"二郎\",400\r\n\"三郎\",300\r\n\"四郎\",200\r\n\"五郎\",100\r\n"));
 }
 
-void say(const QByteArray& line)
-{
-    const QByteArray out = line + '\n';
-    if (::write(STDOUT_FILENO, out.constData(), size_t(out.size())) != out.size())
-        ::_exit(3);
-}
-
-// Tells the parent about every modal window that shows.
-class DialogReporter : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(watched);
-            if (widget->isWindow() && widget->isModal())
-                say("dialog " + widget->windowTitle().toUtf8());
-        }
-        return false;
-    }
-};
-
 int drillChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -102,7 +82,7 @@ int drillChild(int argc, char** argv)
     drill::DrillApp drill(toolkit);
     drill.program.onNaturalEnd = [] { QCoreApplication::quit(); };
     Termination termination(drill.program);
-    DialogReporter reporter;
+    test::DialogReporter reporter;
     app.installEventFilter(&reporter);
 
     drill.Module1.UserName = QStringLiteral("Taro");
@@ -125,7 +105,7 @@ int drillChild(int argc, char** argv)
         const QByteArray now = log.readAll();
         if (now != onDisk) {
             onDisk = now;
-            say("d " + now.toHex());
+            test::sayToParent("d " + now.toHex());
         }
     });
 
@@ -144,7 +124,7 @@ int drillChild(int argc, char** argv)
         case 'n':
             form->Command1->click();
             (command == 'y' ? form->Command2 : form->Command3)->click();
-            say("a " + levelBytes().toHex());
+            test::sayToParent("a " + levelBytes().toHex());
             break;
         case 'b':
             form->menuparso->trigger();
@@ -162,7 +142,7 @@ int drillChild(int argc, char** argv)
 
     QTimer::singleShot(0, &app, [&] {
         drill.program.handle([&] { drill.drill.show(); });
-        say(drill.drill.get() ? "ready" : "refused");
+        test::sayToParent(drill.drill.get() ? "ready" : "refused");
     });
     return app.exec();
 }
@@ -182,7 +162,7 @@ int gameChild(int argc, char** argv, const QByteArray& what)
     jump::JumpApp game(*toolkit);
     game.program.onNaturalEnd = [] { QCoreApplication::quit(); };
     Termination termination(game.program);
-    DialogReporter reporter;
+    test::DialogReporter reporter;
     app.installEventFilter(&reporter);
     game.Module1.SetName = QStringLiteral("Unit1");
     game.Module1.SetIndex = 0;
@@ -194,7 +174,7 @@ int gameChild(int argc, char** argv, const QByteArray& what)
             else
                 game.game.show();
         });
-        say("ready");
+        test::sayToParent("ready");
     });
     return app.exec();
 }

@@ -1,5 +1,9 @@
 #include "window_driving.h"
 
+#include <QEvent>
+
+#include <unistd.h>
+
 #include <QListWidget>
 #include <QTest>
 
@@ -32,6 +36,23 @@ QStringList rowTexts(QListWidget* list)
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
     return out;
+}
+
+void sayToParent(const QByteArray& line)
+{
+    const QByteArray out = line + '\n';
+    if (::write(STDOUT_FILENO, out.constData(), size_t(out.size())) != out.size())
+        ::_exit(3);
+}
+
+bool DialogReporter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal())
+            sayToParent("dialog " + widget->windowTitle().toUtf8());
+    }
+    return false;
 }
 
 } // namespace kuru::test

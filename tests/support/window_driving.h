@@ -34,4 +34,13 @@ void doubleClickAt(QListWidget* list, QPoint at);
 void doubleClickRow(QListWidget* list, int row);
 QStringList rowTexts(QListWidget* list);
 
+// A child's line to its parent on standard output, "\n" added; a child that cannot say it ends.
+void sayToParent(const QByteArray& line);
+
+// In a child process: tells the parent "dialog <title>" for every modal window that shows.
+class DialogReporter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 } // namespace kuru::test
