@@ -70,16 +70,7 @@ struct QuietSessionView : DrillSessionView {
 };
 
 struct Rig : test::QuestionCycleRig {
-    Rig()
-    {
-        settings.UserName = QStringLiteral("Taro");
-        settings.SetName = QStringLiteral("Unit1");
-        settings.SetIndex = 2;
-        settings.TimeOption = 0;
-        tk.randomFallback = [] { return 0.0; };
-        test::writeShiftJis(kList, test::numberedWords(kLevels.size()));
-        test::writeBytes(kLog, test::levelLog(kLevels));
-    }
+    Rig() { test::seedTarosSet2(settings, tk, kLevels); }
     QByteArray levelsNow() const { return test::levelLog(test::levelsOf(data, settings.LastIndex)); }
     // As the drill window loads, saves between answers and closes.
     bool load()

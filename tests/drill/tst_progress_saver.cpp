@@ -28,16 +28,7 @@ const QString kLog = QStringLiteral("Taro 2.log");
 const QList<int> kLevels = { 2, 3, 3, 4, 5, 1, 2, 3, 3, 1, 1, 5 };
 
 struct Rig : test::QuestionCycleRig {
-    Rig()
-    {
-        settings.UserName = QStringLiteral("Taro");
-        settings.SetName = QStringLiteral("Unit1");
-        settings.SetIndex = 2;
-        settings.TimeOption = 0;
-        tk.randomFallback = [] { return 0.0; };
-        test::writeShiftJis(kList, test::numberedWords(kLevels.size()));
-        test::writeBytes(kLog, test::levelLog(kLevels));
-    }
+    Rig() { test::seedTarosSet2(settings, tk, kLevels); }
     QByteArray logNow() const { return test::readBytes(kLog); }
     QByteArray levelsNow() const { return test::levelLog(test::levelsOf(data, settings.LastIndex)); }
 

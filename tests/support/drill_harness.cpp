@@ -1,6 +1,7 @@
 #include "drill_harness.h"
 
 #include "main_form.h"
+#include "test_files.h"
 
 namespace kuru::test {
 
@@ -18,6 +19,17 @@ QList<int> levelsOf(const drill::DrillData& data, int lastIndex)
     for (int i = 0; i <= lastIndex; ++i)
         levels << data.Levels[i];
     return levels;
+}
+
+void seedTarosSet2(drill::DrillSettings& settings, ScriptedToolkit& toolkit, const QList<int>& levels)
+{
+    settings.UserName = QStringLiteral("Taro");
+    settings.SetName = QStringLiteral("Unit1");
+    settings.SetIndex = 2;
+    settings.TimeOption = 0;
+    toolkit.randomFallback = [] { return 0.0; };
+    writeShiftJis(QStringLiteral("Unit1.csv"), numberedWords(int(levels.size())));
+    writeBytes(QStringLiteral("Taro 2.log"), levelLog(levels));
 }
 
 double drawOf(int index, int rangeEnd)

@@ -27,6 +27,9 @@ drill::メインフォーム* openNumberedDrill(
 
 // The levels of words 0..lastIndex as the drill holds them.
 QList<int> levelsOf(const drill::DrillData& data, int lastIndex);
+// Taro's set 2, "Unit1" (Unit1.csv of numberedWords), with a progress log "Taro 2.log" of `levels`,
+// chosen in `settings` for an unlimited drill whose draws all give the first question.
+void seedTarosSet2(drill::DrillSettings& settings, ScriptedToolkit& toolkit, const QList<int>& levels);
 // The bytes of a progress log: one level a line, CR LF.
 QByteArray levelLog(const QList<int>& levels);
 
