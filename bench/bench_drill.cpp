@@ -73,12 +73,14 @@ void BM_DeckLoadSave(benchmark::State& state)
     test::FakeDrillView view;
     QuestionCycle cycle(data, settings, toolkit, view);
     WordDeck deck(data, settings, toolkit, view, cycle);
+    kuru::test::QuietSessionView sessionView;
+    kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
     {
         bench::IterationTimes times(state);
         for (auto _ : state) {
             times.start();
-            const bool loaded = deck.load();
-            deck.unload();
+            const bool loaded = session.load();
+            session.unload();
             times.stop();
             view.order.clear();
             if (!loaded || !toolkit.dialogLog.isEmpty()) {

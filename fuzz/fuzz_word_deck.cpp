@@ -65,10 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test::FakeDrillView view;
     QuestionCycle cycle(deckData, settings, toolkit, view);
     WordDeck deck(deckData, settings, toolkit, view, cycle);
+    kuru::test::QuietSessionView sessionView;
+    kuru::drill::DrillSession session { deckData, deck, toolkit, sessionView };
 
     bool loaded = false;
     try {
-        loaded = deck.load();
+        loaded = session.load();
     } catch (const ProgramEnded&) {
         return 0;
     }
@@ -78,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(deckData.CurrentIndex >= 1 && deckData.CurrentIndex <= settings.LastIndex);
     const int records = settings.LastIndex + 1;
     try {
-        deck.unload();
+        session.unload();
     } catch (const ProgramEnded&) {
         std::abort(); // a loaded deck always saves in a healthy folder
     }

@@ -59,46 +59,25 @@ QString lostText()
         "この回の答えは「backup/Taro 2.log.kept1」に残しました。");
 }
 
-// The session's window does nothing here: these cases drive the saves and the close themselves.
-struct QuietSessionView : DrillSessionView {
-    void showTimeText(const QString&) override { }
-    void setModeElements(bool) override { }
-    void closeRangeDialog() override { }
-    void scheduleSave() override { }
-    void closeWindow() override { }
-    void showResult() override { }
-};
-
 struct Rig : test::QuestionCycleRig {
     Rig() { test::seedTarosSet2(settings, tk, kLevels); }
     QByteArray levelsNow() const { return test::levelLog(test::levelsOf(data, settings.LastIndex)); }
     // As the drill window loads, saves between answers and closes.
-    bool load()
-    {
-        if (!deck.load())
-            return false;
-        session.startSaving(deck.progressLogName(), settings.LastIndex, deck.setLock());
-        return true;
-    }
+    bool load() { return session.load(); }
     void save()
     {
         session.saveTick();
         session.saver().waitIdle();
     }
-    void unload()
-    {
-        const bool backupKept = session.unload();
-        deck.unload(backupKept, session.mayWriteLog());
-        session.tellLostLock();
-    }
+    void unload() { session.unload(); }
     void expectLost()
     {
         tk.expectMessage(lostText(), QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
     }
 
     WordDeck deck { data, settings, tk, view, cycle };
-    QuietSessionView sessionView;
-    DrillSession session { data, tk, sessionView };
+    test::QuietSessionView sessionView;
+    DrillSession session { data, deck, tk, sessionView };
 };
 
 } // namespace

@@ -32,19 +32,15 @@ struct Rig : test::QuestionCycleRig {
     QByteArray logNow() const { return test::readBytes(kLog); }
     QByteArray levelsNow() const { return test::levelLog(test::levelsOf(data, settings.LastIndex)); }
 
-    // The window's load and unload around the saver, in the window's order: the saves in between
-    // start once the deck is loaded and stop before the deck's closing save.
-    bool load()
-    {
-        if (!deck.load())
-            return false;
-        saver.start(deck.progressLogName(), settings.LastIndex);
-        return true;
-    }
-    void unload() { deck.unload(saver.stop()); }
+    // The window's load and unload: the saves in between start once the deck is loaded and stop
+    // before the closing save.
+    bool load() { return session.load(); }
+    void unload() { session.unload(); }
 
     WordDeck deck { data, settings, tk, view, cycle };
-    ProgressSaver saver { data.Levels };
+    test::QuietSessionView sessionView;
+    DrillSession session { data, deck, tk, sessionView };
+    ProgressSaver& saver = session.saver();
 };
 
 // Every file of the working folder and its backup folder, by name.

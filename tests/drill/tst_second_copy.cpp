@@ -74,13 +74,15 @@ int childMain(int argc, char** argv)
         test::FakeDrillView view;
         QuestionCycle cycle(data, settings, toolkit, view);
         WordDeck deck(data, settings, toolkit, view, cycle);
-        if (!deck.load()) {
+        kuru::test::QuietSessionView sessionView;
+        kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
+        if (!session.load()) {
             test::tellParent('r');
             return 2;
         }
         test::tellParent('.');
         test::waitForParent();
-        deck.unload();
+        session.unload();
         return 0;
     }
     return 4;

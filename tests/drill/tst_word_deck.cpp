@@ -76,6 +76,10 @@ struct Rig : test::QuestionCycleRig {
     }
 
     WordDeck deck { data, settings, tk, view, cycle };
+
+    kuru::test::QuietSessionView sessionView;
+
+    kuru::drill::DrillSession session { data, deck, tk, sessionView };
 };
 
 } // namespace
@@ -123,7 +127,7 @@ void TestWordDeck::loadFillsDeckAndShowsFirstQuestion()
     rig.data.Words[12] = QStringLiteral("old");
     rig.data.Pending.fill(false);
 
-    QVERIFY(rig.deck.load());
+    QVERIFY(rig.session.load());
 
     QCOMPARE(rig.settings.LastIndex, qint16(11));
     QCOMPARE(rig.settings.RangeEnd, qint16(11));
@@ -169,7 +173,7 @@ void TestWordDeck::firstDrillCreatesLog()
     rig.data.Levels.fill(4);
     test::expectNewLogNotice(rig.tk);
 
-    QVERIFY(rig.deck.load());
+    QVERIFY(rig.session.load());
 
     QCOMPARE(rig.tk.dialogLog.size(), 1);
     QCOMPARE(test::readBytes(kLog), QByteArray("2\r\n").repeated(12));
@@ -189,7 +193,7 @@ void TestWordDeck::longerLogIsCutToTheList()
     twenty << 1 << 1 << 1 << 1 << 1 << 1 << 1 << 1;
     test::writeBytes(kLog, test::levelLog(twenty));
     Rig rig;
-    QVERIFY(rig.deck.load());
+    QVERIFY(rig.session.load());
     QCOMPARE(rig.data.Levels[11], qint16(5));
 
     rig.data.Levels[0] = 1;
@@ -197,7 +201,7 @@ void TestWordDeck::longerLogIsCutToTheList()
     rig.data.CurrentIndex = 4;
     rig.data.Answered = 5;
     rig.data.Excluded = 2;
-    rig.deck.unload();
+    rig.session.unload();
 
     QList<int> saved = kTwelveLevels;
     saved[0] = 1;
@@ -211,7 +215,7 @@ void TestWordDeck::longerLogIsCutToTheList()
 
     // Once closed, a second unload has nothing left to save.
     FileFaults::reset();
-    rig.deck.unload();
+    rig.session.unload();
     QCOMPARE(FileFaults::count(FileOp::Open), 0);
     QCOMPARE(rig.tk.pendingDialogs(), 0);
 }
@@ -235,7 +239,7 @@ void TestWordDeck::shorterLogGivesNewWords()
     test::writeBytes(kLog, shortLog);
     Rig rig;
 
-    QVERIFY(rig.deck.load());
+    QVERIFY(rig.session.load());
 
     QCOMPARE(rig.tk.dialogLog, QStringList());
     for (int i = 0; i < 12; ++i)
@@ -243,7 +247,7 @@ void TestWordDeck::shorterLogGivesNewWords()
     QCOMPARE(rig.view.questionsShown, 1);
     QCOMPARE(test::readBytes(kLog), shortLog);
     // The closing save completes the log.
-    rig.deck.unload();
+    rig.session.unload();
     QList<int> completed = kTwelveLevels.mid(0, values);
     while (completed.size() < 12)
         completed.append(2);
@@ -287,7 +291,7 @@ void TestWordDeck::fileFailures()
     Rig rig;
     QList<int> changed = kTwelveLevels;
     if (inUnload) {
-        QVERIFY(rig.deck.load());
+        QVERIFY(rig.session.load());
         FileFaults::reset();
         changed[0] = 5;
         changed[4] = 1;
@@ -300,9 +304,9 @@ void TestWordDeck::fileFailures()
 
     const bool ended = endsProgram([&] {
         if (inUnload)
-            rig.deck.unload();
+            rig.session.unload();
         else
-            QVERIFY(rig.deck.load());
+            QVERIFY(rig.session.load());
     });
 
     QCOMPARE(ended, ends);
@@ -349,7 +353,7 @@ void TestWordDeck::timeOption()
     Rig rig;
     rig.settings.TimeOption = qint16(option);
     rig.data.MinutesLeft = 7;
-    QVERIFY(rig.deck.load());
+    QVERIFY(rig.session.load());
 
     QCOMPARE(rig.data.MinutesLeft, qint16(minutes));
     QCOMPARE(rig.view.timerRunning, std::optional<bool>(timerRunning));
@@ -414,8 +418,8 @@ void TestWordDeck::refusedLoad()
     rig.settings.UserName = userName;
     rig.tk.expectMessage(message, QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
 
-    QVERIFY(!rig.deck.load());
-    rig.deck.unload();
+    QVERIFY(!rig.session.load());
+    rig.session.unload();
 
     QCOMPARE(rig.tk.pendingDialogs(), 0);
     QCOMPARE(rig.settings.LastIndex, qint16(0));
@@ -443,7 +447,7 @@ void TestWordDeck::wordListSize()
     else
         rig.expectFailure(failure::SubscriptRange, Answer::Ok);
 
-    const bool ended = endsProgram([&] { rig.deck.load(); });
+    const bool ended = endsProgram([&] { rig.session.load(); });
 
     QCOMPARE(ended, records > DrillData::DeckSize);
     QCOMPARE(rig.tk.pendingDialogs(), 0);
@@ -482,7 +486,7 @@ void TestWordDeck::logCreationFails()
     test::expectForcedEnd(rig.tk);
     FileFaults::failAt(FileOp::Open, open, number);
 
-    QVERIFY(endsProgram([&] { rig.deck.load(); }));
+    QVERIFY(endsProgram([&] { rig.session.load(); }));
 
     QVERIFY(rig.tk.endedAtOnce);
     QCOMPARE(rig.tk.pendingDialogs(), 0);

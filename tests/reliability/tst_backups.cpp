@@ -44,6 +44,8 @@ struct Drill {
     test::FakeDrillView view;
     QuestionCycle cycle { data, settings, toolkit, view };
     WordDeck deck { data, settings, toolkit, view, cycle };
+    kuru::test::QuietSessionView sessionView;
+    kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
 };
 
 } // namespace
@@ -93,9 +95,9 @@ private Q_SLOTS:
         test::WorkDir dir;
         Drill drill;
         test::writeBytes(kLog, levels({ 2, 1, 3, 5 }));
-        QVERIFY(drill.deck.load());
+        QVERIFY(drill.session.load());
         drill.data.Levels[2] = 1;
-        drill.deck.unload();
+        drill.session.unload();
         QCOMPARE(test::readBytes(kLog), levels({ 2, 1, 1, 5 }));
         QCOMPARE(test::readBytes(Backups::copyName(kLog, 1)), levels({ 2, 1, 3, 5 }));
 
@@ -103,7 +105,7 @@ private Q_SLOTS:
         test::writeBytes(kLog, levels({ 2 }));
         QVERIFY(QFile::remove(kLog));
         QVERIFY(QFile::copy(Backups::copyName(kLog, 1), kLog));
-        QVERIFY(drill.deck.load());
+        QVERIFY(drill.session.load());
         QCOMPARE(drill.data.Levels[2], qint16(3));
         QCOMPARE(drill.toolkit.pendingDialogs(), 0);
         QVERIFY2(drill.toolkit.failure.isEmpty(), qPrintable(drill.toolkit.failure));
@@ -124,7 +126,7 @@ private Q_SLOTS:
         test::WorkDir dir;
         Drill drill;
         test::writeBytes(kLog, levels({ 2, 1, 3, 5 }));
-        QVERIFY(drill.deck.load());
+        QVERIFY(drill.session.load());
         if (spoil == 0) {
             test::writeBytes(Backups::folderName(), "not a folder");
         } else if (spoil == 1) {
@@ -134,7 +136,7 @@ private Q_SLOTS:
             test::writeBytes(Backups::copyName(kLog, 1), "older");
         }
         drill.data.Levels[1] = 4;
-        drill.deck.unload();
+        drill.session.unload();
         QCOMPARE(test::readBytes(kLog), levels({ 2, 4, 3, 5 }));
         QVERIFY(QDir(outside.path()).isEmpty());
         QCOMPARE(drill.toolkit.pendingDialogs(), 0);

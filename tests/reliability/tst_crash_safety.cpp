@@ -67,6 +67,8 @@ struct DeckRig {
     test::FakeDrillView view;
     drill::QuestionCycle cycle { data, settings, toolkit, view };
     drill::WordDeck deck { data, settings, toolkit, view, cycle };
+    kuru::test::QuietSessionView sessionView;
+    kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
 };
 
 struct Saver {
@@ -93,12 +95,15 @@ struct Saver {
     void save(int version)
     {
         if (kind == u"log") {
+            // One opening per save, as the drill window has.
+            deck = std::make_unique<DeckRig>();
             DeckRig& rig = *deck;
             rig.data.DeckLoaded = true;
             rig.settings.LastIndex = version == 0 ? 300 : 500;
             for (int i = 0; i <= rig.settings.LastIndex; ++i)
                 rig.data.Levels[i] = qint16((i + version) % 5 + 1);
-            rig.deck.unload();
+            rig.session.startSaving(rig.deck.progressLogName(), rig.settings.LastIndex);
+            rig.session.unload();
         } else if (kind == u"users") {
             QStringList names;
             for (int i = 0; i < (version == 0 ? 40 : 70); ++i)

@@ -126,16 +126,16 @@ public:
     {
         m_rig = std::make_unique<Rig>(toolkit);
         if (m_kind == Unload) {
-            QVERIFY(m_rig->deck.load());
+            QVERIFY(m_rig->session.load());
             m_rig->data.Levels[2] = 1;
         }
     }
     void run(test::ScriptedToolkit&) override
     {
         if (m_kind == Unload)
-            m_rig->deck.unload();
+            m_rig->session.unload();
         else
-            m_loaded = m_rig->deck.load();
+            m_loaded = m_rig->session.load();
     }
     QString state() const override
     {
@@ -251,6 +251,8 @@ private:
         test::FakeDrillView view;
         drill::QuestionCycle cycle { data, settings, toolkit, view };
         drill::WordDeck deck { data, settings, toolkit, view, cycle };
+        kuru::test::QuietSessionView sessionView;
+        kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
     };
 
     static QString retryText(int number)

@@ -125,6 +125,8 @@ struct DeckRig {
     test::FakeDrillView view;
     drill::QuestionCycle cycle { data, settings, toolkit, view };
     drill::WordDeck deck { data, settings, toolkit, view, cycle };
+    kuru::test::QuietSessionView sessionView;
+    kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
 };
 
 } // namespace
@@ -212,7 +214,7 @@ private Q_SLOTS:
             ::close(held[0]);
             ::close(letGo[1]);
             DeckRig copy;
-            if (!copy.deck.load() || !copy.toolkit.failure.isEmpty())
+            if (!copy.session.load() || !copy.toolkit.failure.isEmpty())
                 return 3;
             const char byte = '.';
             if (::write(held[1], &byte, 1) != 1)
@@ -237,7 +239,7 @@ private Q_SLOTS:
                                "（あちらが強制終了していたときは、30秒ほどたってからもう一度選んで"
                                "ください。）"),
                 QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
-            const bool loaded = copy.deck.load();
+            const bool loaded = copy.session.load();
             return loaded ? 5 : copy.toolkit.failure.isEmpty() && copy.toolkit.pendingDialogs() == 0 ? 0 : 6;
         });
         QCOMPARE(second, 0);
@@ -250,10 +252,10 @@ private Q_SLOTS:
         // It opens now, saves in place, and the history it cannot start is said in the history window.
         const int third = runAsNobody([] {
             DeckRig copy;
-            if (!copy.deck.load() || !copy.toolkit.failure.isEmpty())
+            if (!copy.session.load() || !copy.toolkit.failure.isEmpty())
                 return 7;
             copy.data.Levels[1] = 1;
-            copy.deck.unload();
+            copy.session.unload();
             if (!copy.toolkit.failure.isEmpty())
                 return 8;
             return copy.data.HistoryTrouble
@@ -317,7 +319,7 @@ private Q_SLOTS:
         } else {
             DeckRig copy;
             copy.toolkit.expectMessage(text, QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
-            QVERIFY(!copy.deck.load());
+            QVERIFY(!copy.session.load());
             QCOMPARE(copy.toolkit.pendingDialogs(), 0);
             QVERIFY2(copy.toolkit.failure.isEmpty(), qPrintable(copy.toolkit.failure));
             said = text;

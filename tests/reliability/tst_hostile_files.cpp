@@ -99,8 +99,10 @@ QString runDrill(const HostileCase& c, test::ScriptedToolkit& toolkit)
     test::FakeDrillView view;
     drill::QuestionCycle cycle(data, settings, toolkit, view);
     drill::WordDeck deck(data, settings, toolkit, view, cycle);
+    kuru::test::QuietSessionView sessionView;
+    kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
     try {
-        if (!deck.load())
+        if (!session.load())
             return QStringLiteral("refused: ") + toolkit.dialogLog.join(QStringLiteral(" / "));
     } catch (const ProgramEnded&) {
         return QStringLiteral("ended: ") + toolkit.dialogLog.join(QStringLiteral(" / "));

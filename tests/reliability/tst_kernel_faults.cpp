@@ -228,6 +228,8 @@ struct DeckRig {
     test::FakeDrillView view;
     drill::QuestionCycle cycle { data, settings, toolkit, view };
     drill::WordDeck deck { data, settings, toolkit, view, cycle };
+    kuru::test::QuietSessionView sessionView;
+    kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
 };
 
 class SilentScoreView : public jump::HighScoreView {
@@ -278,7 +280,7 @@ void runChild(const QString& writer, const QString& fault)
     test::ScriptedToolkit toolkit;
     if (writer == u"progress log") {
         DeckRig rig(toolkit);
-        if (!rig.deck.load())
+        if (!rig.session.load())
             fail("loading the deck");
         rig.data.Levels[2] = 1;
         if (fails) // the closing save offers Retry, and its answer frees the disk first
@@ -286,13 +288,13 @@ void runChild(const QString& writer, const QString& fault)
                                                                   : QStringLiteral("ファイルが書き込み禁止です。"),
                 kError, Buttons::RetryCancel, Icon::Critical, Answer::Retry, liftAndShow);
         armLimit();
-        rig.deck.unload();
+        rig.session.unload();
     } else if (writer == u"log creation") {
         auto create = [&] {
             DeckRig rig(toolkit);
             expectCreation(toolkit);
             try {
-                rig.deck.load();
+                rig.session.load();
             } catch (const ProgramEnded&) {
                 std::printf("ended\n");
             }
@@ -306,7 +308,7 @@ void runChild(const QString& writer, const QString& fault)
             armLimit();
             DeckRig rig(toolkit);
             try {
-                rig.deck.load();
+                rig.session.load();
             } catch (const ProgramEnded&) {
                 std::printf("ended\n");
             }

@@ -105,9 +105,11 @@ QString drillOpenAndClose(test::ScriptedToolkit& toolkit)
     test::FakeDrillView view;
     drill::QuestionCycle cycle(data, settings, toolkit, view);
     drill::WordDeck deck(data, settings, toolkit, view, cycle);
-    if (!deck.load())
+    kuru::test::QuietSessionView sessionView;
+    kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
+    if (!session.load())
         return QStringLiteral("refused: ") + toolkit.dialogLog.join(u'/');
-    deck.unload();
+    session.unload();
     return QStringLiteral("closed: ") + toolkit.dialogLog.join(u'/') + QStringLiteral(" history: ")
         + data.HistoryTrouble;
 }

@@ -230,7 +230,9 @@ private Q_SLOTS:
         test::FakeDrillView view;
         drill::QuestionCycle cycle(data, settings, toolkit, view);
         drill::WordDeck deck(data, settings, toolkit, view, cycle);
-        const bool loaded = deck.load();
+        kuru::test::QuietSessionView sessionView;
+        kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
+        const bool loaded = session.load();
         if (refused(form)) {
             QVERIFY(!loaded);
             QCOMPARE(toolkit.dialogLog,

@@ -2,6 +2,7 @@
 // is on screen rather than which calls made it so.
 #pragma once
 
+#include "drill_session.h"
 #include "drill_view.h"
 
 #include <QByteArray>
@@ -101,6 +102,17 @@ public:
     // repaint only shows the new lines when it comes after them.
     QStringList order;
     std::function<void()> onEndDrill; // what the window does: close (unload) and show the result
+};
+
+// The session's side of the window, for cases that drive the load, the saves and the close
+// themselves: it shows nothing and closes nothing.
+struct QuietSessionView : drill::DrillSessionView {
+    void showTimeText(const QString&) override { }
+    void setModeElements(bool) override { }
+    void closeRangeDialog() override { }
+    void scheduleSave() override { }
+    void closeWindow() override { }
+    void showResult() override { }
 };
 
 } // namespace kuru::test

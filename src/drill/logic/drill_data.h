@@ -15,10 +15,10 @@ namespace kuru::drill {
 
 // The word deck (four parallel columns, indices 0 to 500) and the state of the drill around it.
 // Who changes what: the deck fills the columns and starts an opening (MinutesLeft, AutoMode,
-// Session, DeckLoaded) and ends it (HistoryTrouble, the counters back to 0); the question cycle
-// moves Levels, Pending, CurrentIndex, Answered, Excluded and the session's answers; the session
-// counts MinutesLeft down and flips AutoMode. The saver sees the level column only, the windows
-// the whole struct read-only.
+// Session, DeckLoaded) and ends it (the counters back to 0); the question cycle moves Levels,
+// Pending, CurrentIndex, Answered, Excluded and the session's answers; the session counts
+// MinutesLeft down, flips AutoMode and notes HistoryTrouble at the close. The saver sees the level column only, the
+// windows the whole struct read-only.
 struct DrillData {
     static constexpr int DeckSize = kWordListCapacity;
 

@@ -1,17 +1,33 @@
 #include "drill_session.h"
 
+#include "file_steps.h"
+#include "lock_file.h"
+#include "records.h"
+#include "shared_folder.h"
+#include "study_history.h"
 #include "toolkit.h"
+#include "word_deck.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
 
 namespace kuru::drill {
 
-DrillSession::DrillSession(DrillData& data, Toolkit& toolkit, DrillSessionView& view)
+DrillSession::DrillSession(DrillData& data, WordDeck& deck, Toolkit& toolkit, DrillSessionView& view)
     : m_data(data)
+    , m_deck(deck)
     , m_toolkit(toolkit)
     , m_view(view)
     , m_saver(data.Levels)
 {
+}
+
+bool DrillSession::load()
+{
+    // A new opening: what the last one left behind has no say in it.
+    m_unloaded = false;
+    m_timeUpHeld = false;
+    return m_deck.load([this] { startSaving(m_deck.progressLogName(), m_deck.lastIndex(), m_deck.setLock()); });
 }
 
 void DrillSession::startSaving(const QString& logName, int lastIndex, LockFile* lock)
@@ -28,10 +44,40 @@ void DrillSession::tellLostLock()
         m_toolkit.messageBox(notice, Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
 }
 
-bool DrillSession::unload()
+void DrillSession::unload()
 {
     m_unloaded = true;
-    return m_saver.stop();
+    if (!m_data.DeckLoaded) {
+        m_saver.stop();
+        return;
+    }
+    m_saver.finish([this](const std::function<void()>& step) { runFileStep(m_toolkit, step); });
+    recordHistory();
+    m_deck.unload();
+    tellLostLock();
+}
+
+void DrillSession::recordHistory()
+{
+    // The history only pictures the drill: a failure is noted for its window and the close goes on.
+    const QString name = m_deck.historyName();
+    try {
+        StudyHistory::append(name, closingRecord(m_data.Session, m_data, m_deck.lastIndex(), HistoryClock::now()));
+        m_data.HistoryTrouble.clear();
+    } catch (const FileFailure& failed) {
+        const QString refused = refusedFileText(name, failed.number);
+        // Where new files cannot be made (only rewriting in place works), a first history cannot be started.
+        if (refused.isEmpty() && failed.number == failure::PermissionDenied && !QFileInfo::exists(fileSystemName(name)))
+            m_data.HistoryTrouble = QStringLiteral("作業フォルダーに新しいファイルを作れないため、学習の記録「%1」を"
+                                                   "作れませんでした。(%2)")
+                                        .arg(name)
+                                        .arg(failed.number);
+        else
+            m_data.HistoryTrouble = QStringLiteral("学習の記録「%1」に書き込めませんでした。").arg(name)
+                + (refused.isEmpty() ? QStringLiteral("(%1)").arg(failed.number) : refused);
+    } catch (const LockBlocked& blocked) {
+        m_data.HistoryTrouble = blocked.text;
+    }
 }
 
 void DrillSession::run(const std::function<void()>& handler)

@@ -16,6 +16,8 @@ class Toolkit;
 
 namespace kuru::drill {
 
+class WordDeck;
+
 // The drill window as the session sees it; the window implements it.
 class DrillSessionView {
 public:
@@ -30,8 +32,8 @@ public:
     virtual void closeRangeDialog() = 0;
     // Starts SaveTimer unless it runs already, so changes close together share one save.
     virtual void scheduleSave() = 0;
-    // Closes the drill window the registry's way: its unload saves the log and calls
-    // DrillSession::unload().
+    // Closes the drill window the registry's way: its unload calls DrillSession::unload(), which
+    // saves the log.
     virtual void closeWindow() = 0;
     // Shows the result window (ラストフォーム).
     virtual void showResult() = 0;
@@ -41,12 +43,17 @@ public:
 // holds the time-up back while a handler of the window waits in a dialog (closing the window under
 // that handler would leave it working on a closed drill), switches the levelling mode, decides when
 // the levels are saved between load and unload, and takes the window out to the result window.
-// What it does not do: run the program's handler guard (the window wraps every call in it), draw
-// questions, load the deck, or write a file (its saver writes the saves in between, the deck's
-// unload the closing one).
+// It loads the deck and closes the opening: the saves begin before the first question and end with
+// the closing save and the history record. What it does not do: run the program's handler guard
+// (the window wraps every call in it), draw questions, read the deck's files (the deck does), or
+// write the log itself (its saver does).
 class DrillSession {
 public:
-    DrillSession(DrillData& data, Toolkit& toolkit, DrillSessionView& view);
+    DrillSession(DrillData& data, WordDeck& deck, Toolkit& toolkit, DrillSessionView& view);
+
+    // The drill window's load: the deck loads, and the saves begin before its first question is
+    // drawn. False when the deck refused the set (the learner was told why).
+    bool load();
 
     // Runs one handler of the window. After it a changed level schedules a save, and a time-up held
     // back while it waited is carried out once the outermost handler is done.
@@ -74,13 +81,11 @@ public:
     // The in-between saves, for tests and benchmarks that wait for them.
     ProgressSaver& saver() { return m_saver; }
 
-    // The window's unload ran: nothing of the session acts on the window any more, and the saves
-    // in between stop (one being written is waited for) before the closing save. True when one of
-    // them already kept the version from before the opening among the backups.
-    bool unload();
-    // After unload(): false when the set was taken over by another copy, so the closing save must not
-    // write the log (the levels were kept apart instead).
-    bool mayWriteLog() { return m_saver.mayWriteLog(); }
+    // The drill window's unload: nothing of the session acts on the window any more; the saves in
+    // between stop (one being written is waited for), the closing save writes the levels (each
+    // step with its Retry dialog), one record goes to the history, and the deck lets go of the
+    // set. A lost set is told last. After a refused load nothing is written.
+    void unload();
     bool unloaded() const { return m_unloaded; }
     // After a dialog of a handler has closed: false when the study time ran out meanwhile or the
     // window has gone, so the handler is to leave what the dialog chose alone.
@@ -88,8 +93,11 @@ public:
 
 private:
     void timeUp();
+    // One history record for this opening, beside the progress log; a failure is only noted.
+    void recordHistory();
 
     DrillData& m_data;
+    WordDeck& m_deck;
     Toolkit& m_toolkit;
     DrillSessionView& m_view;
     ProgressSaver m_saver;

@@ -37,7 +37,7 @@ public:
     virtual void showLamps(int lit) = 0;
 
     // The learner ended the drill at the pass end: close the drill window (its unload saves the
-    // log through WordDeck::unload) and then show the result window. After this call the logic
+    // log through DrillSession::unload) and then show the result window. After this call the logic
     // touches neither the view nor the deck again in the current handler.
     virtual void endDrill() = 0;
 };

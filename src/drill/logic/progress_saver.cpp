@@ -162,9 +162,27 @@ ProgressSaver::Written ProgressSaver::write(const Levels& levels)
     }
 }
 
-bool ProgressSaver::mayWriteLog()
+void ProgressSaver::finish(const StepRunner& runStep)
 {
-    return logStillOurs(present());
+    // No save in between may race the closing one, nor follow it.
+    stop();
+    if (m_fileName.isEmpty() || !logStillOurs(present()))
+        return;
+    // Months of levels live in this file: the version from before the window opened is kept first,
+    // unless a save in between already did. Whether that copy could be made does not matter here.
+    bool keepBackup = false;
+    {
+        std::lock_guard lock(m_mutex);
+        keepBackup = !m_backupsKept;
+        m_backupsKept = true;
+    }
+    if (keepBackup)
+        Backups::keep(m_fileName);
+    RecordWriter log;
+    runStep([&] { log.create(m_fileName); });
+    for (qint16 level : present())
+        runStep([&] { log.writeRecord({ level }); });
+    runStep([&] { log.close(); });
 }
 
 bool ProgressSaver::logStillOurs(const Levels& levels)

@@ -22,10 +22,10 @@ namespace kuru::drill {
 // power cut costs at most the last moment of a drill. The window calls noteLevels() after each of
 // its handlers and tick() SaveDelayMs after a save became due; tick() only copies the levels and
 // hands them to a thread of this class, which writes them through RecordWriter (an atomic
-// replace), so the next word never waits for the disk. What it does not do: show any dialog (a
-// failed save is tried again at the next change, and the closing save reports failures), or
-// rotate the backups more than once per opening (they keep the versions from before the window
-// opened).
+// replace), so the next word never waits for the disk; finish() writes the closing save. What it
+// does not do: show any dialog (a failed save is tried again at the next change, and the closing
+// save's steps report through the caller), or rotate the backups more than once per opening (they
+// keep the versions from before the window opened).
 //
 // Every save first makes sure that the set's lock is still this copy's. A copy stopped or suspended
 // for longer than the lock's stale time may find that a copy on another machine took the set over
@@ -55,9 +55,12 @@ public:
     // two never race; no save follows until the next start(). True when an in-between save
     // already kept the version from before the opening among the backups.
     bool stop();
-    // The closing save's check, after stop(): true when the log may be written; false when the lock
-    // is another copy's, and then the present levels were kept apart instead.
-    bool mayWriteLog();
+    // The closing save, on the caller's thread, once the saves in between have stopped: the version from before the
+    // opening is kept among the backups (unless a save in between kept it), then the log is written step by step (its
+    // creation, each record, its close), each step through `runStep`, which may repeat a failed step or end the
+    // program. A log whose set another copy took over is not written: the levels are kept apart instead.
+    using StepRunner = std::function<void(const std::function<void()>& step)>;
+    void finish(const StepRunner& runStep);
 
     // After the lock was found another copy's: the message for the learner, once; empty otherwise.
     QString takeLostLockNotice();

@@ -1,18 +1,16 @@
 #include "word_deck.h"
 
 #include "backups.h"
+#include "file_steps.h"
 #include "lock_file.h"
 #include "name_rules.h"
 #include "question_cycle.h"
 #include "records.h"
-#include "save_retry.h"
 #include "shared_folder.h"
 #include "study_history.h"
 #include "text.h"
 #include "toolkit.h"
 #include "word_list.h"
-
-#include <QFileInfo>
 
 namespace kuru::drill {
 
@@ -43,7 +41,17 @@ QString WordDeck::progressLogName() const
     return drill::progressLogName(m_settings.UserName, m_settings.SetIndex);
 }
 
-bool WordDeck::load()
+QString WordDeck::historyName() const
+{
+    return historyFileName(m_settings.UserName, m_settings.SetIndex);
+}
+
+int WordDeck::lastIndex() const
+{
+    return m_settings.LastIndex;
+}
+
+bool WordDeck::load(const std::function<void()>& loaded)
 {
     m_data.DeckLoaded = false;
     // Names become file names; one that could leave the working folder never reaches the disk.
@@ -124,6 +132,8 @@ bool WordDeck::load()
     readProgressLog();
     m_data.Session = StudySession { HistoryClock::now() };
     m_data.DeckLoaded = true;
+    if (loaded)
+        loaded();
 
     runStep([&] { m_cycle.NextQuestion(); });
     return true;
@@ -140,7 +150,7 @@ void WordDeck::readProgressLog()
             // A log that turned out to be a pipe, a folder or too large is named; no retry mends that.
             if (const QString refused = refusedFileText(progressLogName(), failed.number); !refused.isEmpty()) {
                 m_toolkit.messageBox(refused, Buttons::Ok, Icon::Critical, kErrorTitle);
-                ForceQuit();
+                ForceQuit(m_toolkit);
             }
             // Created once only: a log that is still missing after that is a real fault.
             if (failed.number != failure::FileNotFound || created)
@@ -176,29 +186,14 @@ void WordDeck::createProgressLog()
         m_toolkit.messageBox(
             QStringLiteral("進捗ファイル「%1」を作成できません。(%2)").arg(progressLogName()).arg(failed.number),
             Buttons::Ok, Icon::Critical, kErrorTitle);
-        ForceQuit();
+        ForceQuit(m_toolkit);
     }
 }
 
-void WordDeck::unload(bool backupKept, bool mayWriteLog)
+void WordDeck::unload()
 {
     if (!m_data.DeckLoaded)
         return;
-    // Months of levels live in this file: the version from before the window opened is kept first,
-    // unless a save in between already did. Whether that copy could be made does not matter here.
-    // A set that another copy took over meanwhile holds that copy's answers now: the saver kept
-    // these levels apart instead, and the learner is told where.
-    if (mayWriteLog) {
-        if (!backupKept)
-            Backups::keep(progressLogName());
-        RecordWriter log;
-        runStep([&] { log.create(progressLogName()); });
-        for (int i = 0; i <= m_settings.LastIndex; ++i)
-            runStep([&] { log.writeRecord({ m_data.Levels[i] }); });
-        runStep([&] { log.close(); });
-    }
-    recordHistory();
-
     m_settings.Achievement = m_cycle.AchievementRate();
     m_data.CurrentIndex = 0;
     m_data.Answered = 0;
@@ -208,57 +203,14 @@ void WordDeck::unload(bool backupKept, bool mayWriteLog)
     m_setLock.reset();
 }
 
-void WordDeck::recordHistory()
-{
-    // The history only pictures the drill: a failure is noted for its window and the close goes on.
-    const QString name = historyFileName(m_settings.UserName, m_settings.SetIndex);
-    try {
-        StudyHistory::append(name, closingRecord(m_data.Session, m_data, m_settings.LastIndex, HistoryClock::now()));
-        m_data.HistoryTrouble.clear();
-    } catch (const FileFailure& failed) {
-        const QString refused = refusedFileText(name, failed.number);
-        // Where new files cannot be made (only rewriting in place works), a first history cannot be started.
-        if (refused.isEmpty() && failed.number == failure::PermissionDenied && !QFileInfo::exists(fileSystemName(name)))
-            m_data.HistoryTrouble = QStringLiteral("作業フォルダーに新しいファイルを作れないため、学習の記録「%1」を"
-                                                   "作れませんでした。(%2)")
-                                        .arg(name)
-                                        .arg(failed.number);
-        else
-            m_data.HistoryTrouble = QStringLiteral("学習の記録「%1」に書き込めませんでした。").arg(name)
-                + (refused.isEmpty() ? QStringLiteral("(%1)").arg(failed.number) : refused);
-    } catch (const LockBlocked& blocked) {
-        m_data.HistoryTrouble = blocked.text;
-    }
-}
-
 LockFile* WordDeck::setLock() const
 {
     return m_setLock && m_setLock->isLocked() ? m_setLock.get() : nullptr;
 }
 
-void WordDeck::ForceQuit()
-{
-    m_toolkit.messageBox(
-        QStringLiteral("クルミナさんを強制終了します。"), Buttons::Ok, Icon::Critical, QStringLiteral("ごきげんよう"));
-    m_toolkit.endNow();
-    Q_UNREACHABLE(); // endNow never returns; the virtual call hides that from the compiler
-}
-
 void WordDeck::runStep(const std::function<void()>& step)
 {
-    try {
-        const bool done = runWithRetry(step, [this](int number) {
-            const QString text = number == failure::PermissionDenied ? QStringLiteral("ファイルが書き込み禁止です。")
-                                                                     : QStringLiteral("ディスクがありません");
-            return m_toolkit.messageBox(text, Buttons::RetryCancel, Icon::Critical, kErrorTitle) == Answer::Retry;
-        });
-        if (done)
-            return;
-    } catch (const FileFailure& failed) {
-        m_toolkit.messageBox(QStringLiteral("予期せぬエラーが発生！！") + QString::number(failed.number), Buttons::Ok,
-            Icon::Critical, kErrorTitle);
-    }
-    ForceQuit();
+    runFileStep(m_toolkit, step);
 }
 
 bool WordDeck::refuse(const QString& message)

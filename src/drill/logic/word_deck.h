@@ -1,5 +1,5 @@
-// Loading the word deck and the progress log at the drill window's load, saving the log at its
-// unload, and the forced end after a file failure that is not retried.
+// Loading the word deck and the progress log at the drill window's load, and handing out its
+// levels and file names to the session, which saves them.
 #pragma once
 
 #include "drill_data.h"
@@ -22,10 +22,9 @@ namespace kuru::drill {
 class QuestionCycle;
 
 // The word deck's file side: fills DrillData from "<SetName>.csv" and "<UserName> <SetIndex>.log",
-// writes the log back, and answers file failures with the retry dialogs or ForceQuit.
-// A failure of 70 or 71 offers Retry, which repeats only the failed step (one open, one field or
-// level read, one level written, one close, one numbered load step); Cancel and any other failure
-// end the program through ForceQuit (Toolkit::endNow, which does not return).
+// each read a file step of its own (runFileStep: Retry repeats only the failed step, Cancel and any
+// other failure end the program), and holds the set's lock from the load to the unload. Writing the
+// log is the session's, through its saver.
 class WordDeck {
 public:
     WordDeck(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view, QuestionCycle& cycle);
@@ -35,32 +34,27 @@ public:
     // (created with level 2 when missing), first question. Gives false when the load is refused
     // (a name unfit for a file name, a missing word list, fewer than two words): a message was
     // shown, no log was created or changed, and the window should close again, its unload then
-    // doing nothing, so the set selection window stays.
-    bool load();
+    // doing nothing, so the set selection window stays. `loaded` runs once the deck and its levels
+    // are in, before the first question is drawn.
+    bool load(const std::function<void()>& loaded = {});
 
-    // The drill window's unload: writes LastIndex + 1 levels to the progress log, sets Achievement,
-    // clears CurrentIndex, Answered, LastIndex and Excluded, and appends one record to the history.
-    // Does nothing after a refused load. The saves in between must have stopped (DrillSession::
-    // unload); `backupKept` says that one of them kept the version from before the opening already.
-    // `mayWriteLog` false: the set was taken over by another copy, whose answers the log holds now.
-    void unload(bool backupKept = false, bool mayWriteLog = true);
-    // The set's lock while the deck is loaded and holds it; the saves in between check it.
+    // The drill window's unload, after the session's closing save: sets Achievement, clears
+    // CurrentIndex, Answered, LastIndex and Excluded, and lets go of the set. Does nothing after a
+    // refused load.
+    void unload();
+    // The set's lock while the deck is loaded and holds it; the saves check it.
     LockFile* setLock() const;
-
-    // "クルミナさんを強制終了します。", then the program ends at once.
-    [[noreturn]] void ForceQuit();
 
     QString wordListName() const; // "<SetName>.csv"
     QString progressLogName() const; // "<UserName> <SetIndex>.log"
+    QString historyName() const; // the history of the same user's same set
+    int lastIndex() const; // the last word of the loaded deck
 
 private:
     void runStep(const std::function<void()>& step);
     bool refuse(const QString& message);
-    void readWordList();
     void readProgressLog();
     void createProgressLog();
-    // One history record for this close, beside the progress log.
-    void recordHistory();
 
     DrillData& m_data;
     DrillSettings& m_settings;

@@ -35,7 +35,7 @@ namespace kuru::drill {
     , m_data(*app.drillData)
     , m_cycle(*app.drillData, app.Module1, app.toolkit, *this)
     , m_deck(*app.drillData, app.Module1, app.toolkit, *this, m_cycle)
-    , m_session(*app.drillData, app.toolkit, *this)
+    , m_session(*app.drillData, m_deck, app.toolkit, *this)
 {
     buildWindow();
     // Answers of half a second share one save, which the saver's own thread writes: no answer waits for the disk.
@@ -59,21 +59,13 @@ void メインフォーム::run(const std::function<void()>& handler)
 
 void メインフォーム::load()
 {
-    run([this] {
-        m_loadRefused = !m_deck.load();
-        if (!m_loadRefused)
-            m_session.startSaving(m_deck.progressLogName(), m_app.Module1.LastIndex, m_deck.setLock());
-    });
+    run([this] { m_loadRefused = !m_session.load(); });
 }
 
 void メインフォーム::unload()
 {
-    const bool backupKept = m_session.unload();
     Timer1->stop();
-    if (!m_loadRefused) {
-        m_deck.unload(backupKept, m_session.mayWriteLog());
-        m_session.tellLostLock();
-    }
+    m_session.unload();
     // An open history window takes in the record this close has just written.
     m_app.refreshHistory();
 }
