@@ -73,8 +73,7 @@ void BM_DeckLoadSave(benchmark::State& state)
     test::FakeDrillView view;
     QuestionCycle cycle(data, settings, toolkit, view);
     WordDeck deck(data, settings, toolkit, view, cycle);
-    kuru::test::QuietSessionView sessionView;
-    kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
+    kuru::drill::DrillSession session { data, deck, toolkit, view };
     {
         bench::IterationTimes times(state);
         for (auto _ : state) {

@@ -65,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test::FakeDrillView view;
     QuestionCycle cycle(deckData, settings, toolkit, view);
     WordDeck deck(deckData, settings, toolkit, view, cycle);
-    kuru::test::QuietSessionView sessionView;
-    kuru::drill::DrillSession session { deckData, deck, toolkit, sessionView };
+    kuru::drill::DrillSession session { deckData, deck, toolkit, view };
 
     bool loaded = false;
     try {

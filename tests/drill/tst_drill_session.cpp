@@ -20,6 +20,7 @@ namespace {
 // The drill window as far as the session reaches it: what is on screen and which windows are open.
 class FakeSessionView : public DrillSessionView {
 public:
+    void setMinuteTimer(bool) override { }
     void showTimeText(const QString& text) override { timeText = text; }
     void setModeElements(bool automatic) override { modeShown = automatic ? Mode::Automatic : Mode::Manual; }
     void closeRangeDialog() override

@@ -76,8 +76,7 @@ struct Rig : test::QuestionCycleRig {
     }
 
     WordDeck deck { data, settings, tk, view, cycle };
-    test::QuietSessionView sessionView;
-    DrillSession session { data, deck, tk, sessionView };
+    DrillSession session { data, deck, tk, view };
 };
 
 } // namespace

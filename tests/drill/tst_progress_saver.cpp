@@ -38,8 +38,7 @@ struct Rig : test::QuestionCycleRig {
     void unload() { session.unload(); }
 
     WordDeck deck { data, settings, tk, view, cycle };
-    test::QuietSessionView sessionView;
-    DrillSession session { data, deck, tk, sessionView };
+    DrillSession session { data, deck, tk, view };
     ProgressSaver& saver = session.saver();
 };
 

@@ -74,8 +74,7 @@ int childMain(int argc, char** argv)
         test::FakeDrillView view;
         QuestionCycle cycle(data, settings, toolkit, view);
         WordDeck deck(data, settings, toolkit, view, cycle);
-        kuru::test::QuietSessionView sessionView;
-        kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
+        kuru::drill::DrillSession session { data, deck, toolkit, view };
         if (!session.load()) {
             test::tellParent('r');
             return 2;

@@ -77,9 +77,7 @@ struct Rig : test::QuestionCycleRig {
 
     WordDeck deck { data, settings, tk, view, cycle };
 
-    kuru::test::QuietSessionView sessionView;
-
-    kuru::drill::DrillSession session { data, deck, tk, sessionView };
+    kuru::drill::DrillSession session { data, deck, tk, view };
 };
 
 } // namespace

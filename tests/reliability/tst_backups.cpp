@@ -44,8 +44,7 @@ struct Drill {
     test::FakeDrillView view;
     QuestionCycle cycle { data, settings, toolkit, view };
     WordDeck deck { data, settings, toolkit, view, cycle };
-    kuru::test::QuietSessionView sessionView;
-    kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
+    kuru::drill::DrillSession session { data, deck, toolkit, view };
 };
 
 } // namespace

@@ -67,8 +67,7 @@ struct DeckRig {
     test::FakeDrillView view;
     drill::QuestionCycle cycle { data, settings, toolkit, view };
     drill::WordDeck deck { data, settings, toolkit, view, cycle };
-    kuru::test::QuietSessionView sessionView;
-    kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
+    kuru::drill::DrillSession session { data, deck, toolkit, view };
 };
 
 struct Saver {

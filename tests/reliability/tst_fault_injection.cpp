@@ -251,8 +251,7 @@ private:
         test::FakeDrillView view;
         drill::QuestionCycle cycle { data, settings, toolkit, view };
         drill::WordDeck deck { data, settings, toolkit, view, cycle };
-        kuru::test::QuietSessionView sessionView;
-        kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
+        kuru::drill::DrillSession session { data, deck, toolkit, view };
     };
 
     static QString retryText(int number)

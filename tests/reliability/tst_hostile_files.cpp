@@ -99,8 +99,7 @@ QString runDrill(const HostileCase& c, test::ScriptedToolkit& toolkit)
     test::FakeDrillView view;
     drill::QuestionCycle cycle(data, settings, toolkit, view);
     drill::WordDeck deck(data, settings, toolkit, view, cycle);
-    kuru::test::QuietSessionView sessionView;
-    kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
+    kuru::drill::DrillSession session { data, deck, toolkit, view };
     try {
         if (!session.load())
             return QStringLiteral("refused: ") + toolkit.dialogLog.join(QStringLiteral(" / "));

@@ -105,8 +105,7 @@ QString drillOpenAndClose(test::ScriptedToolkit& toolkit)
     test::FakeDrillView view;
     drill::QuestionCycle cycle(data, settings, toolkit, view);
     drill::WordDeck deck(data, settings, toolkit, view, cycle);
-    kuru::test::QuietSessionView sessionView;
-    kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
+    kuru::drill::DrillSession session { data, deck, toolkit, view };
     if (!session.load())
         return QStringLiteral("refused: ") + toolkit.dialogLog.join(u'/');
     session.unload();

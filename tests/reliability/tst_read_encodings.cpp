@@ -230,8 +230,7 @@ private Q_SLOTS:
         test::FakeDrillView view;
         drill::QuestionCycle cycle(data, settings, toolkit, view);
         drill::WordDeck deck(data, settings, toolkit, view, cycle);
-        kuru::test::QuietSessionView sessionView;
-        kuru::drill::DrillSession session { data, deck, toolkit, sessionView };
+        kuru::drill::DrillSession session { data, deck, toolkit, view };
         const bool loaded = session.load();
         if (refused(form)) {
             QVERIFY(!loaded);

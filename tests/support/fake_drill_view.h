@@ -58,11 +58,18 @@ inline char* toString(const DrillViewState& s)
             .constData());
 }
 
-class FakeDrillView : public drill::DrillView, public DrillViewState {
+// It serves as the session's view as well, for cases that drive the load, the saves and the close
+// themselves: the session's dialogs and window moves do nothing here.
+class FakeDrillView : public drill::DrillView, public drill::DrillSessionView, public DrillViewState {
 public:
     void setCaption(const QString& text) override { caption = text; }
     void setMinuteTimer(bool running) override { timerRunning = running; }
     void showTimeText(const QString& text) override { timeText = text; }
+    void setModeElements(bool) override { }
+    void closeRangeDialog() override { }
+    void scheduleSave() override { }
+    void closeWindow() override { }
+    void showResult() override { }
     void disableLevelButtons() override { levelButtonsDisabled = true; }
     void showCounter(const QString& text) override { counter = text; }
     void enterQuestionState() override
@@ -102,17 +109,6 @@ public:
     // repaint only shows the new lines when it comes after them.
     QStringList order;
     std::function<void()> onEndDrill; // what the window does: close (unload) and show the result
-};
-
-// The session's side of the window, for cases that drive the load, the saves and the close
-// themselves: it shows nothing and closes nothing.
-struct QuietSessionView : drill::DrillSessionView {
-    void showTimeText(const QString&) override { }
-    void setModeElements(bool) override { }
-    void closeRangeDialog() override { }
-    void scheduleSave() override { }
-    void closeWindow() override { }
-    void showResult() override { }
 };
 
 } // namespace kuru::test

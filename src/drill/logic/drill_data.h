@@ -13,36 +13,48 @@
 
 namespace kuru::drill {
 
-// The word deck (four parallel columns, indices 0 to 500) and the state of the drill around it.
-// Who changes what: the deck fills the columns and starts an opening (MinutesLeft, AutoMode,
-// Session, DeckLoaded) and ends it (the counters back to 0); the question cycle moves Levels,
-// Pending, CurrentIndex, Answered, Excluded and the session's answers; the session counts
-// MinutesLeft down, flips AutoMode and notes HistoryTrouble at the close. The saver sees the level column only, the
-// windows the whole struct read-only.
-struct DrillData {
-    static constexpr int DeckSize = kWordListCapacity;
+inline constexpr int kDeckSize = kWordListCapacity;
+using LevelColumn = std::array<qint16, kDeckSize>;
 
-    // The word deck: entry i stands for record i of the word list. Only entries 0 to LastIndex
-    // mean anything; the rest keep what an earlier, longer set left there.
-    std::array<QString, DeckSize> Words;
-    std::array<QString, DeckSize> Meanings;
-    using LevelColumn = std::array<qint16, DeckSize>;
+// The word deck (four parallel columns, indices 0 to 500) and the state of the drill around it,
+// in parts with one owner each, so a class changes only its own part and reads the rest:
+// the deck's words, filled from the word list at the load; the level column, which the deck fills
+// from the log and the question cycle moves (the saver reads it); the question cycle's pass; and
+// the session's course. The windows see the whole read-only.
+//
+// Entry i of each column stands for record i of the word list. Only entries 0 to LastIndex mean
+// anything; the rest keep what an earlier, longer set left there.
+struct DeckWords {
+    std::array<QString, kDeckSize> Words;
+    std::array<QString, kDeckSize> Meanings;
+    // The last load finished, so the unload has a deck to save; false after a refused load.
+    bool DeckLoaded = false;
+};
+
+struct DeckLevels {
     LevelColumn Levels {}; // 1 known .. 5 hardest, taken from the log unchecked
-    std::array<bool, DeckSize> Pending {}; // still to be asked in the current pass
+};
 
+// The question cycle's: where the current pass stands, and this opening's answers for the history.
+struct PassState {
+    std::array<bool, kDeckSize> Pending {}; // still to be asked in the current pass
     qint16 CurrentIndex = 0; // the word on screen
     qint16 Answered = 0; // words settled in the current pass
     qint16 Excluded = 0; // words of 0..RangeEnd the level filter leaves out
+    StudySession Session;
+};
+
+// The session's: the levelling mode, the study time left, and why the last history record could
+// not be written (empty when it was), for the history window to say.
+struct CourseState {
     bool AutoMode = false; // YES and NO move the level
     qint16 MinutesLeft = 0; // study time left, shown as timeText()
-
-    // The last load finished, so the unload has a deck to save; false after a refused load.
-    bool DeckLoaded = false;
-
-    // This opening's figures for the history, and why the last history record could not be
-    // written (empty when it was), for the history window to say.
-    StudySession Session;
     QString HistoryTrouble;
+};
+
+struct DrillData : DeckWords, DeckLevels, PassState, CourseState {
+    static constexpr int DeckSize = kDeckSize;
+    using LevelColumn = drill::LevelColumn;
 };
 
 // The achievement rate of the levels of records 0..n-1: the level-1 words among them, divided by

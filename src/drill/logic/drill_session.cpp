@@ -15,6 +15,7 @@ namespace kuru::drill {
 
 DrillSession::DrillSession(DrillData& data, WordDeck& deck, Toolkit& toolkit, DrillSessionView& view)
     : m_data(data)
+    , m_course(data)
     , m_deck(deck)
     , m_toolkit(toolkit)
     , m_view(view)
@@ -27,7 +28,21 @@ bool DrillSession::load()
     // A new opening: what the last one left behind has no say in it.
     m_unloaded = false;
     m_timeUpHeld = false;
-    return m_deck.load([this] { startSaving(m_deck.progressLogName(), m_deck.lastIndex(), m_deck.setLock()); });
+    return m_deck.load({ .beginCourse = [this](qint16 timeOption) { beginCourse(timeOption); },
+        .loaded = [this] { startSaving(m_deck.progressLogName(), m_deck.lastIndex(), m_deck.setLock()); } });
+}
+
+void DrillSession::beginCourse(qint16 timeOption)
+{
+    m_course.AutoMode = true;
+    if (timeOption == 1 || timeOption == 2) {
+        m_course.MinutesLeft = timeOption == 1 ? 5 : 10;
+        m_view.showTimeText(timeText(m_course.MinutesLeft));
+        m_view.setMinuteTimer(true);
+    } else {
+        // Anything but five or ten minutes is taken as unlimited.
+        m_view.setMinuteTimer(false);
+    }
 }
 
 void DrillSession::startSaving(const QString& logName, int lastIndex, LockFile* lock)
@@ -63,20 +78,20 @@ void DrillSession::recordHistory()
     const QString name = m_deck.historyName();
     try {
         StudyHistory::append(name, closingRecord(m_data.Session, m_data, m_deck.lastIndex(), HistoryClock::now()));
-        m_data.HistoryTrouble.clear();
+        m_course.HistoryTrouble.clear();
     } catch (const FileFailure& failed) {
         const QString refused = refusedFileText(name, failed.number);
         // Where new files cannot be made (only rewriting in place works), a first history cannot be started.
         if (refused.isEmpty() && failed.number == failure::PermissionDenied && !QFileInfo::exists(fileSystemName(name)))
-            m_data.HistoryTrouble = QStringLiteral("作業フォルダーに新しいファイルを作れないため、学習の記録「%1」を"
-                                                   "作れませんでした。(%2)")
-                                        .arg(name)
-                                        .arg(failed.number);
+            m_course.HistoryTrouble = QStringLiteral("作業フォルダーに新しいファイルを作れないため、学習の記録「%1」を"
+                                                     "作れませんでした。(%2)")
+                                          .arg(name)
+                                          .arg(failed.number);
         else
-            m_data.HistoryTrouble = QStringLiteral("学習の記録「%1」に書き込めませんでした。").arg(name)
+            m_course.HistoryTrouble = QStringLiteral("学習の記録「%1」に書き込めませんでした。").arg(name)
                 + (refused.isEmpty() ? QStringLiteral("(%1)").arg(failed.number) : refused);
     } catch (const LockBlocked& blocked) {
-        m_data.HistoryTrouble = blocked.text;
+        m_course.HistoryTrouble = blocked.text;
     }
 }
 
@@ -100,9 +115,9 @@ void DrillSession::MinuteTick()
     run([this] {
         if (m_unloaded)
             return;
-        m_data.MinutesLeft = qint16(m_data.MinutesLeft - 1);
-        m_view.showTimeText(timeText(m_data.MinutesLeft));
-        if (m_data.MinutesLeft != 0)
+        m_course.MinutesLeft = qint16(m_course.MinutesLeft - 1);
+        m_view.showTimeText(timeText(m_course.MinutesLeft));
+        if (m_course.MinutesLeft != 0)
             return;
         if (m_depth == 1) {
             timeUp();
@@ -117,8 +132,8 @@ void DrillSession::MinuteTick()
 
 void DrillSession::ToggleMode()
 {
-    m_data.AutoMode = !m_data.AutoMode;
-    m_view.setModeElements(m_data.AutoMode);
+    m_course.AutoMode = !m_course.AutoMode;
+    m_view.setModeElements(m_course.AutoMode);
 }
 
 void DrillSession::EndDrill()

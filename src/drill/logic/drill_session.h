@@ -25,6 +25,8 @@ public:
 
     // Status panel 2, e.g. "あと4分".
     virtual void showTimeText(const QString& text) = 0;
+    // Starts (study time chosen) or stops (unlimited) the minute timer at load.
+    virtual void setMinuteTimer(bool running) = 0;
     // The elements of the levelling mode: menumode's check mark, button 11 and the controls that are
     // enabled in manual levelling only.
     virtual void setModeElements(bool automatic) = 0;
@@ -92,11 +94,16 @@ public:
     bool goesOn() const { return !m_timeUpHeld && !m_unloaded; }
 
 private:
+    // The load's study time step: the levelling mode starts automatic, the study time (TimeOption
+    // 1 five minutes, 2 ten, anything else unlimited) is shown and counted down.
+    void beginCourse(qint16 timeOption);
     void timeUp();
     // One history record for this opening, beside the progress log; a failure is only noted.
     void recordHistory();
 
-    DrillData& m_data;
+    // Its own part is the course; it reads the deck's state for the closing record.
+    const DrillData& m_data;
+    CourseState& m_course;
     WordDeck& m_deck;
     Toolkit& m_toolkit;
     DrillSessionView& m_view;

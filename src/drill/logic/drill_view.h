@@ -14,10 +14,6 @@ public:
 
     // The window caption (the set name, at load).
     virtual void setCaption(const QString& text) = 0;
-    // Starts (study time chosen) or stops (unlimited) the minute timer at load.
-    virtual void setMinuteTimer(bool running) = 0;
-    // Status panel 2, e.g. "あと5分".
-    virtual void showTimeText(const QString& text) = 0;
     // Disables toolbar buttons 5, 10, 12 and 13 (load step 4).
     virtual void disableLevelButtons() = 0;
 

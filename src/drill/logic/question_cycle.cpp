@@ -15,6 +15,10 @@ const QString kSixSpaces = QStringLiteral("      ");
 
 QuestionCycle::QuestionCycle(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view)
     : m_data(data)
+    , m_words(data)
+    , m_levels(data.Levels)
+    , m_pass(data)
+    , m_course(data)
     , m_settings(settings)
     , m_toolkit(toolkit)
     , m_view(view)
@@ -24,20 +28,33 @@ QuestionCycle::QuestionCycle(DrillData& data, DrillSettings& settings, Toolkit& 
 void QuestionCycle::NextQuestion()
 {
     // A pass whose waiting words are all gone ends too, so that the draw can never spin for ever.
-    if (m_data.Answered == m_settings.RangeEnd - m_data.Excluded || !anyWaitingInRange()) {
+    if (m_pass.Answered == m_settings.RangeEnd - m_pass.Excluded || !anyWaitingInRange()) {
         if (!PassEndPrompt())
             return;
     }
     m_view.showCounter(counterText(m_data, m_settings));
     m_view.enterQuestionState();
     do {
-        m_data.CurrentIndex = qint16(drawOneTo(m_toolkit, m_settings.RangeEnd));
-    } while (!m_data.Pending[m_data.CurrentIndex]);
+        m_pass.CurrentIndex = qint16(drawOneTo(m_toolkit, m_settings.RangeEnd));
+    } while (!m_pass.Pending[m_pass.CurrentIndex]);
     m_settings.Achievement = AchievementRate();
     m_view.showAchievement(m_settings.Achievement, achievementToolTip(m_settings.Achievement));
-    m_view.showQuestionLines(m_data.Words[m_data.CurrentIndex], QStringLiteral("????"));
-    m_data.Pending[m_data.CurrentIndex] = false;
+    m_view.showQuestionLines(m_words.Words[m_pass.CurrentIndex], QStringLiteral("????"));
+    m_pass.Pending[m_pass.CurrentIndex] = false;
     DrawLamps();
+}
+
+void QuestionCycle::beginOpening()
+{
+    ResetPass();
+    m_pass.Session = StudySession { HistoryClock::now() };
+}
+
+void QuestionCycle::endOpening()
+{
+    m_pass.CurrentIndex = 0;
+    m_pass.Answered = 0;
+    m_pass.Excluded = 0;
 }
 
 bool QuestionCycle::PassEndPrompt()
@@ -55,17 +72,17 @@ bool QuestionCycle::PassEndPrompt()
 void QuestionCycle::ResetPass()
 {
     for (int i = 0; i <= m_settings.LastIndex; ++i)
-        m_data.Pending[i] = true;
-    m_data.Answered = 0;
-    m_data.Excluded = m_settings.FilterOn ? ApplyLevelFilter() : qint16(0);
+        m_pass.Pending[i] = true;
+    m_pass.Answered = 0;
+    m_pass.Excluded = m_settings.FilterOn ? ApplyLevelFilter() : qint16(0);
 }
 
 qint16 QuestionCycle::ApplyLevelFilter()
 {
     qint16 count = 0;
     for (int i = 0; i <= m_settings.RangeEnd; ++i) {
-        if (m_data.Levels[i] < m_settings.LevelThreshold) {
-            m_data.Pending[i] = false;
+        if (m_levels[i] < m_settings.LevelThreshold) {
+            m_pass.Pending[i] = false;
             ++count;
         }
     }
@@ -75,7 +92,7 @@ qint16 QuestionCycle::ApplyLevelFilter()
         m_settings.FilterOn = false;
         count = 0;
         for (int i = 0; i <= m_settings.LastIndex; ++i)
-            m_data.Pending[i] = true;
+            m_pass.Pending[i] = true;
     }
     return count;
 }
@@ -87,16 +104,16 @@ qint16 QuestionCycle::AchievementRate() const
 
 void QuestionCycle::DrawLamps()
 {
-    m_view.showLamps(std::clamp(int(m_data.Levels[m_data.CurrentIndex]), 0, 5));
+    m_view.showLamps(std::clamp(int(m_levels[m_pass.CurrentIndex]), 0, 5));
 }
 
 void QuestionCycle::AnswerYes()
 {
-    qint16& level = m_data.Levels[m_data.CurrentIndex];
-    ++m_data.Answered;
-    ++m_data.Session.answers;
-    ++m_data.Session.yes;
-    if (m_data.AutoMode)
+    qint16& level = m_levels[m_pass.CurrentIndex];
+    ++m_pass.Answered;
+    ++m_pass.Session.answers;
+    ++m_pass.Session.yes;
+    if (m_course.AutoMode)
         level = qint16(level - 1);
     if (level == 0)
         level = 1;
@@ -105,10 +122,10 @@ void QuestionCycle::AnswerYes()
 
 void QuestionCycle::AnswerNo()
 {
-    qint16& level = m_data.Levels[m_data.CurrentIndex];
-    m_data.Pending[m_data.CurrentIndex] = true;
-    ++m_data.Session.answers;
-    if (m_data.AutoMode)
+    qint16& level = m_levels[m_pass.CurrentIndex];
+    m_pass.Pending[m_pass.CurrentIndex] = true;
+    ++m_pass.Session.answers;
+    if (m_course.AutoMode)
         level = qint16(level + 1);
     if (level == 6)
         level = 5;
@@ -117,22 +134,22 @@ void QuestionCycle::AnswerNo()
 
 void QuestionCycle::SkipQuestion()
 {
-    m_data.Pending[m_data.CurrentIndex] = false;
-    ++m_data.Answered;
+    m_pass.Pending[m_pass.CurrentIndex] = false;
+    ++m_pass.Answered;
     NextQuestion();
 }
 
 void QuestionCycle::MarkCaution()
 {
-    m_data.Levels[m_data.CurrentIndex] = 5;
-    m_data.Pending[m_data.CurrentIndex] = true;
+    m_levels[m_pass.CurrentIndex] = 5;
+    m_pass.Pending[m_pass.CurrentIndex] = true;
     DrawLamps();
     NextQuestion();
 }
 
 void QuestionCycle::RaiseLevel()
 {
-    qint16& level = m_data.Levels[m_data.CurrentIndex];
+    qint16& level = m_levels[m_pass.CurrentIndex];
     level = qint16(level + 1);
     if (level == 6)
         level = 5;
@@ -141,7 +158,7 @@ void QuestionCycle::RaiseLevel()
 
 void QuestionCycle::LowerLevel()
 {
-    qint16& level = m_data.Levels[m_data.CurrentIndex];
+    qint16& level = m_levels[m_pass.CurrentIndex];
     level = qint16(level - 1);
     if (level == 0)
         level = 1;
@@ -155,7 +172,7 @@ void QuestionCycle::ResetAllLevels()
     if (answer != Answer::Yes)
         return;
     for (int i = 0; i <= m_settings.LastIndex; ++i)
-        m_data.Levels[i] = 2;
+        m_levels[i] = 2;
     ResetPass();
     NextQuestion();
 }
@@ -171,7 +188,7 @@ bool QuestionCycle::anyWaitingInRange() const
 {
     const int end = std::min(int(m_settings.RangeEnd), DrillData::DeckSize - 1);
     for (int i = 1; i <= end; ++i)
-        if (m_data.Pending[i])
+        if (m_pass.Pending[i])
             return true;
     return false;
 }

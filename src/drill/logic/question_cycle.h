@@ -21,6 +21,12 @@ class QuestionCycle {
 public:
     QuestionCycle(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view);
 
+    // The deck is loaded (LastIndex set, the filter off): every word waits, and this opening's
+    // answers start counting for the history.
+    void beginOpening();
+    // The window closes: no word on screen, no pass under way.
+    void endOpening();
+
     // Pass-end test, then counter, question state, draw, achievement, word and "????", lamps.
     void NextQuestion();
     // "もう一度やりますか？": true when the drill goes on (new pass); false when the drill window
@@ -46,7 +52,12 @@ public:
 private:
     bool anyWaitingInRange() const;
 
-    DrillData& m_data;
+    // Its own part is the pass; it moves the levels and reads the words and the levelling mode.
+    const DrillData& m_data;
+    const DeckWords& m_words;
+    LevelColumn& m_levels;
+    PassState& m_pass;
+    const CourseState& m_course;
     DrillSettings& m_settings;
     Toolkit& m_toolkit;
     DrillView& m_view;

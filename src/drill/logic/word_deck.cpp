@@ -21,7 +21,8 @@ const QString kErrorTitle = QStringLiteral("エラー");
 } // namespace
 
 WordDeck::WordDeck(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view, QuestionCycle& cycle)
-    : m_data(data)
+    : m_words(data)
+    , m_levels(data.Levels)
     , m_settings(settings)
     , m_toolkit(toolkit)
     , m_view(view)
@@ -51,9 +52,9 @@ int WordDeck::lastIndex() const
     return m_settings.LastIndex;
 }
 
-bool WordDeck::load(const std::function<void()>& loaded)
+bool WordDeck::load(const OpeningSteps& steps)
 {
-    m_data.DeckLoaded = false;
+    m_words.DeckLoaded = false;
     // Names become file names; one that could leave the working folder never reaches the disk.
     if (!isSafeNamePart(m_settings.SetName))
         return refuse(refusedSetNameText(m_settings.SetName));
@@ -79,14 +80,8 @@ bool WordDeck::load(const std::function<void()>& loaded)
 
     m_toolkit.seedRandom();
 
-    if (m_settings.TimeOption == 1 || m_settings.TimeOption == 2) {
-        m_data.MinutesLeft = m_settings.TimeOption == 1 ? 5 : 10;
-        m_view.showTimeText(timeText(m_data.MinutesLeft));
-        m_view.setMinuteTimer(true);
-    } else {
-        // Anything but five or ten minutes is taken as unlimited.
-        m_view.setMinuteTimer(false);
-    }
+    if (steps.beginCourse)
+        steps.beginCourse(m_settings.TimeOption);
 
     m_view.disableLevelButtons();
 
@@ -109,9 +104,8 @@ bool WordDeck::load(const std::function<void()>& loaded)
     // Past the deck's 501 entries the reader fails with 9, which takes the unexpected-failure path.
     int i = 0;
     while (!list.atEnd()) {
-        runStep([&] { m_data.Words[i] = list.readWord(); });
-        runStep([&] { m_data.Meanings[i] = list.readMeaning(); });
-        m_data.Pending[i] = true;
+        runStep([&] { m_words.Words[i] = list.readWord(); });
+        runStep([&] { m_words.Meanings[i] = list.readMeaning(); });
         ++i;
     }
     runStep([&] { list.close(); });
@@ -123,17 +117,16 @@ bool WordDeck::load(const std::function<void()>& loaded)
     m_view.setCaption(m_settings.SetName);
     m_settings.LevelThreshold = 2;
     m_settings.FilterOn = false;
-    m_data.AutoMode = true;
     m_settings.LastIndex = qint16(i - 1);
     m_settings.RangeEnd = m_settings.LastIndex;
 
     m_view.showLamps(0);
 
     readProgressLog();
-    m_data.Session = StudySession { HistoryClock::now() };
-    m_data.DeckLoaded = true;
-    if (loaded)
-        loaded();
+    m_cycle.beginOpening();
+    m_words.DeckLoaded = true;
+    if (steps.loaded)
+        steps.loaded();
 
     runStep([&] { m_cycle.NextQuestion(); });
     return true;
@@ -166,7 +159,7 @@ void WordDeck::readProgressLog()
     // otherwise fail with 62 and lock the learner out: the missing words are new words, and the
     // next save completes the log.
     for (int i = 0; i <= m_settings.LastIndex; ++i)
-        runStep([&] { m_data.Levels[i] = log.atEnd() ? qint16(2) : log.readInt16(); });
+        runStep([&] { m_levels[i] = log.atEnd() ? qint16(2) : log.readInt16(); });
     runStep([&] { log.close(); });
 }
 
@@ -177,7 +170,7 @@ void WordDeck::createProgressLog()
         RecordWriter writer;
         writer.create(progressLogName());
         for (int i = 0; i <= m_settings.LastIndex; ++i) {
-            m_data.Levels[i] = 2;
+            m_levels[i] = 2;
             writer.writeRecord({ qint16(2) });
         }
         writer.close();
@@ -192,14 +185,12 @@ void WordDeck::createProgressLog()
 
 void WordDeck::unload()
 {
-    if (!m_data.DeckLoaded)
+    if (!m_words.DeckLoaded)
         return;
     m_settings.Achievement = m_cycle.AchievementRate();
-    m_data.CurrentIndex = 0;
-    m_data.Answered = 0;
+    m_cycle.endOpening();
     m_settings.LastIndex = 0;
-    m_data.Excluded = 0;
-    m_data.DeckLoaded = false;
+    m_words.DeckLoaded = false;
     m_setLock.reset();
 }
 

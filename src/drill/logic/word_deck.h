@@ -34,9 +34,14 @@ public:
     // (created with level 2 when missing), first question. Gives false when the load is refused
     // (a name unfit for a file name, a missing word list, fewer than two words): a message was
     // shown, no log was created or changed, and the window should close again, its unload then
-    // doing nothing, so the set selection window stays. `loaded` runs once the deck and its levels
-    // are in, before the first question is drawn.
-    bool load(const std::function<void()>& loaded = {});
+    // doing nothing, so the set selection window stays. The session's steps run at their places.
+    struct OpeningSteps {
+        // At the study time step: the opening's course (study time, levelling mode) begins.
+        std::function<void(qint16 timeOption)> beginCourse;
+        // Once the deck and its levels are in, before the first question is drawn.
+        std::function<void()> loaded;
+    };
+    bool load(const OpeningSteps& steps = {});
 
     // The drill window's unload, after the session's closing save: sets Achievement, clears
     // CurrentIndex, Answered, LastIndex and Excluded, and lets go of the set. Does nothing after a
@@ -56,7 +61,9 @@ private:
     void readProgressLog();
     void createProgressLog();
 
-    DrillData& m_data;
+    // Its own part is the words; it fills the level column and leaves the pass to the cycle.
+    DeckWords& m_words;
+    LevelColumn& m_levels;
     DrillSettings& m_settings;
     Toolkit& m_toolkit;
     DrillView& m_view;

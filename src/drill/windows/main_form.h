@@ -135,10 +135,8 @@ private:
     void RefreshCounter();
     void tellProgress();
 
-    // DrillView; showTimeText serves DrillSessionView too.
+    // DrillView
     void setCaption(const QString& text) override;
-    void setMinuteTimer(bool running) override;
-    void showTimeText(const QString& text) override;
     void disableLevelButtons() override;
     void showCounter(const QString& text) override;
     void enterQuestionState() override;
@@ -149,6 +147,8 @@ private:
     void endDrill() override { m_session.EndDrill(); }
 
     // DrillSessionView
+    void showTimeText(const QString& text) override;
+    void setMinuteTimer(bool running) override;
     void setModeElements(bool automatic) override;
     void closeRangeDialog() override;
     void scheduleSave() override;
