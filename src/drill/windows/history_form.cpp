@@ -2,7 +2,7 @@
 #include "history_form.h"
 
 #include "accessibility.h"
-#include "drill_app.h"
+#include "drill_run.h"
 #include "drill_data.h"
 #include "history_chart.h"
 #include "name_rules.h"

@@ -1,7 +1,7 @@
 #include "login_form.h"
 
 #include "accessibility.h"
-#include "drill_app.h"
+#include "drill_run.h"
 #include "drill_titles.h"
 #include "list_clicks.h"
 #include "lock_file.h"

@@ -2,7 +2,7 @@
 
 #include "about_form.h"
 #include "accessibility.h"
-#include "drill_app.h"
+#include "drill_run.h"
 #include "drill_commands.h"
 #include "history_form.h"
 #include "last_form.h"

@@ -2,7 +2,7 @@
 // their handlers wired to them.
 #include "main_form.h"
 
-#include "drill_app.h"
+#include "drill_run.h"
 #include "drill_commands.h"
 #include "toolkit.h"
 

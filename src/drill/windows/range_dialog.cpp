@@ -1,7 +1,7 @@
 #include "range_dialog.h"
 
 #include "accessibility.h"
-#include "drill_app.h"
+#include "drill_run.h"
 #include "placement.h"
 #include "plain_text.h"
 #include "text.h"

@@ -1,7 +1,7 @@
 #include "select_form.h"
 
 #include "accessibility.h"
-#include "drill_app.h"
+#include "drill_run.h"
 #include "drill_titles.h"
 #include "main_form.h"
 #include "placement.h"

@@ -1,7 +1,7 @@
 #include "title_form.h"
 
 #include "accessibility.h"
-#include "drill_app.h"
+#include "drill_run.h"
 #include "login_form.h"
 #include "placement.h"
 #include "plain_text.h"
