@@ -2,8 +2,8 @@
 #include "history_form.h"
 
 #include "accessibility.h"
-#include "drill_run.h"
 #include "drill_data.h"
+#include "drill_run.h"
 #include "history_chart.h"
 #include "name_rules.h"
 #include "placement.h"

@@ -2,8 +2,8 @@
 
 #include "about_form.h"
 #include "accessibility.h"
-#include "drill_run.h"
 #include "drill_commands.h"
+#include "drill_run.h"
 #include "history_form.h"
 #include "last_form.h"
 #include "login_form.h"

@@ -2,8 +2,8 @@
 // their handlers wired to them.
 #include "main_form.h"
 
-#include "drill_run.h"
 #include "drill_commands.h"
+#include "drill_run.h"
 #include "toolkit.h"
 
 #include <QIcon>
