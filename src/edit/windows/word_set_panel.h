@@ -87,7 +87,6 @@ private:
     QString m_setName;
     WordRow m_heading;
     bool m_utf8 = false;
-    bool m_newSet = false; // no file yet: saving it is a change even before the first edit
     const MeaningDictionary* m_dictionary = nullptr;
     QPointer<ImportPreview> m_preview;
 };
