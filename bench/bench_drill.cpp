@@ -21,7 +21,7 @@ using namespace kuru::drill;
 
 namespace {
 
-constexpr int kRecords = DrillData::DeckSize;
+constexpr int kRecords = kDeckSize;
 
 // Levels of a learner far into the set: most words known (1), the rest spread over 2 to 5.
 QString progressLog(int records)

@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!loaded)
         return 0;
-    require(settings.LastIndex >= 1 && settings.LastIndex < DrillData::DeckSize);
+    require(settings.LastIndex >= 1 && settings.LastIndex < kDeckSize);
     require(deckData.CurrentIndex >= 1 && deckData.CurrentIndex <= settings.LastIndex);
     const int records = settings.LastIndex + 1;
     try {

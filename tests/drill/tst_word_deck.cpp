@@ -440,14 +440,14 @@ void TestWordDeck::wordListSize()
     WorkDir dir;
     test::writeShiftJis(kList, manyWords(records));
     Rig rig;
-    if (records <= DrillData::DeckSize)
+    if (records <= kDeckSize)
         test::expectNewLogNotice(rig.tk);
     else
         rig.expectFailure(failure::SubscriptRange, Answer::Ok);
 
     const bool ended = endsProgram([&] { rig.session.load(); });
 
-    QCOMPARE(ended, records > DrillData::DeckSize);
+    QCOMPARE(ended, records > kDeckSize);
     QCOMPARE(rig.tk.pendingDialogs(), 0);
     if (ended) {
         QVERIFY(!test::fileExists(kLog));

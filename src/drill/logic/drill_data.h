@@ -52,10 +52,7 @@ struct CourseState {
     QString HistoryTrouble;
 };
 
-struct DrillData : DeckWords, DeckLevels, PassState, CourseState {
-    static constexpr int DeckSize = kDeckSize;
-    using LevelColumn = drill::LevelColumn;
-};
+struct DrillData : DeckWords, DeckLevels, PassState, CourseState { };
 
 // The achievement rate of the levels of records 0..n-1: the level-1 words among them, divided by
 // n-1, times 100, integer part. Record 0 is counted too, so a log with every word at level 1 gives

@@ -8,7 +8,7 @@
 
 namespace kuru::drill {
 
-ProgressSaver::ProgressSaver(const DrillData::LevelColumn& levels)
+ProgressSaver::ProgressSaver(const LevelColumn& levels)
     : m_levels(levels)
 {
 }
@@ -23,7 +23,7 @@ void ProgressSaver::start(const QString& fileName, int lastIndex, LockFile* setL
     stop();
     m_lock = setLock;
     m_fileName = fileName;
-    m_lastIndex = std::clamp(lastIndex, -1, DrillData::DeckSize - 1);
+    m_lastIndex = std::clamp(lastIndex, -1, kDeckSize - 1);
     m_handed = present();
     std::lock_guard lock(m_mutex);
     m_backupsKept = false;

@@ -38,7 +38,7 @@ public:
     static constexpr int SaveDelayMs = 500;
 
     // It sees the deck's level column only: the levels are all it writes.
-    explicit ProgressSaver(const DrillData::LevelColumn& levels);
+    explicit ProgressSaver(const LevelColumn& levels);
     ~ProgressSaver(); // waits for a save being written
     ProgressSaver(const ProgressSaver&) = delete;
     ProgressSaver& operator=(const ProgressSaver&) = delete;
@@ -88,7 +88,7 @@ private:
     void holdIfAsked();
     Levels present() const;
 
-    const DrillData::LevelColumn& m_levels;
+    const LevelColumn& m_levels;
     LockFile* m_lock = nullptr;
     QString m_fileName;
     int m_lastIndex = -1;

@@ -15,10 +15,8 @@ const QString kSixSpaces = QStringLiteral("      ");
 
 QuestionCycle::QuestionCycle(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view)
     : m_data(data)
-    , m_words(data)
     , m_levels(data.Levels)
     , m_pass(data)
-    , m_course(data)
     , m_settings(settings)
     , m_toolkit(toolkit)
     , m_view(view)
@@ -39,7 +37,7 @@ void QuestionCycle::NextQuestion()
     } while (!m_pass.Pending[m_pass.CurrentIndex]);
     m_settings.Achievement = AchievementRate();
     m_view.showAchievement(m_settings.Achievement, achievementToolTip(m_settings.Achievement));
-    m_view.showQuestionLines(m_words.Words[m_pass.CurrentIndex], QStringLiteral("????"));
+    m_view.showQuestionLines(m_data.Words[m_pass.CurrentIndex], QStringLiteral("????"));
     m_pass.Pending[m_pass.CurrentIndex] = false;
     DrawLamps();
 }
@@ -113,7 +111,7 @@ void QuestionCycle::AnswerYes()
     ++m_pass.Answered;
     ++m_pass.Session.answers;
     ++m_pass.Session.yes;
-    if (m_course.AutoMode)
+    if (m_data.AutoMode)
         level = qint16(level - 1);
     if (level == 0)
         level = 1;
@@ -125,7 +123,7 @@ void QuestionCycle::AnswerNo()
     qint16& level = m_levels[m_pass.CurrentIndex];
     m_pass.Pending[m_pass.CurrentIndex] = true;
     ++m_pass.Session.answers;
-    if (m_course.AutoMode)
+    if (m_data.AutoMode)
         level = qint16(level + 1);
     if (level == 6)
         level = 5;
@@ -186,7 +184,7 @@ void QuestionCycle::ShuffleQuestions()
 
 bool QuestionCycle::anyWaitingInRange() const
 {
-    const int end = std::min(int(m_settings.RangeEnd), DrillData::DeckSize - 1);
+    const int end = std::min(int(m_settings.RangeEnd), kDeckSize - 1);
     for (int i = 1; i <= end; ++i)
         if (m_pass.Pending[i])
             return true;
@@ -196,7 +194,7 @@ bool QuestionCycle::anyWaitingInRange() const
 qint16 achievementRate(const DrillData& data, qint16 lastIndex)
 {
     // A deck of one record has no rate to give; the load refuses such decks, so this only guards.
-    const int count = std::clamp(lastIndex + 1, 0, int(DrillData::DeckSize));
+    const int count = std::clamp(lastIndex + 1, 0, int(kDeckSize));
     return achievementRate(std::span(data.Levels).first(std::size_t(count)));
 }
 
@@ -219,7 +217,7 @@ QString copyRangeText(const DrillData& data, const DrillSettings& settings)
 {
     QString text;
     int line = 1;
-    const int end = std::min(int(settings.RangeEnd), DrillData::DeckSize - 1);
+    const int end = std::min(int(settings.RangeEnd), kDeckSize - 1);
     for (int i = 0; i <= end; ++i) {
         if (settings.FilterOn && data.Levels[i] < settings.LevelThreshold)
             continue;

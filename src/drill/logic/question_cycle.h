@@ -52,12 +52,10 @@ public:
 private:
     bool anyWaitingInRange() const;
 
-    // Its own part is the pass; it moves the levels and reads the words and the levelling mode.
+    // Its own part is the pass; it moves the levels and reads the rest (the words, the mode).
     const DrillData& m_data;
-    const DeckWords& m_words;
     LevelColumn& m_levels;
     PassState& m_pass;
-    const CourseState& m_course;
     DrillSettings& m_settings;
     Toolkit& m_toolkit;
     DrillView& m_view;

@@ -65,7 +65,7 @@ HistoryRecord closingRecord(
     record.minutesOpen = qint32(std::clamp<qint64>(seconds / 60, 0, 1 << 30));
     record.answers = session.answers;
     record.yes = session.yes;
-    for (int i = 0; i <= lastIndex && i < DrillData::DeckSize; ++i) {
+    for (int i = 0; i <= lastIndex && i < kDeckSize; ++i) {
         const qint16 level = data.Levels[i];
         // The log's levels are taken unchecked; one outside 1..5 belongs to no bar.
         if (level >= 1 && level <= kHistoryLevels)
