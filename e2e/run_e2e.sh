@@ -360,7 +360,8 @@ scenario_drill_close_loaded() {
     mkdir -p "try$i"
     cd "try$i" || fail "cannot enter try$i"
     drill_fixture
-    start_program "$DRILL"
+    # The program's log of close requests tells a dropped request apart from one never sent.
+    QT_LOGGING_RULES="kurumina.close.info=true" start_program "$DRILL"
     LOGIN=$(find_window "$TITLE_LOGIN")
     keys "$LOGIN" Return
     select=$(find_window "$TITLE_SELECT")
@@ -375,8 +376,12 @@ scenario_drill_close_loaded() {
       sleep 0.05
       waited=$((waited + 1))
     done
-    running "$PROGRAM_PID" && fail "try $i: the close request $delay s after the drill appeared was dropped"
+    running "$PROGRAM_PID" &&
+      fail "try $i: the close request $delay s after the drill appeared was dropped; the program's log:
+$(grep 'kurumina.close' "$E2E_LOG" | tail -n 12)"
     expect_program_end
+    [ "$(grep -c 'kurumina.close: a close request reached "中学英単語"' "$E2E_LOG")" -eq "$i" ] ||
+      fail "try $i: the program ended, but not by the close request reaching the drill window"
     expect_records "たろう 1.log" "${LEVELS_45[@]}"
     note "try $i: closed $delay s after it appeared"
     cd ..

@@ -1,6 +1,7 @@
 // The start both programs make, from main().
 #pragma once
 
+#include "close_log.h"
 #include "command_line.h"
 #include "leftover_files.h"
 #include "qt_toolkit.h"
@@ -30,6 +31,8 @@ int runProgram(
     displayGuard.end();
     app.setQuitOnLastWindowClosed(false); // the window registry decides when the program ends
     prepareApplication(app);
+    // Off unless the run asks for it; it shows where a close request that did nothing was lost.
+    const CloseRequestLog closeLog;
 
     QtToolkit toolkit;
     if (prepareToolkit)

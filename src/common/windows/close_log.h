@@ -1,0 +1,31 @@
+// A log of what becomes of the close requests the window system gives our windows, for a run that
+// asks for it: QT_LOGGING_RULES="kurumina.close.info=true".
+#pragma once
+
+#include <QLoggingCategory>
+
+#include <memory>
+
+class QObject;
+
+namespace kuru {
+
+Q_DECLARE_LOGGING_CATEGORY(closeRequests)
+
+// Qt drops a close request to a window that a modal window blocks before any handler of ours sees
+// it, so the log tells when each window becomes blocked, by which window, and when it is free
+// again, as well as every request that does reach a window and every window that is hidden. A request
+// the window manager never sent leaves no line at all. The log costs nothing unless asked for when
+// this is made; it ends with this object.
+class CloseRequestLog {
+public:
+    CloseRequestLog();
+    ~CloseRequestLog();
+    CloseRequestLog(const CloseRequestLog&) = delete;
+    CloseRequestLog& operator=(const CloseRequestLog&) = delete;
+
+private:
+    std::unique_ptr<QObject> m_watcher;
+};
+
+} // namespace kuru
