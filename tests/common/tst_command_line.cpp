@@ -27,7 +27,8 @@ struct Run {
 QProcessEnvironment withoutDisplay()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE" })
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE",
+             "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP" })
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     return environment;
@@ -81,10 +82,26 @@ private Q_SLOTS:
     void versionThatCannotBeWritten();
     void displayDecision_data();
     void displayDecision();
+    void platformChoice_data();
+    void platformChoice();
+    void platformTriedFirst_data();
+    void platformTriedFirst();
     void startRemovesLeftovers_data();
     void startRemovesLeftovers();
 
 private:
+    // Reads a variable from NAME=value pairs, as the environment would.
+    static std::function<QString(const char*)> reader(const QStringList& environment)
+    {
+        return [environment](const char* name) {
+            const QString prefix = QString::fromLatin1(name) + QLatin1Char('=');
+            for (const QString& entry : environment) {
+                if (entry.startsWith(prefix))
+                    return entry.mid(prefix.size());
+            }
+            return QString();
+        };
+    }
     // One row per program; the last column is the case's expectation.
     static void addPrograms(const char* tag, const QStringList& arguments, int expected);
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -272,15 +289,83 @@ void CommandLineTest::displayDecision()
 {
     QFETCH(QStringList, environment);
     QFETCH(bool, available);
-    const auto variable = [&](const char* name) {
-        const QString prefix = QString::fromLatin1(name) + QLatin1Char('=');
-        for (const QString& entry : environment) {
-            if (entry.startsWith(prefix))
-                return entry.mid(prefix.size());
-        }
-        return QString();
-    };
-    QCOMPARE(displayAvailable(variable), available);
+    QCOMPARE(displayAvailable(reader(environment)), available);
+}
+
+void CommandLineTest::platformChoice_data()
+{
+    QTest::addColumn<QStringList>("environment"); // NAME=value pairs; anything else is unset
+    QTest::addColumn<QString>("platform");
+    const QString xwayland = QStringLiteral("xcb;wayland");
+    const QStringList gnomeWayland = { QStringLiteral("DISPLAY=:0"), QStringLiteral("WAYLAND_DISPLAY=wayland-0"),
+        QStringLiteral("XDG_SESSION_TYPE=wayland"), QStringLiteral("XDG_CURRENT_DESKTOP=GNOME") };
+    QTest::newRow("GNOME on Wayland") << gnomeWayland << xwayland;
+    QTest::newRow("Ubuntu's GNOME on Wayland") << QStringList { QStringLiteral("DISPLAY=:0"),
+        QStringLiteral("WAYLAND_DISPLAY=wayland-0"), QStringLiteral("XDG_CURRENT_DESKTOP=ubuntu:GNOME") }
+                                               << xwayland;
+    QTest::newRow("GNOME named by the session only") << QStringList { QStringLiteral("DISPLAY=:1"),
+        QStringLiteral("XDG_SESSION_TYPE=wayland"), QStringLiteral("XDG_SESSION_DESKTOP=gnome") }
+                                                     << xwayland;
+    QTest::newRow("the user's platform stands")
+        << gnomeWayland + QStringList { QStringLiteral("QT_QPA_PLATFORM=wayland") } << QString();
+    QTest::newRow("no X server beside Wayland")
+        << QStringList { QStringLiteral("WAYLAND_DISPLAY=wayland-0"), QStringLiteral("XDG_CURRENT_DESKTOP=GNOME") }
+        << QString();
+    QTest::newRow("GNOME on X11") << QStringList { QStringLiteral("DISPLAY=:0"), QStringLiteral("XDG_SESSION_TYPE=x11"),
+        QStringLiteral("XDG_CURRENT_DESKTOP=GNOME") }
+                                  << QString();
+    QTest::newRow("KDE on Wayland") << QStringList { QStringLiteral("DISPLAY=:0"),
+        QStringLiteral("WAYLAND_DISPLAY=wayland-0"), QStringLiteral("XDG_CURRENT_DESKTOP=KDE") }
+                                    << QString();
+    QTest::newRow("a desktop that only borrows the name") << QStringList { QStringLiteral("DISPLAY=:0"),
+        QStringLiteral("WAYLAND_DISPLAY=wayland-0"), QStringLiteral("XDG_CURRENT_DESKTOP=NotGNOMEShell") }
+                                                          << QString();
+}
+
+// On GNOME's Wayland session the windows go to its X server, whose frames take a close at once
+// wherever the pointer rested; elsewhere, or where the user chose, Qt's choice stands.
+void CommandLineTest::platformChoice()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, platform);
+    QCOMPARE(preferredPlatform(reader(environment)), platform);
+}
+
+void CommandLineTest::platformTriedFirst_data()
+{
+    QTest::addColumn<QString>("binary");
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("first");
+    for (const auto& [program, built] : kPrograms) {
+        QTest::addRow("%s on GNOME", program)
+            << QString::fromUtf8(built) << QStringLiteral("GNOME") << QStringLiteral("xcb");
+        QTest::addRow("%s on KDE", program)
+            << QString::fromUtf8(built) << QStringLiteral("KDE") << QStringLiteral("wayland");
+    }
+}
+
+// The choice is made before the application: on a Wayland session with an X server beside it, both
+// out of reach here, each program tries GNOME's X server first and any other desktop's Wayland first.
+void CommandLineTest::platformTriedFirst()
+{
+    QFETCH(QString, binary);
+    QFETCH(QString, desktop);
+    QFETCH(QString, first);
+    const QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":65000"));
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("kurumina-none-0"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+    const Run result = run(binary, {}, environment, m_folder->path());
+    QCOMPARE(result.exitStatus, QProcess::NormalExit);
+    QCOMPARE(result.exitCode, 1);
+    static const QRegularExpression failedPlugin(QStringLiteral("platform plugin \"(\\w+)\""));
+    const QRegularExpressionMatch tried = failedPlugin.match(result.err);
+    QVERIFY2(tried.hasMatch(), qPrintable(result.err));
+    QCOMPARE(tried.captured(1), first);
 }
 
 void CommandLineTest::startRemovesLeftovers_data()

@@ -107,6 +107,21 @@ bool displayAvailable(const std::function<QString(const char*)>& variable)
     return false;
 }
 
+QString preferredPlatform(const std::function<QString(const char*)>& variable)
+{
+    if (!variable("QT_QPA_PLATFORM").isEmpty() || variable("DISPLAY").isEmpty())
+        return QString();
+    const bool wayland = !variable("WAYLAND_DISPLAY").isEmpty() || !variable("WAYLAND_SOCKET").isEmpty()
+        || variable("XDG_SESSION_TYPE") == QStringLiteral("wayland");
+    // Desktops name themselves in a colon-separated list ("ubuntu:GNOME", "GNOME-Classic:GNOME").
+    const auto names = [&variable](const char* name) {
+        return variable(name).toLower().split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    };
+    const bool gnome = names("XDG_CURRENT_DESKTOP").contains(QStringLiteral("gnome"))
+        || names("XDG_SESSION_DESKTOP").contains(QStringLiteral("gnome"));
+    return wayland && gnome ? QStringLiteral("xcb;wayland") : QString();
+}
+
 std::optional<int> readCommandLine(int argc, char* argv[], const ProgramIdentity& program)
 {
     QStringList arguments;

@@ -25,6 +25,15 @@ std::optional<int> readCommandLine(int argc, char* argv[], const ProgramIdentity
 // `variable` reads one environment variable.
 bool displayAvailable(const std::function<QString(const char*)>& variable);
 
+// The Qt platform the programs ask for where Qt's own choice fails them, or an empty string to leave
+// the choice to Qt; QT_QPA_PLATFORM, when set, always stands. On GNOME's Wayland session that is its
+// X server (XWayland), with Wayland itself as the fallback: GNOME zooms a new window in, and a
+// Wayland window under a pointer that rests there is told a position inside the zoom, which it
+// keeps until the pointer moves, so a click on the close box of the frame that Qt draws itself on
+// Wayland lands on the frame's edge instead, again and again. GNOME's own frame of an X window
+// has no such fault. `variable` reads one environment variable.
+QString preferredPlatform(const std::function<QString(const char*)>& variable);
+
 // While it lives, Qt's fatal message on a display that cannot be opened (a DISPLAY naming no
 // server, say) becomes the one-line message and exit status 1 instead of an abort and a core dump.
 // It guards the construction of the application object only.
