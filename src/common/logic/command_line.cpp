@@ -90,6 +90,11 @@ void fatalAtStart(QtMsgType type, const QMessageLogContext& context, const QStri
     std::_Exit(1);
 }
 
+QString environmentVariable(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
 } // namespace
 
 bool displayAvailable(const std::function<QString(const char*)>& variable)
@@ -120,6 +125,13 @@ QString preferredPlatform(const std::function<QString(const char*)>& variable)
     const bool gnome = names("XDG_CURRENT_DESKTOP").contains(QStringLiteral("gnome"))
         || names("XDG_SESSION_DESKTOP").contains(QStringLiteral("gnome"));
     return wayland && gnome ? QStringLiteral("xcb;wayland") : QString();
+}
+
+void askForPreferredPlatform()
+{
+    const QString platform = preferredPlatform(environmentVariable);
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toLatin1());
 }
 
 std::optional<int> readCommandLine(int argc, char* argv[], const ProgramIdentity& program)
@@ -163,7 +175,7 @@ std::optional<int> readCommandLine(int argc, char* argv[], const ProgramIdentity
         return write(stdout, program.command + QLatin1Char(' ') + QLatin1String(kVersionText) + QLatin1Char('\n')) ? 0
                                                                                                                    : 1;
 
-    if (!displayAvailable([](const char* name) { return qEnvironmentVariable(name); })) {
+    if (!displayAvailable(environmentVariable)) {
         complain(program.command,
             QStringLiteral("画面がないため起動できません（DISPLAY も WAYLAND_DISPLAY もありません）"),
             QStringLiteral("cannot start without a display (neither DISPLAY nor WAYLAND_DISPLAY is set)"));

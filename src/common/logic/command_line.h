@@ -33,6 +33,9 @@ bool displayAvailable(const std::function<QString(const char*)>& variable);
 // Wayland lands on the frame's edge instead, again and again. GNOME's own frame of an X window
 // has no such fault. `variable` reads one environment variable.
 QString preferredPlatform(const std::function<QString(const char*)>& variable);
+// Asks Qt for the preferred platform of this process's environment, if there is one; called before
+// the application is made.
+void askForPreferredPlatform();
 
 // While it lives, Qt's fatal message on a display that cannot be opened (a DISPLAY naming no
 // server, say) becomes the one-line message and exit status 1 instead of an abort and a core dump.

@@ -26,9 +26,7 @@ int runProgram(
     // What a crash in the middle of an earlier save left in the working folder goes before any new save.
     LeftoverFiles::removeIn(QStringLiteral("."));
     int qtArgc = 1; // every argument has been answered or refused above; none is left for Qt
-    const QString platform = preferredPlatform([](const char* name) { return qEnvironmentVariable(name); });
-    if (!platform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", platform.toLatin1());
+    askForPreferredPlatform();
     DisplayStartGuard displayGuard(identity.command);
     QApplication app(qtArgc, argv);
     displayGuard.end();
