@@ -540,8 +540,9 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(kUserList).size(), pipe ? 0 : qint64(1) << 30);
     }
 
-    // A list that another account made a link to a file of theirs is read, but never written through.
-    void aListThatIsAnotherAccountsLinkIsReadButNotWritten()
+    // A list that another account made a link to a file of theirs is neither read nor written
+    // through: what it leads to is not the class's list, and a save would land in their file.
+    void aListThatIsAnotherAccountsLinkIsRefused()
     {
         QTemporaryDir outside;
         const QString theirs = outside.filePath(QStringLiteral("theirs.txt"));
@@ -549,16 +550,13 @@ private Q_SLOTS:
         QVERIFY(QFile::link(theirs, kUserList));
         if (::lchown(QFile::encodeName(kUserList).constData(), 65534, 65534) != 0)
             QSKIP("a link of another account needs lchown, which only root may do here");
-        open();
-        QCOMPARE(entries(), QStringList { QStringLiteral("Taro") });
-        // A registration, so that the refused save would lose something and must be said.
-        m_toolkit->expectInput(kAddPrompt, kAddTitle, QStringLiteral("花子"));
-        click("Command1");
-        m_toolkit->expectMessage(QStringLiteral("ユーザー一覧を保存できませんでした。")
-                + refusedFileText(kUserList, failure::PathFileAccess),
+        m_toolkit->expectMessage(refusedFileText(kUserList, failure::PathFileAccess)
+                + QStringLiteral("\nこの一覧への変更は保存されません。"),
             QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);
-        click("Command3");
-        QVERIFY(m_app->selection.loaded());
+        open();
+        QCOMPARE(list()->count(), 0);
+        click("Command4");
+        QVERIFY(m_app->program.endedNaturally());
         QCOMPARE(test::readBytes(theirs), test::shiftJis(QStringLiteral("\"Taro\"\n")));
         QVERIFY(QFileInfo(kUserList).isSymLink());
     }

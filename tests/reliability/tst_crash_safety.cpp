@@ -134,15 +134,16 @@ QByteArray g_stopBefore;
 
 [[noreturn]] void stopBeforeRename(const QString& file)
 {
-    g_stopBefore = QFile::encodeName(file);
+    g_stopBefore = QFile::encodeName(QFileInfo(file).fileName());
     static SystemCalls calls = libcSystemCalls();
-    calls.rename = [](const char* from, const char* to) {
+    // The rename names the file in its folder.
+    calls.renameat = [](int fromFolder, const char* from, int toFolder, const char* to) {
         if (g_stopBefore == to) {
             test::tellParent();
             for (;;)
                 ::pause();
         }
-        return libcSystemCalls().rename(from, to);
+        return libcSystemCalls().renameat(fromFolder, from, toFolder, to);
     };
     useSystemCalls(&calls);
     Saver saver(QStringLiteral("log"));

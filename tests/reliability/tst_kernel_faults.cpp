@@ -347,7 +347,12 @@ void runChild(const QString& writer, const QString& fault)
         if (fails) {
             armLimit();
             const FollowOutcome outcome = follow();
-            if (outcome.ok || outcome.inUse || !outcome.message.endsWith(QStringLiteral("(%1)").arg(number)))
+            // A fault that keeps even the follow-up's lock from being made stops it before it
+            // starts: the files stay by place, and the learner is told so once.
+            const bool refusedWithNumber
+                = !outcome.ok && !outcome.inUse && outcome.message.endsWith(QStringLiteral("(%1)").arg(number));
+            const bool leftByPlace = outcome.ok && !outcome.notice.isEmpty();
+            if (!refusedWithNumber && !leftByPlace)
                 fail(qPrintable(QStringLiteral("the follow-up under the fault gave: ") + outcome.message));
             liftAndShow();
         }

@@ -131,7 +131,11 @@ QString writeFileOfKind(FileKind kind)
         jump::HighScoreTable table;
         jump::GameSettings settings;
         QuietScoreView view;
-        table.Open(toolkit, settings, view);
+        try {
+            table.Open(toolkit, settings, view);
+        } catch (const ProgramEnded&) {
+            return toolkit.dialogLog.join(u'/') + QStringLiteral("/ended");
+        }
         table.Save(toolkit, settings);
         return toolkit.dialogLog.join(u'/');
     }
@@ -178,8 +182,6 @@ void TestLinkedFiles::linkedFilesAreNotWrittenThrough_data()
     const QString refusedLog = refusedFileText(kLog, failure::PathFileAccess);
     const QString refusedHistory = QStringLiteral("学習の記録「%1」に書き込めませんでした。").arg(kHistory)
         + refusedFileText(kHistory, failure::PathFileAccess);
-    const QString refusedScores = error + QStringLiteral("ハイスコアを保存できませんでした。")
-        + refusedFileText(kScores, failure::PathFileAccess);
     const QString closed = QStringLiteral("closed:  history: ");
 
     for (const auto& [link, name] : { std::pair { LinkKind::OtherAccount, "another account's link" },
@@ -193,12 +195,12 @@ void TestLinkedFiles::linkedFilesAreNotWrittenThrough_data()
         QTest::addRow("backup copy, %s", name)
             << FileKind::Backup << link << QStringLiteral("not kept") << QByteArray();
     }
-    // Another account's link is read (reads follow links) and refused at the save; a link to
-    // nowhere is not read, so the file is made first and that is refused as well.
-    QTest::addRow("high scores, another account's link")
-        << FileKind::HighScores << LinkKind::OtherAccount << refusedScores << QByteArray();
-    QTest::addRow("high scores, dangling link")
-        << FileKind::HighScores << LinkKind::Dangling << refusedScores + u'/' + refusedScores << QByteArray();
+    // Another account's link, or one to nowhere, is not even read: the game names it and ends, as
+    // for a named pipe.
+    for (const LinkKind link : { LinkKind::OtherAccount, LinkKind::Dangling })
+        QTest::addRow("high scores, %s", link == LinkKind::Dangling ? "dangling link" : "another account's link")
+            << FileKind::HighScores << link
+            << error + refusedFileText(kScores, failure::PathFileAccess) + QStringLiteral("/ended") << QByteArray();
 
     // The learner's own link is followed: the file it leads to is written as before.
     QTest::addRow("progress log, own link")

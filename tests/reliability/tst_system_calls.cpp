@@ -83,6 +83,12 @@ QList<int> errnosOf(Call call)
         return { EIO, EFBIG, EROFS, EINTR };
     case Call::Lock:
         return { ENOLCK };
+    case Call::Mkdir:
+        return { EIO, ENOSPC, EDQUOT, EROFS };
+    case Call::Lstat:
+        return { EIO };
+    case Call::Fdatasync:
+        return { EIO, ENOSPC, EDQUOT, EINTR };
     }
     return {};
 }

@@ -45,15 +45,23 @@ size_t bounded(size_t size)
     return g_state.limit == 0 ? size : std::min(size, g_state.limit);
 }
 
+int openWith(int (*call)(int, const char*, int, mode_t), int folder, const char* path, int flags, mode_t mode)
+{
+    if (fails(Call::Open))
+        return -1;
+    if (g_state.denyNewFiles && (flags & O_CREAT)) {
+        errno = EACCES;
+        return -1;
+    }
+    return call(folder, path, flags, mode);
+}
+
 const SystemCalls kFailing {
-    [](const char* path, int flags, mode_t mode) {
-        if (fails(Call::Open))
-            return -1;
-        if (g_state.denyNewFiles && (flags & O_CREAT)) {
-            errno = EACCES;
-            return -1;
-        }
-        return libcSystemCalls().open(path, flags, mode);
+    [](int folder, const char* path, int flags, mode_t mode) {
+        return openWith(libcSystemCalls().openat, folder, path, flags, mode);
+    },
+    [](int folder, const char* path, int flags, mode_t mode) {
+        return openWith(libcSystemCalls().openBeneath, folder, path, flags, mode);
     },
     [](int fd, const void* data, size_t size) -> ssize_t {
         return fails(Call::Write) ? -1 : libcSystemCalls().write(fd, data, bounded(size));
@@ -80,8 +88,12 @@ const SystemCalls kFailing {
         }
         return libcSystemCalls().close(fd);
     },
-    [](const char* from, const char* to) { return fails(Call::Rename) ? -1 : libcSystemCalls().rename(from, to); },
-    [](const char* path) { return fails(Call::Unlink) ? -1 : libcSystemCalls().unlink(path); },
+    [](int fromFolder, const char* from, int toFolder, const char* to) {
+        return fails(Call::Rename) ? -1 : libcSystemCalls().renameat(fromFolder, from, toFolder, to);
+    },
+    [](int folder, const char* path, int flags) {
+        return fails(Call::Unlink) ? -1 : libcSystemCalls().unlinkat(folder, path, flags);
+    },
     [](int fd, off_t offset, off_t length) {
         // posix_fallocate gives its error as the result.
         return fails(Call::Fallocate) ? errno : libcSystemCalls().fallocate(fd, offset, length);
@@ -89,6 +101,23 @@ const SystemCalls kFailing {
     [](int fd, off_t length) { return fails(Call::Ftruncate) ? -1 : libcSystemCalls().ftruncate(fd, length); },
     [](int fd, mode_t mode) { return fails(Call::Fchmod) ? -1 : libcSystemCalls().fchmod(fd, mode); },
     [](int fd, bool exclusive) { return fails(Call::Lock) ? -1 : libcSystemCalls().lock(fd, exclusive); },
+    [](int folder, const char* path, mode_t mode) {
+        if (fails(Call::Mkdir))
+            return -1;
+        if (g_state.denyNewFiles) {
+            errno = EACCES;
+            return -1;
+        }
+        return libcSystemCalls().mkdirat(folder, path, mode);
+    },
+    [](int folder, const char* path, struct stat* status, int flags) {
+        return fails(Call::Lstat) ? -1 : libcSystemCalls().fstatat(folder, path, status, flags);
+    },
+    [](int fd) {
+        if (fails(Call::Fdatasync))
+            return -1;
+        return g_state.syncsAtOnce ? 0 : libcSystemCalls().fdatasync(fd);
+    },
 };
 
 } // namespace
@@ -96,7 +125,7 @@ const SystemCalls kFailing {
 QString callName(Call call)
 {
     static const char* const names[kCallKinds] = { "open", "write", "pwrite", "pread", "fstat", "fsync", "close",
-        "rename", "unlink", "fallocate", "ftruncate", "fchmod", "lock" };
+        "rename", "unlink", "fallocate", "ftruncate", "fchmod", "lock", "mkdir", "lstat", "fdatasync" };
     return QString::fromLatin1(names[int(call)]);
 }
 

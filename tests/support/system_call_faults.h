@@ -9,8 +9,26 @@
 
 namespace kuru::test {
 
-enum class Call { Open, Write, Pwrite, Pread, Fstat, Fsync, Close, Rename, Unlink, Fallocate, Ftruncate, Fchmod, Lock };
-inline constexpr int kCallKinds = int(Call::Lock) + 1;
+// Open counts openat and openat2, Rename renameat, Unlink unlinkat (files and folders), Lstat fstatat.
+enum class Call {
+    Open,
+    Write,
+    Pwrite,
+    Pread,
+    Fstat,
+    Fsync,
+    Close,
+    Rename,
+    Unlink,
+    Fallocate,
+    Ftruncate,
+    Fchmod,
+    Lock,
+    Mkdir,
+    Lstat,
+    Fdatasync
+};
+inline constexpr int kCallKinds = int(Call::Fdatasync) + 1;
 QString callName(Call call);
 QString errnoName(int error);
 
@@ -31,7 +49,7 @@ public:
     bool reached() const; // the armed failure happened
     int count(Call call) const;
 
-    // As a folder that takes no new file: an open that would create one fails with EACCES.
+    // As a folder that takes no new file: an open that would create one, and a new folder, fail with EACCES.
     void denyNewFiles(bool deny);
     // Writes and reads move at most this many bytes per call (0: no bound), as the kernel may.
     void limitTransfers(size_t bytes);

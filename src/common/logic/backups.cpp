@@ -1,13 +1,10 @@
 #include "backups.h"
 
+#include "beneath.h"
 #include "file_replacement.h"
 #include "records.h"
 #include "shared_folder.h"
 #include "system_calls.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <exception>
 
@@ -15,29 +12,32 @@ namespace kuru {
 
 namespace {
 
+bool makeFolder()
+{
+    return beneath::makeFolders(Backups::folderName()) == 0;
+}
+
 bool keepCopy(const QString& fileName)
 {
     if (!isPlainFileName(fileName))
         return false;
     // Read as every data file is read: a named pipe or a huge file there never holds the save up.
     QByteArray content;
-    const int unread = readRegularFile(QFile::encodeName(fileSystemName(fileName)), kLargestReadFile, &content);
+    struct stat original { };
+    const int unread = beneath::readFile(fileName, kLargestReadFile, &content, beneath::Links::Own, &original);
     if (unread == failure::FileNotFound)
         return true;
     if (unread != 0)
         return false;
 
-    // A folder that is a link could lead the copies out of the working folder.
-    const QFileInfo folder(Backups::folderName());
-    if (folder.isSymLink() || (folder.exists() && !folder.isDir()))
-        return false;
-    if (!folder.exists() && !QDir::current().mkdir(Backups::folderName()))
+    // A folder that is a link could lead the copies out of the working folder: the folder is made
+    // and reached beneath it, never through a link.
+    if (!makeFolder())
         return false;
 
     // Saving an unchanged file again must not push the older versions out.
     QByteArray newest;
-    if (readRegularFile(QFile::encodeName(fileSystemName(Backups::copyName(fileName, 1))), kLargestReadFile, &newest)
-            == 0
+    if (beneath::readFile(Backups::copyName(fileName, 1), kLargestReadFile, &newest, beneath::Links::Kept) == 0
         && newest == content)
         return true;
 
@@ -45,16 +45,20 @@ bool keepCopy(const QString& fileName)
     // crash leaves every generation as it was and no half copy behind. Never rewritten in place:
     // that would overwrite the newest copy before it moved down.
     FileReplacement copy;
-    if (copy.begin(fileSystemName(Backups::copyName(fileName, 1)), false) != 0 || copy.prepare(content) != 0)
+    if (copy.begin(fileSystemName(Backups::copyName(fileName, 1)), false) != 0)
+        return false;
+    // A copy is no more readable to others than the file it keeps.
+    copy.keepPermissions(original.st_mode & 07777);
+    if (copy.prepare(content) != 0)
         return false;
 
     for (int generation = Backups::Generations; generation > 1; --generation) {
         const QString older = fileSystemName(Backups::copyName(fileName, generation));
         const QString newer = fileSystemName(Backups::copyName(fileName, generation - 1));
-        if (!QFileInfo::exists(newer) && !QFileInfo(newer).isSymLink())
+        if (!beneath::exists(newer))
             continue;
         // rename(2) itself: QFile::rename falls back to copying, which a full disk would leave half done.
-        if (sys().rename(QFile::encodeName(newer).constData(), QFile::encodeName(older).constData()) != 0)
+        if (beneath::renameFile(newer, older) != 0)
             return false;
     }
     return copy.install() == 0;
@@ -77,7 +81,7 @@ QString Backups::apartName(const QString& fileName)
     // Short: the longest log name leaves a dozen bytes of a file name free.
     for (int n = 1;; ++n) {
         const QString name = folderName() + u'/' + fileName + QStringLiteral(".kept") + QString::number(n);
-        if (!QFileInfo::exists(fileSystemName(name)) && !QFileInfo(fileSystemName(name)).isSymLink())
+        if (!beneath::exists(fileSystemName(name)))
             return name;
     }
 }
@@ -85,10 +89,7 @@ QString Backups::apartName(const QString& fileName)
 bool Backups::keepApart(const QString& apartName, const QByteArray& content) noexcept
 {
     try {
-        const QFileInfo folder(folderName());
-        if (folder.isSymLink() || (folder.exists() && !folder.isDir()))
-            return false;
-        if (!folder.exists() && !QDir::current().mkdir(folderName()))
+        if (!makeFolder())
             return false;
         FileReplacement copy;
         return copy.begin(fileSystemName(apartName), false) == 0 && copy.commit(content) == 0;

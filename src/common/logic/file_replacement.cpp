@@ -1,10 +1,7 @@
 #include "file_replacement.h"
 
-#include "shared_folder.h"
 #include "system_calls.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
@@ -21,12 +18,6 @@ namespace {
 
 // Qt 6.4's QSaveFile renames an empty or partial file over the old one after a failed flush or sync,
 // so the replacement is done here over POSIX calls with every return checked.
-
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
 
 // The calls that a signal can interrupt before they did anything are simply made again.
 template <class Call> auto retried(Call call)
@@ -103,27 +94,30 @@ void closeFile(int* fd)
     *fd = -1;
 }
 
-void syncFolder(const QByteArray& folder)
+void syncFolder(int folder)
 {
     // Makes the rename last through a power cut. It comes after the rename, when the new file is
     // already the one every reader sees, so nothing it meets makes the save a failure: a folder
     // that cannot be opened or synced (some network file systems refuse it) or an I/O error here
     // leaves the new content in place, and a Retry could do no more than this call did.
-    const int fd = retried([&] { return sys().open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
-    if (fd < 0)
-        return;
-    (void)retried([&] { return sys().fsync(fd); });
-    (void)sys().close(fd);
+    beneath::Descriptor opened;
+    if (folder == AT_FDCWD) {
+        opened.reset(retried([] { return sys().openat(AT_FDCWD, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); }));
+        if (opened.get() < 0)
+            return;
+        folder = opened.get();
+    }
+    (void)retried([&] { return sys().fsync(folder); });
 }
 
-QByteArray resolvedTarget(const QString& path, bool followLinks)
+// What is at the file's name now: 0 (nothing there reads as no file) or the errno of the look.
+int oldFile(const beneath::Spot& spot, struct stat* old)
 {
-    // A file reached through a link is replaced where it lies, as the earlier writer did.
-    QFileInfo info(path);
-    int depth = 128;
-    while (followLinks && --depth > 0 && info.isSymLink())
-        info.setFile(info.symLinkTarget());
-    return QFile::encodeName(depth > 0 ? info.filePath() : path);
+    *old = {};
+    if (sys().fstatat(spot.at(), spot.name.constData(), old, AT_SYMLINK_NOFOLLOW) == 0)
+        return 0;
+    *old = {};
+    return errno == ENOENT ? 0 : errno;
 }
 
 } // namespace
@@ -139,7 +133,7 @@ void FileReplacement::abandon()
         (void)sys().close(m_fd);
     m_fd = -1;
     if (!m_temp.isEmpty())
-        (void)sys().unlink(m_temp.constData());
+        (void)sys().unlinkat(m_spot.at(), m_temp.constData(), 0);
     m_temp.clear();
     m_inPlace = false;
     m_prepared = false;
@@ -148,14 +142,20 @@ void FileReplacement::abandon()
 int FileReplacement::begin(const QString& path, bool allowInPlace)
 {
     abandon();
-    if (const int refused = linkRefusal(QFile::encodeName(path)))
-        return refused;
-    m_target = resolvedTarget(path, allowInPlace);
-    const qsizetype slash = m_target.lastIndexOf('/');
-    const QByteArray prefix = slash < 0 ? QByteArray() : m_target.left(slash + 1);
-    const QByteArray base = m_target.mid(slash + 1);
+    // Another account's link, or one that leads nowhere, is refused either way: the new file would
+    // appear wherever its maker pointed it. In place, a file reached through the learner's own link
+    // is replaced where it lies, as the earlier writer did; otherwise the link itself is replaced.
+    if (const int error = beneath::locate(path, &m_spot, beneath::Links::Own))
+        return error;
+    if (!allowInPlace) {
+        if (const int error = beneath::locate(path, &m_spot, beneath::Links::Kept))
+            return error;
+    }
     struct stat old { };
-    const bool exists = ::stat(m_target.constData(), &old) == 0;
+    if (const int error = oldFile(m_spot, &old))
+        return error;
+    const bool exists = old.st_mode != 0 && !S_ISLNK(old.st_mode);
+    const QByteArray& base = m_spot.name;
 
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
@@ -163,8 +163,11 @@ int FileReplacement::begin(const QString& path, bool allowInPlace)
         QByteArray name = '.' + base + '.' + suffix + ".tmp";
         if (name.size() > NAME_MAX)
             name = ".kurumina." + suffix + ".tmp";
-        m_temp = prefix + name;
-        m_fd = retried([&] { return sys().open(m_temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+        m_temp = name;
+        m_fd = retried([&] {
+            return sys().openat(
+                m_spot.at(), m_temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        });
         error = m_fd >= 0 ? 0 : errno;
     }
     if (error == 0) {
@@ -178,7 +181,7 @@ int FileReplacement::begin(const QString& path, bool allowInPlace)
     // A folder that takes no new file while the file itself is writable (a shared folder set up
     // that way): the file is rewritten in place rather than the session lost.
     if (allowInPlace && (error == EACCES || error == EPERM) && exists && S_ISREG(old.st_mode)) {
-        m_fd = retried([&] { return sys().open(m_target.constData(), O_RDWR | O_CLOEXEC, 0); });
+        m_fd = retried([&] { return sys().openat(m_spot.at(), base.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0); });
         if (m_fd >= 0) {
             m_inPlace = true;
             return 0;
@@ -186,6 +189,12 @@ int FileReplacement::begin(const QString& path, bool allowInPlace)
         error = errno; // an I/O error there is the device's, not the folder's refusal
     }
     return error;
+}
+
+void FileReplacement::keepPermissions(mode_t mode)
+{
+    if (m_fd >= 0 && !m_inPlace)
+        (void)sys().fchmod(m_fd, mode);
 }
 
 int FileReplacement::rewriteInPlace(const QByteArray& content)
@@ -259,7 +268,7 @@ int FileReplacement::install()
         abandon();
         return 0;
     }
-    if (sys().rename(m_temp.constData(), m_target.constData()) != 0) {
+    if (sys().renameat(m_spot.at(), m_temp.constData(), m_spot.at(), m_spot.name.constData()) != 0) {
         const int error = errno;
         abandon();
         return error;
@@ -267,7 +276,7 @@ int FileReplacement::install()
     m_temp.clear();
     m_prepared = false;
     closeFile(&m_fd);
-    syncFolder(folderOf(m_target));
+    syncFolder(m_spot.at());
     return 0;
 }
 

@@ -1,6 +1,8 @@
 // Checked POSIX replacement of one file: temporary file, write, sync, rename, folder sync.
 #pragma once
 
+#include "beneath.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -29,6 +31,8 @@ public:
 
     // Creates the temporary file, or opens the file itself for the in-place rewrite unless that is refused.
     int begin(const QString& path, bool allowInPlace = true);
+    // After begin: the new file gets these permissions instead of the old file's.
+    void keepPermissions(mode_t mode);
     int prepare(const QByteArray& content); // writes and syncs the temporary file
     int install(); // renames it over the target and syncs the folder
     int commit(const QByteArray& content); // prepare, then install
@@ -38,8 +42,8 @@ public:
 private:
     int rewriteInPlace(const QByteArray& content);
 
-    QByteArray m_target; // the file system's bytes of the final path, links followed
-    QByteArray m_temp;
+    beneath::Spot m_spot; // the file's folder and name, the learner's own link followed in place
+    QByteArray m_temp; // the temporary file's name in the same folder
     int m_fd = -1;
     bool m_inPlace = false;
     bool m_prepared = false;

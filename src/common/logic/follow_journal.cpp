@@ -1,11 +1,15 @@
 #include "follow_journal.h"
 
+#include "beneath.h"
 #include "follow_store.h"
+#include "placed_files.h"
 #include "records.h"
+#include "shared_folder.h"
+#include "system_calls.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSet>
+
+#include <optional>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,42 +23,30 @@ namespace kuru::follow {
 
 namespace {
 
-QByteArray pathBytes(const QString& path)
-{
-    return QFile::encodeName(fileSystemName(path));
-}
-
 bool exists(const QString& path)
 {
-    struct stat info;
-    return ::lstat(pathBytes(path).constData(), &info) == 0;
+    return beneath::exists(path);
 }
 
 int renameFile(const QString& from, const QString& to)
 {
-    return ::rename(pathBytes(from).constData(), pathBytes(to).constData()) == 0 ? 0 : errno;
+    return beneath::renameFile(from, to);
 }
 
 // A rename reaches the disk once the folders on both sides are synced.
 int syncFolder(const QString& path)
 {
-    const int fd = ::open(pathBytes(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int result = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    // Some file systems cannot sync a folder; the renames themselves stand.
-    return result == EINVAL ? 0 : result;
+    return beneath::syncFolder(path);
 }
 
 int writeSynced(const QString& path, const QByteArray& content)
 {
-    const int fd = ::open(pathBytes(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = beneath::openFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0)
         return errno;
     int error = 0;
     for (qsizetype done = 0; done < content.size() && !error;) {
-        const ssize_t written = ::write(fd, content.constData() + done, size_t(content.size() - done));
+        const ssize_t written = sys().write(fd, content.constData() + done, size_t(content.size() - done));
         if (written > 0)
             done += written;
         else if (written < 0 && errno != EINTR)
@@ -62,9 +54,9 @@ int writeSynced(const QString& path, const QByteArray& content)
         else if (written == 0)
             error = EIO;
     }
-    if (!error && ::fdatasync(fd) != 0)
+    if (!error && sys().fdatasync(fd) != 0)
         error = errno;
-    if (::close(fd) != 0 && !error)
+    if (sys().close(fd) != 0 && !error)
         error = errno;
     return error;
 }
@@ -91,16 +83,35 @@ struct Step {
     QString target;
 };
 
-QList<Step> readPlan(const QString& name)
+// A journal names only temporary files of its own folder and files of ours (isJournalPath); one
+// that names anything else was not written by us, and nothing it says is done.
+std::optional<QList<Step>> readPlan(const QString& name)
 {
+    QByteArray bytes;
+    if (const int error = beneath::readFile(name, kLargestReadFile, &bytes, beneath::Links::Kept))
+        return error == failure::FileNotFound ? std::optional<QList<Step>>(QList<Step> {}) : std::nullopt;
+    const std::optional<QList<QStringList>> records = decodeOwnRecords(bytes);
+    if (!records)
+        return std::nullopt;
     QList<Step> steps;
-    QFile plan(fileSystemName(name));
-    if (!plan.open(QIODevice::ReadOnly))
-        return steps;
-    for (const QStringList& record : decodeRecords(plan.readAll()))
-        if (record.size() == 3)
-            steps.append({ record[0], record[1], record[2] });
+    QSet<QString> temps;
+    for (const QStringList& record : *records) {
+        if (record.size() != 3 || !isJournalTemp(record[1]) || temps.contains(record[1])
+            || (!record[0].isEmpty() && !isJournalPath(record[0])) || !isJournalPath(record[2]))
+            return std::nullopt;
+        temps.insert(record[1]);
+        steps.append({ record[0], record[1], record[2] });
+    }
     return steps;
+}
+
+// A journal that is not ours is kept where a person can look at it, and out of every copy's way.
+int setAside()
+{
+    QString kept = voidFolderName();
+    for (int n = 2; exists(kept); ++n)
+        kept = voidFolderName() + QStringLiteral(" (%1)").arg(n);
+    return renameFile(pendingFolderName(), kept);
 }
 
 int syncFolders(const QList<Step>& steps)
@@ -121,15 +132,14 @@ int syncFolders(const QList<Step>& steps)
 // Removes the journal once every file is where the run leaves it.
 int closeJournal()
 {
-    ::unlink(pathBytes(forwardName()).constData());
-    if (::unlink(pathBytes(planName()).constData()) != 0 && errno != ENOENT)
-        return errno;
-    QDir pending(fileSystemName(pendingFolderName()));
-    for (const QString& name : pending.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        ::unlink(pathBytes(pendingFolderName() + u'/' + name).constData());
+    (void)beneath::removeFile(forwardName());
+    if (const int error = beneath::removeFile(planName()); error && error != ENOENT)
+        return error;
+    for (const QString& name : beneath::entries(pendingFolderName()))
+        (void)beneath::removeFile(pendingFolderName() + u'/' + name);
     // Not synced: a journal that comes back after a crash is carried out again, and finds nothing
     // left to do.
-    ::rmdir(pathBytes(pendingFolderName()).constData());
+    (void)beneath::removeFolder(pendingFolderName());
     return 0;
 }
 
@@ -140,7 +150,7 @@ int rollBack(const QList<Step>& steps)
         if (!exists(step.temp))
             continue;
         if (step.source.isEmpty())
-            ::unlink(pathBytes(step.temp).constData());
+            (void)beneath::removeFile(step.temp);
         else if (const int error = renameFile(step.temp, step.source); error && !result)
             result = error;
     }
@@ -172,9 +182,14 @@ int recover()
 {
     if (!exists(pendingFolderName()))
         return 0;
-    if (exists(forwardName()))
-        return rollForward(readPlan(forwardName()));
-    return rollBack(readPlan(planName()));
+    // Anything but a folder of ours there (a link, a file) is somebody else's: never entered.
+    if (!beneath::isFolder(pendingFolderName()))
+        return setAside();
+    const bool forward = exists(forwardName());
+    const std::optional<QList<Step>> steps = readPlan(forward ? forwardName() : planName());
+    if (!steps)
+        return setAside();
+    return forward ? rollForward(*steps) : rollBack(*steps);
 }
 
 int carryOut(const QList<Move>& moves, const QList<NewContent>& contents, const std::function<void()>& beforeInstall)

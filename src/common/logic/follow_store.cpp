@@ -1,11 +1,12 @@
 #include "follow_store.h"
 
+#include "beneath.h"
 #include "file_replacement.h"
 #include "records.h"
+#include "shared_folder.h"
+#include "text_encoding.h"
+#include "word_list.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <QUrl>
 
@@ -22,15 +23,6 @@
 
 namespace kuru::follow {
 
-namespace {
-
-QByteArray pathBytes(const QString& path)
-{
-    return QFile::encodeName(fileSystemName(path));
-}
-
-} // namespace
-
 QString parentOf(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -39,13 +31,7 @@ QString parentOf(const QString& path)
 
 int makeFolders(const QString& path)
 {
-    QString built;
-    for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
-        built = built.isEmpty() ? part : built + u'/' + part;
-        if (::mkdir(pathBytes(built).constData(), 0777) != 0 && errno != EEXIST)
-            return errno;
-    }
-    return 0;
+    return beneath::makeFolders(path);
 }
 
 namespace {
@@ -96,15 +82,15 @@ QStringList unescapedFields(const QString& line)
     return fields;
 }
 
+// A record is ours only as we write it: whole lines, each ended by CR LF, none longer than a line of
+// a list may be. Anything else (emptied, saved again with other line ends, cut short, grown past
+// any list) is no record at all, so the position stays the key rather than every file moving.
 std::optional<QList<QStringList>> readRecordFile(const QString& path)
 {
-    QFile file(fileSystemName(path));
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (beneath::readFile(path, kLargestReadFile, &bytes, beneath::Links::Kept) != 0)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return decodeRecords(bytes);
+    return decodeOwnRecords(bytes);
 }
 
 } // namespace
@@ -119,11 +105,13 @@ QString setsRecordName()
     return folder() + QStringLiteral("/sets.txt");
 }
 
-// A set name that could not be a file name cannot have a list, but it can have files aside;
-// such a name is kept as percent-encoding, which cannot leave the folder.
-static QString fileNameFor(const QString& setName)
+QString fileNameFor(const QString& setName)
 {
-    return isSafeNamePart(setName) ? setName : QString::fromLatin1(QUrl::toPercentEncoding(setName));
+    if (isSafeNamePart(setName) && !setName.contains(u'%'))
+        return setName;
+    // The escape character is escaped too, so that no two names meet; so are the dots, so that
+    // "." and ".." cannot name a folder above.
+    return QString::fromLatin1(QUrl::toPercentEncoding(setName, QByteArray(), "."));
 }
 
 QString listRecordName(const QString& setName)
@@ -146,15 +134,15 @@ QString pendingFolderName()
     return folder() + QStringLiteral("/pending");
 }
 
+QString voidFolderName()
+{
+    return folder() + QStringLiteral("/void");
+}
+
 bool ensureFolder()
 {
-    const QFileInfo info(fileSystemName(folder()));
-    // A link could lead our renames out of the working folder.
-    if (info.isSymLink())
-        return false;
-    if (info.exists())
-        return info.isDir();
-    return makeFolders(folder()) == 0;
+    // Made and reached beneath the working folder: a link of that name leads nowhere of ours.
+    return beneath::makeFolders(folder()) == 0;
 }
 
 QByteArray encodeRecords(const QList<QStringList>& records)
@@ -169,6 +157,26 @@ QByteArray encodeRecords(const QList<QStringList>& records)
         text += QStringLiteral("\r\n");
     }
     return text.toUtf8();
+}
+
+std::optional<QList<QStringList>> decodeOwnRecords(const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || !bytes.endsWith("\r\n"))
+        return std::nullopt;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
+            return std::nullopt;
+        if (c == '\n') {
+            if (i == 0 || bytes[i - 1] != '\r' || i - lineStart > kLongestReadLine)
+                return std::nullopt;
+            lineStart = i + 1;
+        }
+    }
+    if (!isValidUtf8(bytes))
+        return std::nullopt;
+    return decodeRecords(bytes);
 }
 
 QList<QStringList> decodeRecords(const QByteArray& bytes)
@@ -188,19 +196,26 @@ std::optional<QStringList> readSetsRecord()
     if (!records)
         return std::nullopt;
     QStringList names;
-    for (const QStringList& record : *records)
-        names.append(record.value(0));
+    for (const QStringList& record : *records) {
+        // Each record one name that 問題.txt could hold.
+        if (record.size() != 1 || record[0].isEmpty())
+            return std::nullopt;
+        names.append(record[0]);
+    }
     return names;
 }
 
 std::optional<QList<WordPair>> readListRecord(const QString& setName)
 {
     const auto records = readRecordFile(listRecordName(setName));
-    if (!records)
+    if (!records || records->size() > kWordListCapacity)
         return std::nullopt;
     QList<WordPair> words;
-    for (const QStringList& record : *records)
-        words.append({ record.value(0), record.value(1) });
+    for (const QStringList& record : *records) {
+        if (record.size() != 2)
+            return std::nullopt;
+        words.append({ record[0], record[1] });
+    }
     return words;
 }
 

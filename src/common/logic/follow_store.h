@@ -23,16 +23,30 @@ QString listRecordName(const QString& setName);
 QString asideFolderName(const QString& setName);
 QString leftoverFolderName();
 QString pendingFolderName();
+// Where a journal that is not ours is put aside for a person to look at: "follow/void".
+QString voidFolderName();
 
 // Makes the folder when it is missing; false when it cannot be used (a file or a link of that
-// name, a folder that refuses it), so nothing can be followed there.
+// name, a folder that refuses it), so nothing can be followed there. Every path of this file is
+// relative to the working folder and reached beneath it (beneath.h).
 bool ensureFolder();
 
 // Record files are UTF-8, one record a line ending CR LF, fields separated by a tab; a backslash,
 // tab, CR or LF inside a field is written as \\, \t, \r or \n, so any text a list holds comes back.
 QByteArray encodeRecords(const QList<QStringList>& records);
 QList<QStringList> decodeRecords(const QByteArray& bytes);
+// The records of a file only when it is whole as encodeRecords writes it (UTF-8, every line ended by
+// CR LF and within the readers' line bound, not empty); nothing for any other bytes.
+std::optional<QList<QStringList>> decodeOwnRecords(const QByteArray& bytes);
 
+// A set's name as a file or folder name of "follow": the name itself when it is a safe name part
+// without "%", else its percent-encoding with "%" and "." encoded too, so that no two sets share one
+// and none leaves its folder.
+QString fileNameFor(const QString& setName);
+
+// A record that does not make sense (see decodeOwnRecords; a sets record whose lines are not one
+// name each, a list record of more words than a list holds or of lines that are not word and
+// meaning) reads as no record.
 std::optional<QStringList> readSetsRecord();
 std::optional<QList<WordPair>> readListRecord(const QString& setName);
 QByteArray setsRecordBytes(const QStringList& names);

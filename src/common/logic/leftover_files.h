@@ -18,7 +18,8 @@ public:
 
     // True for the names FileReplacement gives its temporary files.
     static bool isTemporaryName(const QString& fileName);
-    // Removes the leftovers in `folder` and in its backup folder; returns how many went.
+    // Removes the leftovers in `folder`, its backup folder and the folder "follow" with its own
+    // folders; returns how many went.
     static int removeIn(const QString& folder);
 };
 

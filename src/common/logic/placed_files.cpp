@@ -1,11 +1,10 @@
 #include "placed_files.h"
 
 #include "backups.h"
+#include "beneath.h"
 #include "follow_store.h"
 #include "records.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSet>
 
 namespace kuru::follow {
@@ -40,11 +39,11 @@ PlacedFiles scanPlaces()
 {
     PlacedFiles places;
     PlacedFile file;
-    for (const QString& name : QDir::current().entryList(QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString& name : beneath::entries(QStringLiteral("."), true))
         if (const int place = parsePlaced(name, false, file); place >= 0)
             places[place].append(file);
     const QString backups = Backups::folderName();
-    for (const QString& name : QDir(backups).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString& name : beneath::entries(backups, true))
         if (const int place = parsePlaced(name, true, file); place >= 0)
             places[place].append(file);
     return places;
@@ -68,9 +67,9 @@ QList<PlacedFile> scanAside(const QString& folderName)
         if (parsePlaced(placed, backup, file) >= 0)
             files.append(file);
     };
-    for (const QString& name : QDir(folderName).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString& name : beneath::entries(folderName, true))
         take(name, false);
-    for (const QString& name : QDir(folderName + QStringLiteral("/backup")).entryList(QDir::Files | QDir::Hidden))
+    for (const QString& name : beneath::entries(folderName + QStringLiteral("/backup"), true))
         take(name, true);
     return files;
 }
@@ -111,11 +110,46 @@ int parsePlaced(QString name, bool backup, PlacedFile& file)
     return place;
 }
 
+bool isJournalPath(const QString& path)
+{
+    const QStringList parts = path.split(u'/');
+    for (const QString& part : parts)
+        if (!isPlainFileName(part))
+            return false;
+    PlacedFile file;
+    if (parts.size() == 1)
+        return parsePlaced(parts[0], false, file) >= 0;
+    if (parts[0] == Backups::folderName())
+        return parts.size() == 2 && parsePlaced(parts[1], true, file) >= 0;
+    if (parts[0] != folder())
+        return false;
+    if (parts.size() == 2)
+        return path == setsRecordName();
+    if (parts[1] == u"lists")
+        return parts.size() == 3 && parts[2].endsWith(QStringLiteral(".txt"));
+    if (parts[1] == u"leftover")
+        return parts.size() == 3;
+    if (parts[1] == u"aside")
+        return parts.size() == 4 || (parts.size() == 5 && parts[3] == u"backup");
+    return false;
+}
+
+bool isJournalTemp(const QString& path)
+{
+    const QString prefix = pendingFolderName() + u'/';
+    if (!path.startsWith(prefix))
+        return false;
+    const QString number = path.mid(prefix.size());
+    bool ok = false;
+    const int index = number.toInt(&ok);
+    return ok && index >= 0 && QString::number(index) == number;
+}
+
 QStringList logsOfPlace(int place)
 {
     QStringList logs;
     PlacedFile file;
-    for (const QString& name : QDir::current().entryList({ QStringLiteral("* %1.log").arg(place) }, QDir::Files))
+    for (const QString& name : beneath::entries(QStringLiteral("."), true))
         if (parsePlaced(name, false, file) == place && file.kind == PlacedFile::Log)
             logs.append(name);
     return logs;
@@ -180,7 +214,7 @@ SetsPlan planSets(const QStringList& before, const QStringList& after, const QHa
             for (const PlacedFile& file : places.value(j)) {
                 const QString name = placedName(file, j);
                 QString target = leftoverFolderName() + u'/' + name;
-                for (int n = 2; QFile::exists(fileSystemName(target)); ++n)
+                for (int n = 2; beneath::exists(target); ++n)
                     target = leftoverFolderName() + u'/' + name + u'.' + QString::number(n);
                 move(name, target, file, after[j]);
             }
@@ -194,8 +228,7 @@ SetsPlan planSets(const QStringList& before, const QStringList& after, const QHa
     }
     // A set renamed in the editor keeps the record of its words.
     for (auto it = renamed.begin(); it != renamed.end(); ++it)
-        if (it.key() != it.value() && before.contains(it.key())
-            && QFile::exists(fileSystemName(listRecordName(it.key()))))
+        if (it.key() != it.value() && before.contains(it.key()) && beneath::exists(listRecordName(it.key())))
             plan.moves.append({ listRecordName(it.key()), listRecordName(it.value()) });
     plan.lockFiles = QStringList(locks.begin(), locks.end());
     plan.lockFiles.sort();

@@ -28,6 +28,13 @@ struct PlacedFile {
 // or -1 for any other file.
 int parsePlaced(QString name, bool backup, PlacedFile& file);
 
+// True for a path that a journal of ours may name as a file to move or write: a placed file in the
+// working folder or its backup folder, the sets record, a list record, a file aside or a leftover.
+// Nothing else (an absolute path, "..", a folder, a file of any other name) is one of ours.
+bool isJournalPath(const QString& path);
+// True for one of the journal's own temporary names, "follow/pending/<number>".
+bool isJournalTemp(const QString& path);
+
 // Every log of the set at a place, for the learners who ever drilled it.
 QStringList logsOfPlace(int place);
 

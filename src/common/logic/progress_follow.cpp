@@ -1,21 +1,21 @@
 #include "progress_follow.h"
 
 #include "backups.h"
+#include "beneath.h"
 #include "follow_journal.h"
 #include "follow_store.h"
 #include "lock_file.h"
 #include "placed_files.h"
 #include "problem_list.h"
 #include "records.h"
+#include "shared_folder.h"
 #include "word_list.h"
 #include "word_matching.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -85,7 +85,7 @@ QString listOfNames(const QStringList& names)
 
 FollowOutcome failed(const QString& message, bool inUse = false)
 {
-    return FollowOutcome { false, inUse, message };
+    return FollowOutcome { false, inUse, message, QString() };
 }
 
 FollowOutcome wordsInUse(const QString& logName, const QString& setName)
@@ -178,17 +178,37 @@ QByteArray levelBytes(const QList<qint16>& levels)
 
 QByteArray fileBytes(const QString& name)
 {
-    QFile file(fileSystemName(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QByteArray bytes;
+    return beneath::readFile(name, kLargestReadFile, &bytes) == 0 ? bytes : QByteArray();
 }
 
-// One follow-up at a time in a folder, whichever copy runs it; waits as a save waits.
+// One follow-up at a time in a folder, whichever copy runs it; waits as a save waits. Without its
+// lock there is no follow-up at all: two copies moving the same files at once would lose them.
 struct FollowLock {
+    // Something other than a folder of ours where "follow" should be (a link, a file).
+    const bool inTheWay = beneath::exists(follow::folder()) && !beneath::isFolder(follow::folder());
     // The folder is made first: without it no lock file could be made and the wait would be in vain.
-    const bool usable = follow::ensureFolder();
+    const bool usable = !inTheWay && follow::ensureFolder();
     LockFile lock { follow::setsRecordName() };
-    bool held = usable && (lock.tryLock(LockFile::SaveWaitMs) || !lock.heldByAnother());
+    const bool held = usable && lock.tryLock(LockFile::SaveWaitMs);
+    const bool busy = usable && !held && lock.heldByAnother();
 };
+
+std::atomic<bool> g_noticeGiven { false };
+
+// Once a run: the files stay by place, as before any follow-up existed.
+FollowOutcome byPosition()
+{
+    FollowOutcome outcome;
+    if (!g_noticeGiven.exchange(true))
+        outcome.notice = QStringLiteral(
+            "「%"
+            "1」のフォルダーかロックファイルの場所に、クルミナさんが作ったものでないもの（リンク、名前付きパイプなど）"
+            "があるか、書きこめないため、問題の並びや単語が変わっても学習の記録とハイスコアを動かさずに、"
+            "これまでどおり問題の位置で開きます。")
+                             .arg(follow::folder());
+    return outcome;
+}
 
 // Moves the logs of the set at `place` from the words `before` to the words `now`, with the
 // record. `locked` when the caller holds every log's lock already.
@@ -232,7 +252,7 @@ std::optional<FollowOutcome> lockSets(Locks& locks, const follow::SetsPlan& plan
     for (const QString& file : plan.lockFiles) {
         // A whole class's files may move: only a lock that stands can be held by another copy (a
         // drill holds its log's from its opening to its close), so only those are taken.
-        if (!QFileInfo::exists(fileSystemName(LockFile::lockFileName(file))))
+        if (!beneath::exists(LockFile::lockFileName(file)))
             continue;
         // A high-score table is held only for the moment of a save; a log for a whole drill.
         const int waitMs = file.startsWith(follow::scoresPrefix()) ? LockFile::SaveWaitMs : 0;
@@ -258,13 +278,17 @@ FollowOutcome followSets(const QStringList& before, const QStringList& after, co
 // The start of every follow-up: the folder, the lock, and an interrupted follow-up finished.
 std::optional<FollowOutcome> begin(FollowLock& lock)
 {
+    if (lock.inTheWay)
+        return byPosition();
     if (!lock.usable)
         return FollowOutcome {};
-    if (!lock.held)
+    if (lock.busy)
         return failed(
             QStringLiteral(
                 "ほかのクルミナさんが学習の記録を問題に合わせている途中です。少したってからもう一度開いてください。"),
             true);
+    if (!lock.held)
+        return byPosition();
     if (const int error = follow::recover())
         return failed(QStringLiteral("前に途中で止まった学習の記録の移動を終えられませんでした。"
                                      "ディスクの空きや書き込みの許可を確かめてから、もう一度開いてください。(%1)")
@@ -295,6 +319,9 @@ FollowOutcome followWordList(int place, const QString& setName)
 
 FollowOutcome followProblemList(const QStringList& setNames)
 {
+    // A list without a set explains no move: it would put every file of the folder aside.
+    if (setNames.isEmpty())
+        return {};
     FollowLock lock;
     if (auto stop = begin(lock))
         return *stop;
@@ -330,7 +357,7 @@ FollowOutcome saveWordList(int place, const QString& setName, const std::functio
     const QStringList logs = follow::logsOfPlace(place);
     if (!locks.take(logs, 0))
         return wordsInUse(locks.held(), setName);
-    const bool existed = QFile::exists(fileSystemName(listName));
+    const bool existed = beneath::exists(listName);
     const QByteArray oldList = fileBytes(listName);
     try {
         writeList();
@@ -339,7 +366,7 @@ FollowOutcome saveWordList(int place, const QString& setName, const std::functio
             QStringLiteral("問題ファイル「%1」を保存できませんでした。(%2)").arg(listName).arg(failure.number));
     }
     if (!following || place < 0)
-        return {};
+        return stop.value_or(FollowOutcome {});
     const std::optional<QList<WordPair>> now = readWords(setName);
     FollowOutcome outcome;
     if (now && before)
@@ -351,7 +378,7 @@ FollowOutcome saveWordList(int place, const QString& setName, const std::functio
         if (existed)
             follow::writeFile(listName, oldList);
         else
-            QFile::remove(fileSystemName(listName));
+            (void)beneath::removeFile(listName);
     }
     return outcome;
 }
@@ -365,7 +392,7 @@ FollowOutcome saveProblemList(
         return *stop;
     const bool following = !stop;
     const ProblemList present = readProblemList();
-    const bool existed = QFile::exists(fileSystemName(QString::fromUtf8(kProblemListFile)));
+    const bool existed = beneath::exists(QString::fromUtf8(kProblemListFile));
     const QByteArray oldList = fileBytes(QString::fromUtf8(kProblemListFile));
     QStringList before = present.sets;
     if (following) {
@@ -391,7 +418,7 @@ FollowOutcome saveProblemList(
         return failed(QStringLiteral("「問題.txt」を保存できませんでした。(%1)").arg(failure.number));
     }
     if (!following)
-        return {};
+        return stop.value_or(FollowOutcome {});
     const int error
         = follow::carryOut(plan.moves, { { follow::setsRecordName(), follow::setsRecordBytes(newNames) } }, {});
     if (!error || plan.moves.isEmpty())
@@ -399,7 +426,7 @@ FollowOutcome saveProblemList(
     if (existed)
         follow::writeFile(QString::fromUtf8(kProblemListFile), oldList);
     else
-        QFile::remove(fileSystemName(QString::fromUtf8(kProblemListFile)));
+        (void)beneath::removeFile(QString::fromUtf8(kProblemListFile));
     return setsNotFollowed(plan.movedSets, follow::failureNumber(error));
 }
 

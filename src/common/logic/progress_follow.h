@@ -15,6 +15,9 @@ struct FollowOutcome {
     bool ok = true; // everything brought along (or nothing to do)
     bool inUse = false; // a log of the set is held by a copy drilling it: nothing was changed
     QString message; // one Japanese message for the learner when !ok (names what was not brought along)
+    // When ok: something the learner is told once a run, without stopping him (the files stay by
+    // place because no follow-up could be made safely in this folder).
+    QString notice;
 };
 
 // Opening a set (both programs' set selections): brings every learner's log of the set at `place`

@@ -1,12 +1,12 @@
 #include "records.h"
 
+#include "beneath.h"
 #include "file_replacement.h"
 #include "shared_folder.h"
 #include "text.h"
 #include "text_encoding.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringEncoder>
 
 #include <atomic>
@@ -14,6 +14,10 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kuru {
 
@@ -163,7 +167,7 @@ void RecordReader::open(const QString& name, Decoding decoding)
     if (!isPlainFileName(name))
         throw FileFailure { failure::BadFileName };
     QByteArray data;
-    if (const int failed = readRegularFile(QFile::encodeName(fileSystemName(name)), kLargestReadFile, &data))
+    if (const int failed = beneath::readFile(name, kLargestReadFile, &data))
         throw FileFailure { failed };
     if (longestLine(data) > kLongestReadLine)
         throw FileFailure { failure::TooLarge };
@@ -318,8 +322,13 @@ RecordWriter::~RecordWriter() = default;
 void RecordWriter::openTarget()
 {
     const QString path = fileSystemName(m_name);
-    QFileInfo info(path);
-    if (info.exists() && (info.isDir() || !info.isWritable()))
+    // A file that refuses this account is refused before any work goes into its replacement.
+    beneath::Spot spot;
+    if (const int error = beneath::locate(path, &spot, beneath::Links::Own))
+        throw FileFailure { failureFromErrno(error == ENOENT ? EACCES : error) };
+    struct stat st { };
+    if (::fstatat(spot.at(), spot.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && (S_ISDIR(st.st_mode) || ::faccessat(spot.at(), spot.name.constData(), W_OK, AT_EACCESS) != 0))
         throw FileFailure { failure::PermissionDenied };
     auto file = std::make_unique<FileReplacement>();
     if (const int error = file->begin(path))

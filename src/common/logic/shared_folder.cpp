@@ -1,5 +1,6 @@
 #include "shared_folder.h"
 
+#include "beneath.h"
 #include "records.h"
 
 #include <QFile>
@@ -16,47 +17,15 @@ namespace kuru {
 
 namespace {
 
-// As many links as the kernel itself follows before it gives up with ELOOP.
-constexpr int kLinkDepth = 40;
 constexpr qsizetype kReadChunk = 64 * 1024;
-
-QByteArray linkTarget(const QByteArray& link)
-{
-    QByteArray target(PATH_MAX, Qt::Uninitialized);
-    const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
-    if (length < 0)
-        return QByteArray();
-    target.truncate(length);
-    // A relative target is taken from the link's own folder, as the kernel takes it.
-    const qsizetype slash = link.lastIndexOf('/');
-    if (!target.startsWith('/') && slash >= 0)
-        target.prepend(link.left(slash + 1));
-    return target;
-}
 
 } // namespace
 
-int linkRefusal(const QByteArray& path)
+int linkRefusal(const QString& path)
 {
-    const uid_t self = ::geteuid();
-    QByteArray current = path;
-    for (int depth = 0; depth < kLinkDepth; ++depth) {
-        struct stat st { };
-        if (::lstat(current.constData(), &st) != 0) {
-            // No file at the path itself is a plain new file; no file at a link's end is a dangling link.
-            if (depth == 0)
-                return 0;
-            return errno == ENOENT || errno == ENOTDIR ? ELOOP : errno;
-        }
-        if (!S_ISLNK(st.st_mode))
-            return 0;
-        if (st.st_uid != self)
-            return ELOOP;
-        current = linkTarget(current);
-        if (current.isEmpty())
-            return ELOOP;
-    }
-    return ELOOP;
+    beneath::Spot spot;
+    const int error = beneath::locate(path, &spot, beneath::Links::Own);
+    return error == ELOOP || error == EXDEV ? ELOOP : 0;
 }
 
 int readRegularFile(const QByteArray& path, qint64 maxBytes, QByteArray* bytes)
@@ -107,11 +76,11 @@ int readRegularFile(const QByteArray& path, qint64 maxBytes, QByteArray* bytes)
 
 int refusalOfFile(const QString& fileName)
 {
-    const QByteArray path = QFile::encodeName(fileSystemName(fileName));
-    if (linkRefusal(path) != 0)
-        return failure::PathFileAccess;
+    beneath::Spot spot;
+    if (const int error = beneath::locate(fileName, &spot, beneath::Links::Own))
+        return error == ELOOP || error == EXDEV ? failure::PathFileAccess : 0;
     struct stat st { };
-    if (::stat(path.constData(), &st) != 0)
+    if (::fstatat(spot.at(), spot.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return 0; // a missing or unreachable file is the readers' and writers' own case
     if (!S_ISREG(st.st_mode))
         return failure::PathFileAccess;

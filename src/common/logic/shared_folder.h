@@ -12,15 +12,16 @@ namespace kuru {
 inline constexpr qint64 kLargestReadFile = qint64(8) << 20;
 inline constexpr qsizetype kLongestReadLine = 8192;
 
-// 0 when a file may be written or created at this path, else ELOOP: the path is a symbolic link
-// that another account owns (or leads through one), or its links end where no file is, so a new
-// file would appear wherever the link's maker pointed it. A link of this account's own to an
-// existing file is followed, as Linux's protected_symlinks allows in a shared sticky folder.
-int linkRefusal(const QByteArray& path);
+// 0 when a file of the working folder may be written or created at this path, else ELOOP: the path
+// is a symbolic link that another account owns (or leads through one), its links end where no file
+// is, so a new file would appear wherever the link's maker pointed it, or a folder on the way is a
+// link. A link of this account's own to an existing file is followed, as Linux's protected_symlinks
+// allows in a shared sticky folder.
+int linkRefusal(const QString& path);
 
-// Reads a whole regular file of at most maxBytes: 0 and its bytes, or the failure number (53
-// missing, 70 denied, 71 I/O fault, 75 not a regular file, 7 larger than maxBytes). The open
-// never waits: a named pipe, a device or a socket is refused at once, like a folder.
+// Reads a whole regular file anywhere (a file the person chose: an import, a dictionary) of at most maxBytes: 0 and its
+// bytes, or the failure number (53 missing, 70 denied, 71 I/O fault, 75 not a regular file, 7 larger than maxBytes).
+// The open never waits: a named pipe, a device or a socket is refused at once, like a folder.
 int readRegularFile(const QByteArray& path, qint64 maxBytes, QByteArray* bytes);
 
 // For a file the programs are about to use: 75 when it is there but no regular file or may not be

@@ -1,9 +1,12 @@
 #include "system_calls.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 namespace kuru {
@@ -18,20 +21,42 @@ int lockOpenFile(int fd, bool exclusive)
     return ::fcntl(fd, F_OFD_SETLK, &lock);
 }
 
+int openBeneath(int folder, const char* path, int flags, mode_t mode)
+{
+#ifdef SYS_openat2
+    struct open_how how = {};
+    how.flags = __u64(flags);
+    how.mode = (flags & (O_CREAT | O_TMPFILE)) ? __u64(mode) : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    return int(::syscall(SYS_openat2, folder, path, &how, sizeof how));
+#else
+    (void)folder;
+    (void)path;
+    (void)flags;
+    (void)mode;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
 const SystemCalls kLibc {
-    [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    [](int folder, const char* path, int flags, mode_t mode) { return ::openat(folder, path, flags, mode); },
+    openBeneath,
     ::write,
     ::pwrite,
     ::pread,
     ::fstat,
     ::fsync,
     ::close,
-    [](const char* from, const char* to) { return std::rename(from, to); },
-    ::unlink,
+    ::renameat,
+    ::unlinkat,
     ::posix_fallocate,
     ::ftruncate,
     ::fchmod,
     lockOpenFile,
+    ::mkdirat,
+    ::fstatat,
+    ::fdatasync,
 };
 
 std::atomic<const SystemCalls*> g_calls { &kLibc };

@@ -81,6 +81,9 @@ std::optional<SetList::Chosen> SetList::take(Icon refusalIcon, const QString& re
         return std::nullopt;
     }
     const FollowOutcome words = followWordList(row, name);
+    for (const QString& notice : { sets.notice, words.notice })
+        if (!notice.isEmpty())
+            toolkit.messageBox(notice, Buttons::Ok, Icon::Information, refusalTitle);
     if (!words.ok && (m_logsRequired || !words.inUse))
         toolkit.messageBox(words.message, Buttons::Ok, refusalIcon, refusalTitle);
     if (!words.ok && m_logsRequired)
