@@ -7,6 +7,7 @@
 #include "main_form.h"
 #include "question_cycle_rig.h"
 #include "records.h"
+#include "skip.h"
 #include "test_files.h"
 #include "word_deck.h"
 
@@ -14,9 +15,12 @@
 #include <QDir>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <unistd.h>
 
 using namespace kuru;
 using namespace kuru::drill;
@@ -76,6 +80,7 @@ private Q_SLOTS:
     void closingSaveNeverMeetsASaveInProgress();
     void everyLevelChangeIsSaved_data();
     void everyLevelChangeIsSaved();
+    void aLogSwappedForAnotherAccountsLinkKeepsTheAnswersApart();
 };
 
 void TestProgressSaver::tickWritesTheLevelsOfItsMoment()
@@ -194,6 +199,40 @@ void TestProgressSaver::failedSaveShowsNothingAndIsTriedAgain()
     QVERIFY(!rig.saver.lastSaveFailed());
     QCOMPARE(rig.logNow(), rig.levelsNow());
     QCOMPARE(filesAside(), QStringList({ kLog, kList }));
+    QCOMPARE(rig.tk.pendingDialogs(), 0);
+    QVERIFY2(rig.tk.failure.isEmpty(), qPrintable(rig.tk.failure));
+}
+
+// While the window was open, another account put a link to a file of the learner's own in the log's
+// place. The closing save neither writes through it nor loses the session: the answers go beside
+// the backups and the learner is told where.
+void TestProgressSaver::aLogSwappedForAnotherAccountsLinkKeepsTheAnswersApart()
+{
+    test::FreshWorkDir dir;
+    QTemporaryDir outside;
+    const QString secret = outside.filePath(QStringLiteral("secret"));
+    test::writeBytes(secret, "the learner's private file\n");
+    Rig rig;
+    QVERIFY(rig.load());
+    rig.data.Levels[5] = 4;
+    QVERIFY(QFile::remove(kLog));
+    QVERIFY(QFile::link(secret, kLog));
+    if (::lchown(QFile::encodeName(kLog).constData(), 65534, 65534) != 0)
+        KURU_SKIP("a link of another account needs lchown, which only root may do here");
+    const QString apart = Backups::folderName() + QStringLiteral("/Taro 2.log.kept1");
+    rig.tk.expectMessage(
+        QStringLiteral("学習中に、この問題の学習の記録「%1」の場所が、ほかのユーザーが作ったリンクなど、"
+                       "ふつうのファイルでないものに変わったため、「%1」に保存できませんでした。"
+                       "\nこの回の答えは「%2」に残しました。")
+            .arg(kLog, apart),
+        QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
+    const QByteArray answered = rig.levelsNow();
+    rig.unload();
+    QCOMPARE(test::readBytes(secret), QByteArray("the learner's private file\n"));
+    QCOMPARE(test::readBytes(apart), answered);
+    QVERIFY(QFileInfo(kLog).isSymLink());
+    QVERIFY(!QFileInfo::exists(Backups::copyName(kLog, 1))
+        || test::readBytes(Backups::copyName(kLog, 1)) != test::readBytes(secret));
     QCOMPARE(rig.tk.pendingDialogs(), 0);
     QVERIFY2(rig.tk.failure.isEmpty(), qPrintable(rig.tk.failure));
 }

@@ -1,6 +1,8 @@
 #include "lock_file.h"
 
+#include "beneath.h"
 #include "records.h"
+#include "shared_folder.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -30,7 +32,33 @@ struct Holder {
     QByteArray host;
     QByteArray machineId;
     QByteArray bootId;
+    qint64 account = -1; // the holder's user id; -1 in a lock of an older copy
+    QByteArray started; // the process's start time in clock ticks since the boot, as /proc tells it
 };
+
+// Field 22 of /proc/<pid>/stat: with the boot id, it tells one process from a later one that got
+// the same process id.
+QByteArray startTimeOf(qint64 pid)
+{
+    QByteArray stat;
+    if (readRegularFile("/proc/" + QByteArray::number(pid) + "/stat", 4096, &stat) != 0)
+        return {};
+    // The program's name in parentheses may hold blanks and parentheses itself: fields count from the last one.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return {};
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    return fields.value(19); // field 22, the third after the name being fields[0]
+}
+
+// The account a process runs as, -1 when it cannot be told.
+qint64 accountOf(qint64 pid)
+{
+    struct stat st { };
+    if (::stat(("/proc/" + QByteArray::number(pid)).constData(), &st) != 0)
+        return -1;
+    return qint64(st.st_uid);
+}
 
 QByteArray programOf(const QByteArray& procExe)
 {
@@ -53,6 +81,8 @@ const Holder& thisHolder()
         h.host = QSysInfo::machineHostName().toUtf8();
         h.machineId = QSysInfo::machineUniqueId();
         h.bootId = QSysInfo::bootUniqueId();
+        h.account = qint64(::geteuid());
+        h.started = startTimeOf(h.pid);
         return h;
     }();
     return self;
@@ -60,13 +90,14 @@ const Holder& thisHolder()
 
 QByteArray contentOf(const Holder& h)
 {
-    return QByteArray::number(h.pid) + '\n' + h.program + '\n' + h.host + '\n' + h.machineId + '\n' + h.bootId + '\n';
+    return QByteArray::number(h.pid) + '\n' + h.program + '\n' + h.host + '\n' + h.machineId + '\n' + h.bootId + '\n'
+        + QByteArray::number(h.account) + '\n' + h.started + '\n';
 }
 
 // A few lines at most: anything longer is not a lock file of ours and is judged by its age.
-bool readHolder(const QByteArray& path, Holder* holder)
+bool readHolder(const QString& path, Holder* holder)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = beneath::openFile(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return false;
     QByteArray bytes(4096, '\0');
@@ -85,6 +116,11 @@ bool readHolder(const QByteArray& path, Holder* holder)
     holder->host = lines.value(2);
     holder->machineId = lines.value(3);
     holder->bootId = lines.value(4);
+    bool accountOk = false;
+    holder->account = lines.value(5).toLongLong(&accountOk);
+    if (!accountOk)
+        holder->account = -1;
+    holder->started = lines.value(6);
     return ok && holder->pid > 0;
 }
 
@@ -95,6 +131,17 @@ bool isRunning(qint64 pid, const QByteArray& program)
     // A process id taken again by another program after a reboot-free while.
     const QByteArray running = programOf("/proc/" + QByteArray::number(pid) + "/exe");
     return running.isEmpty() || program.isEmpty() || running == program;
+}
+
+// Lock files are writable by every account, so what one says of its holder may be planted: a live
+// process is taken for the holder only when it is of this very account, and started when the lock
+// says. Anything else is judged by the lock's age, as a holder on another machine is, and a real
+// holder of another account keeps its lock fresh.
+bool vouchedFor(const Holder& holder)
+{
+    if (holder.account != qint64(::geteuid()) || accountOf(holder.pid) != holder.account)
+        return false;
+    return !holder.started.isEmpty() && startTimeOf(holder.pid) == holder.started;
 }
 
 qint64 ageMs(const struct stat& st)
@@ -113,7 +160,7 @@ bool cannotCreateHere(int error)
 LockFile::LockFile(const QString& guardedFile, int staleMs)
     : m_guarded(guardedFile)
     , m_name(lockFileName(guardedFile))
-    , m_path(QFile::encodeName(fileSystemName(m_name)))
+    , m_path(fileSystemName(m_name))
     , m_staleMs(staleMs)
 {
 }
@@ -155,10 +202,11 @@ LockFile::Attempt LockFile::attempt()
         if (error != EEXIST)
             return attemptRecordLock();
         struct stat st { };
-        if (::lstat(m_path.constData(), &st) != 0) {
-            if (errno == ENOENT)
+        if (const int looked = beneath::status(m_path, &st)) {
+            if (looked == ENOENT)
                 continue;
-            return Attempt::Held;
+            // A link or another thing on the way to the lock: nobody can take it through there.
+            return looked == ELOOP || looked == ENOTDIR || looked == EXDEV ? Attempt::Blocked : Attempt::Held;
         }
         if (!S_ISREG(st.st_mode))
             return Attempt::Blocked;
@@ -177,7 +225,7 @@ LockFile::Attempt LockFile::attempt()
 
 bool LockFile::createLockFile(int* createErrno)
 {
-    const int fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = beneath::openFile(m_path, O_RDWR | O_CREAT | O_EXCL, 0666);
     if (fd < 0) {
         *createErrno = errno;
         return false;
@@ -193,7 +241,7 @@ bool LockFile::createLockFile(int* createErrno)
         if (n <= 0) {
             *createErrno = n < 0 ? errno : ENOSPC;
             ::close(fd);
-            ::unlink(m_path.constData());
+            (void)beneath::removeFile(m_path);
             return false;
         }
         done += n;
@@ -212,8 +260,7 @@ bool LockFile::createLockFile(int* createErrno)
 
 LockFile::Attempt LockFile::attemptRecordLock()
 {
-    const QByteArray guarded = QFile::encodeName(fileSystemName(m_guarded));
-    const int fd = ::open(guarded.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = beneath::openFile(fileSystemName(m_guarded), O_RDWR | O_NONBLOCK | O_NOCTTY, 0, beneath::Links::Own);
     if (fd < 0)
         return Attempt::NoLock;
     struct stat st { };
@@ -236,7 +283,7 @@ LockFile::Attempt LockFile::attemptRecordLock()
     return Attempt::Taken;
 }
 
-bool LockFile::isStale(const QByteArray& path) const
+bool LockFile::isStale(const QString& path) const
 {
     const Holder& self = thisHolder();
     Holder holder;
@@ -246,12 +293,16 @@ bool LockFile::isStale(const QByteArray& path) const
         if (sameMachine) {
             if (!holder.bootId.isEmpty() && !self.bootId.isEmpty() && holder.bootId != self.bootId)
                 return true;
-            // A live holder on this machine keeps its lock, stopped or not.
-            return !isRunning(holder.pid, holder.program);
+            if (!isRunning(holder.pid, holder.program))
+                return true;
+            // A live holder on this machine keeps its lock, stopped or not; one the lock only names
+            // ages like any other.
+            if (vouchedFor(holder))
+                return false;
         }
     }
     struct stat st { };
-    if (::lstat(path.constData(), &st) != 0)
+    if (beneath::status(path, &st) != 0)
         return false;
     // A file stamped far in the future by a wrong clock would otherwise never age.
     return m_staleMs > 0 && std::abs(ageMs(st)) > m_staleMs;
@@ -261,15 +312,15 @@ bool LockFile::removeStale()
 {
     // Two copies that both judge the lock stale must not both remove it: the second would remove the
     // first one's new lock. Only the holder of "<lock>.rmlock" removes, after looking again.
-    const QByteArray remover = m_path + ".rmlock";
-    const int fd = ::open(remover.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const QString remover = m_path + QStringLiteral(".rmlock");
+    const int fd = beneath::openFile(remover, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) {
         const int error = errno;
         struct stat st { };
         // A remover that died in between leaves its file: gone after the stale time.
-        if (error == EEXIST && ::lstat(remover.constData(), &st) == 0 && S_ISREG(st.st_mode)
+        if (error == EEXIST && beneath::status(remover, &st) == 0 && S_ISREG(st.st_mode)
             && std::abs(ageMs(st)) > std::max(m_staleMs, 1))
-            ::unlink(remover.constData());
+            (void)beneath::removeFile(remover);
         errno = error;
         return false;
     }
@@ -278,13 +329,13 @@ bool LockFile::removeStale()
     struct stat st { };
     bool removed = false;
     int error = 0;
-    if (::lstat(m_path.constData(), &st) != 0)
-        removed = errno == ENOENT;
+    if (const int looked = beneath::status(m_path, &st))
+        removed = looked == ENOENT;
     else if (S_ISREG(st.st_mode) && isStale(m_path)) {
-        removed = ::unlink(m_path.constData()) == 0 || errno == ENOENT;
-        error = errno;
+        error = beneath::removeFile(m_path);
+        removed = error == 0 || error == ENOENT;
     }
-    ::unlink(remover.constData());
+    (void)beneath::removeFile(remover);
     errno = error;
     return removed;
 }
@@ -311,14 +362,13 @@ QString LockFile::blockedText() const
 bool LockFile::stillOurs() const
 {
     struct stat st { };
-    return ::lstat(m_path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == m_device
-        && st.st_ino == m_inode;
+    return beneath::status(m_path, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == m_device && st.st_ino == m_inode;
 }
 
 void LockFile::release(bool removeFile)
 {
     if (m_mode == Mode::LockFile && removeFile && stillOurs())
-        ::unlink(m_path.constData());
+        (void)beneath::removeFile(m_path);
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -356,13 +406,14 @@ LockFile::Check LockFile::confirm()
     if (m_mode == Mode::RecordLock)
         return Check::Held; // the kernel keeps it for as long as the file stays open
     struct stat st { };
-    if (::lstat(m_path.constData(), &st) == 0) {
+    const int looked = beneath::status(m_path, &st);
+    if (looked == 0) {
         if (S_ISREG(st.st_mode) && st.st_dev == m_device && st.st_ino == m_inode) {
             // Ours, however long it was silent: nobody took it, so it is fresh again from now.
             ::futimens(m_fd, nullptr);
             return Check::Held;
         }
-    } else if (errno == ENOENT) {
+    } else if (looked == ENOENT) {
         // Removed as stale but not taken: made again, unless another copy is quicker.
         int error = 0;
         if (createLockFile(&error) || error != EEXIST)

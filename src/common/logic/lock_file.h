@@ -23,11 +23,13 @@ struct LockBlocked {
 // host name, machine id, boot id), so older copies and this one understand each other's locks.
 //
 // When a lock is stale: on the holder's own machine, when its process is no longer running (a live
-// holder keeps it however long it is silent, a stopped one too); from another machine, or when the
-// file cannot be read, when it was left untouched for longer than the stale time. A holder that keeps
-// its lock longer than a save therefore refreshes it (keepFresh), and one that was stopped or
-// suspended for longer than the stale time may find it taken by a copy on another machine: confirm()
-// says so before it saves, and from then on the other copy's lock is never touched.
+// holder of this account, started when the lock says, keeps it however long it is silent, a stopped
+// one too); from another machine, another account, a process started at another time than the lock
+// says, or when the file cannot be read, when it was left untouched for longer than the stale time.
+// Lock files can be written by every account, so what they say of a holder is checked, not believed. A holder that
+// keeps its lock longer than a save therefore refreshes it (keepFresh), and one that was stopped or suspended for
+// longer than the stale time may find it taken by a copy on another machine: confirm() says so before it saves, and
+// from then on the other copy's lock is never touched.
 //
 // Lock files are made readable and writable for every account (0666), as the folder's data files
 // are shared, so an account can take over a stale lock another account left. A lock path that is a
@@ -95,14 +97,14 @@ private:
     Attempt attempt();
     Attempt attemptRecordLock();
     bool createLockFile(int* createErrno);
-    bool isStale(const QByteArray& path) const;
+    bool isStale(const QString& path) const;
     bool removeStale();
     bool stillOurs() const;
     void release(bool removeFile);
 
     QString m_guarded;
     QString m_name;
-    QByteArray m_path; // the lock file's name as the file system takes it
+    QString m_path; // the lock file's path in the working folder, reached beneath it
     int m_staleMs;
     mutable std::mutex m_mutex;
     Mode m_mode = Mode::None;

@@ -179,7 +179,23 @@ void ProgressSaver::finish(const StepRunner& runStep)
     if (keepBackup)
         Backups::keep(m_fileName);
     RecordWriter log;
-    runStep([&] { log.create(m_fileName); });
+    bool refused = false;
+    runStep([&] {
+        try {
+            log.create(m_fileName);
+        } catch (const FileFailure& failed) {
+            if (failed.number != failure::PathFileAccess)
+                throw;
+            refused = true;
+        }
+    });
+    if (refused) {
+        // Something that is no log of ours took its place while the window was open (another
+        // account's link, a named pipe): no Retry can write there, and the session's answers are
+        // kept beside the backups instead of being lost.
+        keepApart(present(), true);
+        return;
+    }
     for (qint16 level : present())
         runStep([&] { log.writeRecord({ level }); });
     runStep([&] { log.close(); });
@@ -193,7 +209,7 @@ bool ProgressSaver::logStillOurs(const Levels& levels)
     return false;
 }
 
-void ProgressSaver::keepApart(const Levels& levels)
+void ProgressSaver::keepApart(const Levels& levels, bool refused)
 {
     std::lock_guard apart(m_apartMutex);
     QString name;
@@ -204,6 +220,7 @@ void ProgressSaver::keepApart(const Levels& levels)
             m_noticeDue = true;
         }
         m_lockLost = true;
+        m_refused = m_refused || refused;
         name = m_apartName;
     }
     // The same lines as the log, so the file can be copied back over it as it is.
@@ -221,8 +238,11 @@ QString ProgressSaver::takeLostLockNotice()
     if (!m_noticeDue)
         return {};
     m_noticeDue = false;
-    const QString opened
-        = QStringLiteral("学習中に、この問題の学習の記録「%1」がほかのクルミナさん（別のパソコンなど）で"
+    const QString opened = m_refused
+        ? QStringLiteral("学習中に、この問題の学習の記録「%1」の場所が、ほかのユーザーが作ったリンクなど、"
+                         "ふつうのファイルでないものに変わったため、「%1」に保存できませんでした。")
+              .arg(m_fileName)
+        : QStringLiteral("学習中に、この問題の学習の記録「%1」がほかのクルミナさん（別のパソコンなど）で"
                          "開かれました。\nあちらの答えを消さないように、ここからは「%1」に保存しません。")
               .arg(m_fileName);
     if (m_apartKept)

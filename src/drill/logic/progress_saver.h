@@ -84,7 +84,7 @@ private:
     Written write(const Levels& levels);
     // Before a save: true when the log is still this copy's to write; otherwise keeps the levels apart.
     bool logStillOurs(const Levels& levels);
-    void keepApart(const Levels& levels);
+    void keepApart(const Levels& levels, bool refused = false);
     void holdIfAsked();
     Levels present() const;
 
@@ -113,6 +113,9 @@ private:
     bool m_lockLost = false; // under m_mutex
     bool m_apartKept = false; // under m_mutex: the last levels kept apart reached the disk
     bool m_noticeDue = false; // under m_mutex
+    // under m_mutex: the log's place holds what may not be written (another account's link, a pipe),
+    // rather than a log another copy took
+    bool m_refused = false;
 };
 
 } // namespace kuru::drill
