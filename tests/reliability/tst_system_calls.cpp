@@ -7,11 +7,15 @@
 // which is retried, nor for a fault once the new file is in place, nor in the making of a
 // backup), and a Retry of the failed step saves the new content.
 #include "backups.h"
+#include "follow_store.h"
+#include "progress_follow.h"
 #include "records.h"
 #include "system_call_faults.h"
 #include "test_files.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QTest>
 
 #include <cerrno>
@@ -134,6 +138,8 @@ private Q_SLOTS:
     void everyCallFailsOnce();
     void inPlaceRewriteIsUndoneAfterAnErrorMidWrite_data();
     void inPlaceRewriteIsUndoneAfterAnErrorMidWrite();
+    void everyFollowUpLeavesOneWholeState_data();
+    void everyFollowUpLeavesOneWholeState();
     void cleanupTestCase();
 };
 
@@ -286,6 +292,123 @@ void TestSystemCalls::inPlaceRewriteIsUndoneAfterAnErrorMidWrite()
     QVERIFY(atTheError != before);
     QCOMPARE(test::readBytes(kFile), before);
     QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList { kFile });
+}
+
+namespace {
+
+// The files of a follow-up, old and new: a word inserted into Unit1 since its record (two learners'
+// logs follow it), or the two sets swapped in 問題.txt (each place's log, history and high scores
+// go to the other).
+struct FollowCase {
+    QMap<QString, QByteArray> before;
+    QMap<QString, QByteArray> after;
+};
+
+FollowCase followCase(bool words)
+{
+    const QByteArray record = QStringLiteral("head\t頭\r\ndog\t犬\r\ncat\t猫\r\n").toUtf8();
+    if (words) {
+        const QByteArray list = test::shiftJis(QStringLiteral("head,頭\r\nant,蟻\r\ndog,犬\r\ncat,猫\r\n"));
+        return { { { QStringLiteral("Unit1.csv"), list }, { QStringLiteral("太郎 0.log"), "2\r\n1\r\n5\r\n" },
+                     { QStringLiteral("花子 0.log"), "2\r\n4\r\n3\r\n" },
+                     { QStringLiteral("follow/lists/Unit1.txt"), record } },
+            { { QStringLiteral("Unit1.csv"), list }, { QStringLiteral("太郎 0.log"), "2\r\n2\r\n1\r\n5\r\n" },
+                { QStringLiteral("花子 0.log"), "2\r\n2\r\n4\r\n3\r\n" },
+                { Backups::copyName(QStringLiteral("太郎 0.log"), 1), "2\r\n1\r\n5\r\n" },
+                { Backups::copyName(QStringLiteral("花子 0.log"), 1), "2\r\n4\r\n3\r\n" },
+                { QStringLiteral("follow/lists/Unit1.txt"),
+                    QStringLiteral("head\t頭\r\nant\t蟻\r\ndog\t犬\r\ncat\t猫\r\n").toUtf8() } } };
+    }
+    return { { { QStringLiteral("follow/sets.txt"), "Unit1\r\nUnit2\r\n" }, { QStringLiteral("太郎 0.log"), "1\r\n" },
+                 { QStringLiteral("太郎 0.hst"), "h0\r\n" }, { QStringLiteral("ﾗﾝｸ0.txt"), "s0\r\n" },
+                 { QStringLiteral("太郎 1.log"), "2\r\n" } },
+        { { QStringLiteral("follow/sets.txt"), "Unit2\r\nUnit1\r\n" }, { QStringLiteral("太郎 1.log"), "1\r\n" },
+            { QStringLiteral("太郎 1.hst"), "h0\r\n" }, { QStringLiteral("ﾗﾝｸ1.txt"), "s0\r\n" },
+            { QStringLiteral("太郎 0.log"), "2\r\n" } } };
+}
+
+// Every file under the working folder (follow/ included, lock files aside), by its path. The
+// backups are kept where they can be, and a fault may cost one: each that is there must be right.
+QMap<QString, QByteArray> everyFile(const QMap<QString, QByteArray>& expectedBackups)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next().mid(2);
+        if (path.endsWith(u".lock"))
+            continue;
+        const QByteArray bytes = test::readBytes(path);
+        if (path.startsWith(Backups::folderName() + u'/') && expectedBackups.value(path) == bytes)
+            continue;
+        files.insert(path, bytes);
+    }
+    return files;
+}
+
+QMap<QString, QByteArray> withoutBackups(QMap<QString, QByteArray> files)
+{
+    files.removeIf([](const auto& entry) { return entry.key().startsWith(Backups::folderName() + u'/'); });
+    return files;
+}
+
+} // namespace
+
+void TestSystemCalls::everyFollowUpLeavesOneWholeState_data()
+{
+    QTest::addColumn<bool>("words");
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<int>("error");
+    for (const bool words : { true, false })
+        for (int kind = 0; kind < test::kCallKinds; ++kind)
+            for (int error : { EIO, ENOSPC })
+                if (errnosOf(Call(kind)).contains(error) || error == EIO)
+                    QTest::addRow("%s/%s/%s", words ? "word list" : "problem list",
+                        qPrintable(test::callName(Call(kind))), qPrintable(test::errnoName(error)))
+                        << words << Call(kind) << error;
+}
+
+// The follow-up's renames, folders, journal, records and locks go through the same calls as a save.
+// Each call fails once, for n = 1, 2, … until a follow-up runs without reaching it: every run leaves
+// the files as they were, or all of them followed, or a journal that the next opening carries to
+// the end; that next opening, without a fault, always ends with every file followed.
+void TestSystemCalls::everyFollowUpLeavesOneWholeState()
+{
+    QFETCH(bool, words);
+    QFETCH(Call, call);
+    QFETCH(int, error);
+    const FollowCase files = followCase(words);
+    const QMap<QString, QByteArray> backups = files.after;
+    const QMap<QString, QByteArray> before = withoutBackups(files.before);
+    const QMap<QString, QByteArray> followed = withoutBackups(files.after);
+    const auto follow = [&] {
+        return words ? followWordList(0, QStringLiteral("Unit1"))
+                     : followProblemList({ QStringLiteral("Unit2"), QStringLiteral("Unit1") });
+    };
+    test::FailingSystemCalls calls;
+    calls.answerSyncsAtOnce(true);
+    bool reached = true;
+    for (int nth = 1; reached; ++nth) {
+        test::FreshWorkDir dir;
+        QVERIFY(QDir().mkpath(QStringLiteral("follow/lists")));
+        for (auto it = files.before.begin(); it != files.before.end(); ++it)
+            test::writeBytes(it.key(), it.value());
+        const QString run = QStringLiteral("call %1 of %2 failing with %3")
+                                .arg(nth)
+                                .arg(test::callName(call), test::errnoName(error));
+        calls.failAt(call, nth, error);
+        (void)follow();
+        reached = calls.reached();
+        calls.disarm();
+        const QMap<QString, QByteArray> atFault = everyFile(backups);
+        if (!QFileInfo::exists(follow::pendingFolderName()))
+            QVERIFY2(
+                atFault == before || atFault == followed, qPrintable(run + QStringLiteral(": ") + describe(atFault)));
+        const FollowOutcome next = follow();
+        QVERIFY2(next.ok, qPrintable(run + QStringLiteral(": ") + next.message));
+        const QMap<QString, QByteArray> after = everyFile(backups);
+        QVERIFY2(after == followed, qPrintable(run + QStringLiteral(": then ") + describe(after)));
+        QVERIFY2(nth < 400, qPrintable(run + QStringLiteral(": the follow-up never ends")));
+    }
 }
 
 void TestSystemCalls::cleanupTestCase()

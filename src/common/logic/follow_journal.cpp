@@ -28,6 +28,17 @@ bool exists(const QString& path)
     return beneath::exists(path);
 }
 
+// Whether a file of the journal is there: 0 and the answer, or the errno of a look that failed,
+// which must stop the run rather than pass for "not there" (the journal would then be closed
+// with that file's move never made).
+int presence(const QString& path, bool* present)
+{
+    struct stat st { };
+    const int error = beneath::status(path, &st);
+    *present = error == 0;
+    return error == ENOENT ? 0 : error;
+}
+
 int renameFile(const QString& from, const QString& to)
 {
     return beneath::renameFile(from, to);
@@ -147,7 +158,10 @@ int rollBack(const QList<Step>& steps)
 {
     int result = 0;
     for (const Step& step : steps) {
-        if (!exists(step.temp))
+        bool present = false;
+        if (const int error = presence(step.temp, &present))
+            return error;
+        if (!present)
             continue;
         if (step.source.isEmpty())
             (void)beneath::removeFile(step.temp);
@@ -164,7 +178,10 @@ int rollBack(const QList<Step>& steps)
 int rollForward(const QList<Step>& steps)
 {
     for (const Step& step : steps) {
-        if (!exists(step.temp))
+        bool present = false;
+        if (const int error = presence(step.temp, &present))
+            return error;
+        if (!present)
             continue;
         if (const int error = makeFolders(parentOf(step.target)))
             return error;
@@ -180,12 +197,17 @@ int rollForward(const QList<Step>& steps)
 
 int recover()
 {
-    if (!exists(pendingFolderName()))
+    bool pending = false;
+    if (const int error = presence(pendingFolderName(), &pending))
+        return error;
+    if (!pending)
         return 0;
     // Anything but a folder of ours there (a link, a file) is somebody else's: never entered.
     if (!beneath::isFolder(pendingFolderName()))
         return setAside();
-    const bool forward = exists(forwardName());
+    bool forward = false;
+    if (const int error = presence(forwardName(), &forward))
+        return error;
     const std::optional<QList<Step>> steps = readPlan(forward ? forwardName() : planName());
     if (!steps)
         return setAside();

@@ -85,10 +85,15 @@ QStringList unescapedFields(const QString& line)
 // A record is ours only as we write it: whole lines, each ended by CR LF, none longer than a line of
 // a list may be. Anything else (emptied, saved again with other line ends, cut short, grown past
 // any list) is no record at all, so the position stays the key rather than every file moving.
-std::optional<QList<QStringList>> readRecordFile(const QString& path)
+// A record that is there but could not be read for a fault of the disk or a permission is not
+// "no record": nothing may be written over it, so the caller hears the failure number.
+std::optional<QList<QStringList>> readRecordFile(const QString& path, int* unreadable)
 {
     QByteArray bytes;
-    if (beneath::readFile(path, kLargestReadFile, &bytes, beneath::Links::Kept) != 0)
+    const int failed = beneath::readFile(path, kLargestReadFile, &bytes, beneath::Links::Kept);
+    if (unreadable)
+        *unreadable = failed == failure::PermissionDenied || failed == failure::DiskNotReady ? failed : 0;
+    if (failed)
         return std::nullopt;
     return decodeOwnRecords(bytes);
 }
@@ -190,9 +195,9 @@ QList<QStringList> decodeRecords(const QByteArray& bytes)
     return records;
 }
 
-std::optional<QStringList> readSetsRecord()
+std::optional<QStringList> readSetsRecord(int* unreadable)
 {
-    const auto records = readRecordFile(setsRecordName());
+    const auto records = readRecordFile(setsRecordName(), unreadable);
     if (!records)
         return std::nullopt;
     QStringList names;
@@ -205,9 +210,9 @@ std::optional<QStringList> readSetsRecord()
     return names;
 }
 
-std::optional<QList<WordPair>> readListRecord(const QString& setName)
+std::optional<QList<WordPair>> readListRecord(const QString& setName, int* unreadable)
 {
-    const auto records = readRecordFile(listRecordName(setName));
+    const auto records = readRecordFile(listRecordName(setName), unreadable);
     if (!records || records->size() > kWordListCapacity)
         return std::nullopt;
     QList<WordPair> words;

@@ -46,9 +46,10 @@ QString fileNameFor(const QString& setName);
 
 // A record that does not make sense (see decodeOwnRecords; a sets record whose lines are not one
 // name each, a list record of more words than a list holds or of lines that are not word and
-// meaning) reads as no record.
-std::optional<QStringList> readSetsRecord();
-std::optional<QList<WordPair>> readListRecord(const QString& setName);
+// meaning) reads as no record. `unreadable` gets the failure number (70, 71) of a record that is
+// there but could not be read, else 0.
+std::optional<QStringList> readSetsRecord(int* unreadable = nullptr);
+std::optional<QList<WordPair>> readListRecord(const QString& setName, int* unreadable = nullptr);
 QByteArray setsRecordBytes(const QStringList& names);
 QByteArray listRecordBytes(const QList<WordPair>& words);
 

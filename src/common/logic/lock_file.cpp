@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
+#include <QSet>
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
@@ -150,6 +151,30 @@ qint64 ageMs(const struct stat& st)
     return QDateTime::currentMSecsSinceEpoch() - modified;
 }
 
+// The lock files this process holds now. A lock file that names this very process but is not
+// among them was left behind by one of its own earlier locks (an unlink that failed): nobody holds it.
+std::mutex g_heldMutex;
+QSet<QString>& heldHere()
+{
+    static QSet<QString> held;
+    return held;
+}
+
+bool isHeldHere(const QString& path)
+{
+    std::lock_guard guard(g_heldMutex);
+    return heldHere().contains(path);
+}
+
+void noteHeld(const QString& path, bool held)
+{
+    std::lock_guard guard(g_heldMutex);
+    if (held)
+        heldHere().insert(path);
+    else
+        heldHere().remove(path);
+}
+
 bool cannotCreateHere(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS;
@@ -255,6 +280,7 @@ bool LockFile::createLockFile(int* createErrno)
     m_device = st.st_dev;
     m_inode = st.st_ino;
     m_mode = Mode::LockFile;
+    noteHeld(m_path, true);
     return true;
 }
 
@@ -298,7 +324,7 @@ bool LockFile::isStale(const QString& path) const
             // A live holder on this machine keeps its lock, stopped or not; one the lock only names
             // ages like any other.
             if (vouchedFor(holder))
-                return false;
+                return holder.pid == qint64(::getpid()) && !isHeldHere(path);
         }
     }
     struct stat st { };
@@ -367,8 +393,11 @@ bool LockFile::stillOurs() const
 
 void LockFile::release(bool removeFile)
 {
-    if (m_mode == Mode::LockFile && removeFile && stillOurs())
-        (void)beneath::removeFile(m_path);
+    if (m_mode == Mode::LockFile) {
+        if (removeFile && stillOurs())
+            (void)beneath::removeFile(m_path);
+        noteHeld(m_path, false);
+    }
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;

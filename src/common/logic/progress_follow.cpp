@@ -306,7 +306,10 @@ FollowOutcome followWordList(int place, const QString& setName)
     FollowLock lock;
     if (auto stop = begin(lock))
         return *stop;
-    const std::optional<QList<WordPair>> before = follow::readListRecord(setName);
+    int unreadable = 0;
+    const std::optional<QList<WordPair>> before = follow::readListRecord(setName, &unreadable);
+    if (unreadable)
+        return wordsNotFollowed(setName, follow::logsOfPlace(place), unreadable);
     if (!before) {
         // Nothing to match against: the position stays the key until the next edit.
         follow::writeFile(follow::listRecordName(setName), follow::listRecordBytes(*now));
@@ -325,7 +328,10 @@ FollowOutcome followProblemList(const QStringList& setNames)
     FollowLock lock;
     if (auto stop = begin(lock))
         return *stop;
-    const std::optional<QStringList> before = follow::readSetsRecord();
+    int unreadable = 0;
+    const std::optional<QStringList> before = follow::readSetsRecord(&unreadable);
+    if (unreadable)
+        return setsNotFollowed(setNames, unreadable);
     if (!before) {
         follow::writeFile(follow::setsRecordName(), follow::setsRecordBytes(setNames));
         return {};
@@ -345,7 +351,10 @@ FollowOutcome saveWordList(int place, const QString& setName, const std::functio
     const bool following = !stop;
     const QString listName = wordListFileName(setName);
     const std::optional<QList<WordPair>> present = readWords(setName);
-    std::optional<QList<WordPair>> before = following ? follow::readListRecord(setName) : std::nullopt;
+    int unreadable = 0;
+    std::optional<QList<WordPair>> before = following ? follow::readListRecord(setName, &unreadable) : std::nullopt;
+    if (unreadable)
+        return wordsNotFollowed(setName, follow::logsOfPlace(place), unreadable);
     // A hand edit not followed yet comes first, so the logs match the list being replaced.
     if (following && present && before && *before != *present) {
         const FollowOutcome handEdit = followWords(place, setName, *before, *present, nullptr);
@@ -396,7 +405,10 @@ FollowOutcome saveProblemList(
     const QByteArray oldList = fileBytes(QString::fromUtf8(kProblemListFile));
     QStringList before = present.sets;
     if (following) {
-        const std::optional<QStringList> record = follow::readSetsRecord();
+        int unreadable = 0;
+        const std::optional<QStringList> record = follow::readSetsRecord(&unreadable);
+        if (unreadable)
+            return setsNotFollowed(present.sets, unreadable);
         if (record && present.trouble.isEmpty() && *record != present.sets) {
             const FollowOutcome handEdit = followSets(*record, present.sets, {});
             if (!handEdit.ok)
