@@ -494,7 +494,9 @@ void TestClassmateFiles::setNamesNeverShareAFileName()
 // another machine.
 void TestClassmateFiles::plantedLocksAgeLikeAnotherMachines_data()
 {
-    QTest::addColumn<bool>("ownProcess"); // this test's process, else the machine's first (init)
+    // The process that started this test (this account's), else the machine's first (init). Not this
+    // test's own: a lock naming this very process that it does not hold is debris of its own.
+    QTest::addColumn<bool>("ownProcess");
     QTest::addColumn<qint64>("account");
     QTest::addColumn<bool>("rightStart");
     QTest::addColumn<bool>("old");
@@ -516,7 +518,7 @@ void TestClassmateFiles::plantedLocksAgeLikeAnotherMachines()
     QFETCH(bool, old);
     QFETCH(bool, taken);
     test::FreshWorkDir dir;
-    const qint64 pid = ownProcess ? qint64(::getpid()) : 1;
+    const qint64 pid = ownProcess ? qint64(::getppid()) : 1;
     QByteArray stat;
     QCOMPARE(readRegularFile("/proc/" + QByteArray::number(pid) + "/stat", 4096, &stat), 0);
     const QByteArray started = stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(19);
