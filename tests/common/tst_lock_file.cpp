@@ -217,22 +217,25 @@ private Q_SLOTS:
         QVERIFY(!lock.refreshTimer());
     }
 
-    // Before a save: the lock is still ours, taken back when nobody else took it, or lost to another
-    // copy, which is then never touched again.
+    // Before a save: the lock is still ours, taken back when nobody else took it (made again when it
+    // was removed, which the caller hears, as only its file can tell whether a copy came and went),
+    // or lost to another copy, which is then never touched again.
     void confirmBeforeASave_data()
     {
         QTest::addColumn<QString>("meanwhile");
-        QTest::addColumn<bool>("held");
-        QTest::newRow("nothing happened") << "nothing" << true;
-        QTest::newRow("silent past the stale time, nobody came") << "aged" << true;
-        QTest::newRow("removed as stale, nobody made a new one") << "removed" << true;
-        QTest::newRow("replaced by another machine's copy") << "replaced" << false;
-        QTest::newRow("replaced, then that copy's lock went stale too") << "replaced and aged" << false;
+        QTest::addColumn<int>("check");
+        QTest::newRow("nothing happened") << "nothing" << int(LockFile::Check::Held);
+        QTest::newRow("silent past the stale time, nobody came") << "aged" << int(LockFile::Check::Held);
+        QTest::newRow("removed as stale, nobody made a new one") << "removed" << int(LockFile::Check::Remade);
+        QTest::newRow("replaced by another machine's copy") << "replaced" << int(LockFile::Check::Lost);
+        QTest::newRow("replaced, then that copy's lock went stale too")
+            << "replaced and aged" << int(LockFile::Check::Lost);
     }
     void confirmBeforeASave()
     {
         QFETCH(QString, meanwhile);
-        QFETCH(bool, held);
+        QFETCH(int, check);
+        const bool held = LockFile::Check(check) != LockFile::Check::Lost;
         LockFile lock(kData);
         QVERIFY(lock.tryLock(0));
         const QByteArray ours = test::readBytes(kLock);
@@ -246,7 +249,7 @@ private Q_SLOTS:
             writeForeignLock(600);
         const QByteArray before = test::readBytes(kLock);
 
-        QCOMPARE(lock.confirm(), held ? LockFile::Check::Held : LockFile::Check::Lost);
+        QCOMPARE(lock.confirm(), LockFile::Check(check));
         QCOMPARE(lock.lost(), !held);
         QCOMPARE(lock.isLocked(), held);
         if (held) {

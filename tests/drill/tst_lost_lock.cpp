@@ -141,6 +141,57 @@ private Q_SLOTS:
         QVERIFY(test::readBytes(Backups::copyName(kLog, 1)) != last);
     }
 
+    // The other machine's copy took the set, saved and closed before this one woke: its lock is
+    // gone, and only the log tells that it was used. Its answers stay; this opening's go apart.
+    void aSetUsedMeanwhileIsNoticedAfterItsUserLeft_data()
+    {
+        QTest::addColumn<bool>("savesBetween");
+        QTest::newRow("found by a save between answers") << true;
+        QTest::newRow("found by the closing save") << false;
+    }
+    void aSetUsedMeanwhileIsNoticedAfterItsUserLeft()
+    {
+        QFETCH(bool, savesBetween);
+        Rig rig;
+        QVERIFY(rig.load());
+        rig.data.Levels[1] = 1;
+        rig.save();
+        const QByteArray theirs = test::levelLog({ 5, 5, 5, 5, 5, 5, 5, 5 });
+        anotherMachineTakesTheSet(theirs);
+        QVERIFY(QFile::remove(kLock)); // that copy closed
+        rig.data.Levels[2] = 1;
+        if (savesBetween) {
+            rig.save();
+            QVERIFY(rig.session.saver().lockLost());
+            QCOMPARE(test::readBytes(kApart), rig.levelsNow());
+        }
+        rig.expectLost();
+        rig.data.Levels[3] = 1;
+        const QByteArray last = rig.levelsNow();
+        rig.unload();
+        QVERIFY2(rig.tk.failure.isEmpty(), qPrintable(rig.tk.failure));
+        QCOMPARE(test::readBytes(kLog), theirs);
+        QCOMPARE(test::readBytes(kApart), last);
+    }
+
+    // The lock went stale and was removed, but nobody used the set: taken back silently.
+    void aLockRemovedWithTheLogUntouchedIsTakenBackSilently()
+    {
+        Rig rig;
+        QVERIFY(rig.load());
+        rig.data.Levels[1] = 1;
+        rig.save();
+        QVERIFY(QFile::remove(kLock));
+        rig.data.Levels[2] = 1;
+        rig.save();
+        QVERIFY(!rig.session.saver().lockLost());
+        QCOMPARE(test::readBytes(kLog), rig.levelsNow());
+        QVERIFY(test::fileExists(kLock));
+        rig.unload();
+        QVERIFY2(rig.tk.failure.isEmpty(), qPrintable(rig.tk.failure));
+        QVERIFY(!QFileInfo::exists(kApart));
+    }
+
     // Stopped past the stale time with nobody coming: the lock is taken back silently and the
     // saves go on into the log.
     void aLockThatOnlyAgedIsTakenBackSilently()

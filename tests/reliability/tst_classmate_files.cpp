@@ -259,17 +259,19 @@ std::vector<Row> rows()
         Action::EditWords, Expect::Unchanged, {} });
 
     // Records that make no sense are no records: nothing moves for them.
-    for (const auto& [name, bytes] : { std::pair { "an empty sets record", QByteArray() },
-             std::pair { "a sets record of LF line ends", QByteArray("Unit2\nUnit1\n") },
-             std::pair { "a sets record of one blank line", QByteArray("\r\n") },
-             std::pair { "a sets record cut short", QByteArray("Unit2\r\nUni") } })
-        table.push_back({ name, [bytes](const Outside&) { plantFile(QStringLiteral("follow/sets.txt"), bytes); },
-            Action::SameOrder, Expect::Unchanged, {} });
-    for (const auto& [name, bytes] : { std::pair { "an empty list record", QByteArray() },
-             std::pair { "a list record of LF line ends", QByteArray("head\t頭\ncat\t猫\ndog\t犬\n") },
-             std::pair { "a list record of one field a line", QByteArray("head\r\ncat\r\ndog\r\n") } })
-        table.push_back({ name, [bytes](const Outside&) { plantFile(QStringLiteral("follow/lists/Unit1.txt"), bytes); },
-            Action::SameOrder, Expect::Unchanged, {} });
+    const auto recordRow = [&](const char* name, const QString& path, const QByteArray& bytes) {
+        table.push_back({ name, [path, bytes](const Outside&) { plantFile(path, bytes); }, Action::SameOrder,
+            Expect::Unchanged, {} });
+    };
+    const QString sets = QStringLiteral("follow/sets.txt");
+    recordRow("an empty sets record", sets, QByteArray());
+    recordRow("a sets record of LF line ends", sets, "Unit2\nUnit1\n");
+    recordRow("a sets record of one blank line", sets, "\r\n");
+    recordRow("a sets record cut short", sets, "Unit2\r\nUni");
+    const QString list = QStringLiteral("follow/lists/Unit1.txt");
+    recordRow("an empty list record", list, QByteArray());
+    recordRow("a list record of LF line ends", list, QStringLiteral("head\t頭\ncat\t猫\ndog\t犬\n").toUtf8());
+    recordRow("a list record of one field a line", list, "head\r\ncat\r\ndog\r\n");
     table.push_back({ "a sets record of 400 MB",
         [](const Outside&) {
             QFile huge(QStringLiteral("follow/sets.txt"));

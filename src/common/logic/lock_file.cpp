@@ -443,9 +443,12 @@ LockFile::Check LockFile::confirm()
             return Check::Held;
         }
     } else if (looked == ENOENT) {
-        // Removed as stale but not taken: made again, unless another copy is quicker.
+        // Removed as stale: made again, unless another copy is quicker. Whether a copy took it and
+        // has gone again meanwhile, the lock file cannot tell; the caller looks at its own file.
         int error = 0;
-        if (createLockFile(&error) || error != EEXIST)
+        if (createLockFile(&error))
+            return Check::Remade;
+        if (error != EEXIST)
             return Check::Held;
     } else {
         return Check::Held; // cannot look (an I/O fault): nothing says another copy has it

@@ -78,6 +78,9 @@ public:
         Held, // still this holder's (refreshed now), or taken back because nobody else took it
         Lost, // another copy took it over: it is left alone from now on, unlock() included
         NotHeld, // there was no lock to check
+        // The lock file was gone (removed as stale) and is this holder's again: another copy may
+        // have taken it, used the guarded file and gone meanwhile, which only the file itself shows.
+        Remade,
     };
     // Before a save under a long-held lock: whether the lock is still this holder's.
     Check confirm();

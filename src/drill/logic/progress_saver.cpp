@@ -1,6 +1,7 @@
 #include "progress_saver.h"
 
 #include "backups.h"
+#include "beneath.h"
 #include "lock_file.h"
 #include "records.h"
 
@@ -25,14 +26,19 @@ void ProgressSaver::start(const QString& fileName, int lastIndex, LockFile* setL
     m_fileName = fileName;
     m_lastIndex = std::clamp(lastIndex, -1, kDeckSize - 1);
     m_handed = present();
-    std::lock_guard lock(m_mutex);
-    m_backupsKept = false;
-    m_failed = false;
-    m_apartName.clear();
-    m_lockLost = false;
-    m_apartKept = false;
-    m_noticeDue = false;
-    m_active = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_backupsKept = false;
+        m_failed = false;
+        m_apartName.clear();
+        m_lockLost = false;
+        m_apartKept = false;
+        m_noticeDue = false;
+        m_refused = false;
+        m_active = true;
+    }
+    // The log as the load found it (or made it): any later replacement not of this copy's shows.
+    noteWritten();
 }
 
 ProgressSaver::Levels ProgressSaver::present() const
@@ -155,6 +161,7 @@ ProgressSaver::Written ProgressSaver::write(const Levels& levels)
             log.writeRecord({ level });
         holdIfAsked();
         log.close();
+        noteWritten();
         return Written::Log;
     } catch (const FileFailure&) {
         // No dialog here: the next change tries again, and the closing save reports a fault that lasts.
@@ -203,10 +210,44 @@ void ProgressSaver::finish(const StepRunner& runStep)
 
 bool ProgressSaver::logStillOurs(const Levels& levels)
 {
-    if (!m_lock || m_lock->confirm() != LockFile::Check::Lost)
+    if (!m_lock)
+        return true;
+    bool lost = false;
+    {
+        std::lock_guard lock(m_mutex);
+        lost = m_lockLost;
+    }
+    if (!lost) {
+        const LockFile::Check check = m_lock->confirm();
+        // A lock made again after it went stale: a copy that took the set while this one slept and
+        // has closed since left no lock, but its save replaced the log this copy last wrote.
+        lost = check == LockFile::Check::Lost || (check == LockFile::Check::Remade && logIdentity() != lastWritten());
+    }
+    if (!lost)
         return true;
     keepApart(levels);
     return false;
+}
+
+ProgressSaver::FileIdentity ProgressSaver::logIdentity() const
+{
+    struct stat st { };
+    if (beneath::status(m_fileName, &st) != 0)
+        return {};
+    return { st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec };
+}
+
+ProgressSaver::FileIdentity ProgressSaver::lastWritten() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastWritten;
+}
+
+void ProgressSaver::noteWritten()
+{
+    const FileIdentity now = logIdentity();
+    std::lock_guard lock(m_mutex);
+    m_lastWritten = now;
 }
 
 void ProgressSaver::keepApart(const Levels& levels, bool refused)

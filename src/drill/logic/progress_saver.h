@@ -9,6 +9,9 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+
+#include <ctime>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -31,7 +34,9 @@ namespace kuru::drill {
 // for longer than the lock's stale time may find that a copy on another machine took the set over
 // meanwhile: then the log is never written again by this copy (it holds the other copy's answers
 // now), this opening's levels go to a file of their own in the backup folder instead, and
-// takeLostLockNotice() gives the learner's message once.
+// takeLostLockNotice() gives the learner's message once. That copy may have closed and removed its
+// lock before this one wakes: the log is then no longer the file this copy last wrote (another
+// inode, size or time), and the same holds.
 class ProgressSaver {
 public:
     // One save per half second at most, so an answer is on the disk well within a second.
@@ -85,6 +90,18 @@ private:
     // Before a save: true when the log is still this copy's to write; otherwise keeps the levels apart.
     bool logStillOurs(const Levels& levels);
     void keepApart(const Levels& levels, bool refused = false);
+    // Which file the log is now, and was when this copy last wrote it (or loaded it).
+    struct FileIdentity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        time_t seconds = 0;
+        long nanoseconds = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    FileIdentity logIdentity() const;
+    FileIdentity lastWritten() const;
+    void noteWritten();
     void holdIfAsked();
     Levels present() const;
 
@@ -116,6 +133,7 @@ private:
     // under m_mutex: the log's place holds what may not be written (another account's link, a pipe),
     // rather than a log another copy took
     bool m_refused = false;
+    FileIdentity m_lastWritten; // under m_mutex
 };
 
 } // namespace kuru::drill

@@ -1,10 +1,9 @@
 #include "problem_list_file.h"
 
+#include "beneath.h"
 #include "name_rules.h"
 #include "problem_list.h"
 #include "records.h"
-
-#include <QFile>
 
 namespace kuru::edit {
 
@@ -21,21 +20,22 @@ void writeProblemListFile(const QStringList& names, const QHash<QString, QString
 {
     QList<QPair<QString, QString>> moves;
     for (auto it = renamedFiles.cbegin(); it != renamedFiles.cend(); ++it) {
-        if (it.key() == it.value() || !QFile::exists(csvOf(it.key())))
+        if (it.key() == it.value() || !beneath::exists(csvOf(it.key())))
             continue;
         if (!isSafeNamePart(it.key()) || !isSafeNamePart(it.value()))
             throw FileFailure { failure::BadFileName };
-        if (QFile::exists(csvOf(it.value())))
+        if (beneath::exists(csvOf(it.value())))
             throw FileFailure { failure::PermissionDenied };
         moves.append({ csvOf(it.key()), csvOf(it.value()) });
     }
     QList<QPair<QString, QString>> done;
     const auto moveBack = [&done] {
         for (const auto& [from, to] : done)
-            QFile::rename(to, from);
+            (void)beneath::renameFile(to, from);
     };
     for (const auto& move : moves) {
-        if (!QFile::rename(move.first, move.second)) {
+        // rename(2) itself, beneath the working folder: never a copy that a full disk leaves half done.
+        if (beneath::renameFile(move.first, move.second) != 0) {
             moveBack();
             throw FileFailure { failure::PermissionDenied };
         }
@@ -56,8 +56,8 @@ void writeProblemListFile(const QStringList& names, const QHash<QString, QString
 void moveWordFilesBack(const QHash<QString, QString>& renamedFiles)
 {
     for (auto it = renamedFiles.cbegin(); it != renamedFiles.cend(); ++it)
-        if (it.key() != it.value() && !QFile::exists(csvOf(it.key())))
-            QFile::rename(csvOf(it.value()), csvOf(it.key()));
+        if (it.key() != it.value() && !beneath::exists(csvOf(it.key())))
+            (void)beneath::renameFile(csvOf(it.value()), csvOf(it.key()));
 }
 
 QString setNameProblem(const QString& name, const QStringList& others)
