@@ -349,6 +349,56 @@ private Q_SLOTS:
         compareFiles(snapshot(), expected);
     }
 
+    // A set's name fixed by hand in 問題.txt (its .csv renamed too): the same words under a new name
+    // keep every learner's files; other words are another set, and the old one goes aside.
+    void aSetRenamedByHandKeepsItsFiles_data()
+    {
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QStringList>("newWords");
+        QTest::addColumn<Files>("expected");
+        const QStringList words { "head,見出し", "apple,りんご", "book,本" };
+        const Files kept { { "太郎 0.log", "U-log" }, { "太郎 0.hst", "U-hst" }, { "ﾗﾝｸ0.txt", "U-scores" },
+            { "太郎 1.log", "B-log" } };
+        QTest::newRow("same place, same words") << QStringList { "Unit1", "B" } << "Unit1" << words << kept;
+        QTest::newRow("moved and renamed, same words") << QStringList { "B", "Unit1" } << "Unit1" << words
+                                                       << Files { { "太郎 1.log", "U-log" }, { "太郎 1.hst", "U-hst" },
+                                                              { "ﾗﾝｸ1.txt", "U-scores" }, { "太郎 0.log", "B-log" } };
+        QTest::newRow("same place, other words")
+            << QStringList { "Unit1", "B" } << "Unit1" << QStringList { "head,見出し", "cat,猫" }
+            << Files { { "follow/aside/Unti1/太郎.log", "U-log" }, { "follow/aside/Unti1/太郎.hst", "U-hst" },
+                   { "follow/aside/Unti1/ﾗﾝｸ.txt", "U-scores" }, { "太郎 1.log", "B-log" } };
+    }
+    void aSetRenamedByHandKeepsItsFiles()
+    {
+        QFETCH(QStringList, after);
+        QFETCH(QString, newName);
+        QFETCH(QStringList, newWords);
+        QFETCH(Files, expected);
+        const QStringList words { "head,見出し", "apple,りんご", "book,本" };
+        test::writeBytes(QStringLiteral("Unti1.csv"), listBytes(words));
+        test::writeBytes(QStringLiteral("B.csv"), listBytes({ "head,見出し", "sun,日" }));
+        QVERIFY(followProblemList({ "Unti1", "B" }).ok);
+        QVERIFY(followWordList(0, QStringLiteral("Unti1")).ok); // the record of its words
+        writeFiles({ { "太郎 0.log", "U-log" }, { "太郎 0.hst", "U-hst" }, { "ﾗﾝｸ0.txt", "U-scores" },
+            { "太郎 1.log", "B-log" } });
+
+        QVERIFY(QFile::remove(QStringLiteral("Unti1.csv")));
+        test::writeBytes(newName + QStringLiteral(".csv"), listBytes(newWords));
+        const FollowOutcome outcome = followProblemList(after);
+        QVERIFY2(outcome.ok, qPrintable(outcome.message));
+
+        Files now = snapshot();
+        now.removeIf([](const auto& entry) {
+            return entry.key().endsWith(u".csv") || entry.key() == u"follow/sets.txt"
+                || entry.key().startsWith(u"follow/lists/");
+        });
+        compareFiles(now, expected);
+        // The record of the words goes with the name that keeps them.
+        QCOMPARE(QFileInfo::exists(QStringLiteral("follow/lists/Unit1.txt")),
+            expected.contains("太郎 0.log") || expected.contains("太郎 1.hst"));
+    }
+
     void noRecordLeavesFilesWhereTheyAre()
     {
         writeFiles({ { "太郎 0.log", "A-log" }, { "ﾗﾝｸ1.txt", "B-scores" } });

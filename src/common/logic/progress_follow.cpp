@@ -262,8 +262,45 @@ std::optional<FollowOutcome> lockSets(Locks& locks, const follow::SetsPlan& plan
     return std::nullopt;
 }
 
-FollowOutcome followSets(const QStringList& before, const QStringList& after, const QHash<QString, QString>& renamed)
+// A set that left 問題.txt while a set of another name arrived with the very words of its record is
+// the same set renamed by hand: its files stay with it. The set arriving at the same place is asked
+// first, then any other that arrived; only a set whose words are gone is put aside.
+QHash<QString, QString> renamedByHand(const QStringList& before, const QStringList& after)
 {
+    QHash<QString, QString> renamed;
+    QStringList arrived;
+    for (const QString& name : after)
+        if (!before.contains(name) && !arrived.contains(name))
+            arrived.append(name);
+    for (qsizetype i = 0; i < before.size() && !arrived.isEmpty(); ++i) {
+        const QString& left = before[i];
+        if (after.contains(left) || renamed.contains(left))
+            continue;
+        const std::optional<QList<WordPair>> record = follow::readListRecord(left);
+        if (!record)
+            continue;
+        QStringList candidates = arrived;
+        const QString samePlace = after.value(i);
+        if (arrived.contains(samePlace))
+            candidates.move(candidates.indexOf(samePlace), 0);
+        for (const QString& name : candidates) {
+            if (readWords(name) == record) {
+                renamed.insert(left, name);
+                arrived.removeOne(name);
+                break;
+            }
+        }
+    }
+    return renamed;
+}
+
+FollowOutcome followSets(const QStringList& before, const QStringList& after, QHash<QString, QString> renamed)
+{
+    // What the editor said it renamed stands; what was renamed by hand is found by its words.
+    const QHash<QString, QString> byHand = renamedByHand(before, after);
+    for (auto it = byHand.begin(); it != byHand.end(); ++it)
+        if (!renamed.contains(it.key()) && !QStringList(renamed.values()).contains(it.value()))
+            renamed.insert(it.key(), it.value());
     const follow::SetsPlan plan = follow::planSets(before, after, renamed);
     Locks locks;
     if (auto refused = lockSets(locks, plan))
