@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace kuru;
 
 namespace {
@@ -397,6 +399,26 @@ private Q_SLOTS:
         // The record of the words goes with the name that keeps them.
         QCOMPARE(QFileInfo::exists(QStringLiteral("follow/lists/Unit1.txt")),
             expected.contains("太郎 0.log") || expected.contains("太郎 1.hst"));
+    }
+
+    // The first account to open a set makes follow/ with its own umask; the other accounts of the
+    // class must still be able to follow there: everything made is as shared as the folder itself.
+    void whatAFollowUpMakesIsAsSharedAsTheFolder()
+    {
+        QVERIFY(::chmod(".", 02775) == 0);
+        const mode_t previous = ::umask(077);
+        test::writeBytes(kList, listBytes({ "head,見出し", "apple,りんご" }));
+        const bool followed = followProblemList({ kSet }).ok && followWordList(0, kSet).ok;
+        ::umask(previous);
+        QVERIFY(followed);
+        for (const QString& path : { QStringLiteral("follow"), QStringLiteral("follow/lists"),
+                 QStringLiteral("follow/sets.txt"), QStringLiteral("follow/lists/単語.txt") }) {
+            struct stat st { };
+            QVERIFY2(::lstat(QFile::encodeName(path).constData(), &st) == 0, qPrintable(path));
+            const mode_t wanted = S_ISDIR(st.st_mode) ? 02775 : 0664;
+            QVERIFY2((st.st_mode & 07777) == wanted,
+                qPrintable(path + QStringLiteral(": %1").arg(st.st_mode & 07777, 0, 8)));
+        }
     }
 
     void noRecordLeavesFilesWhereTheyAre()

@@ -197,6 +197,14 @@ void FileReplacement::keepPermissions(mode_t mode)
         (void)sys().fchmod(m_fd, mode);
 }
 
+void FileReplacement::shareLike(const struct stat& folder)
+{
+    if (m_fd < 0 || m_inPlace || folder.st_mode == 0)
+        return;
+    (void)::fchown(m_fd, uid_t(-1), folder.st_gid);
+    (void)sys().fchmod(m_fd, folder.st_mode & 0666);
+}
+
 int FileReplacement::rewriteInPlace(const QByteArray& content)
 {
     struct stat st { };

@@ -33,6 +33,8 @@ public:
     int begin(const QString& path, bool allowInPlace = true);
     // After begin: the new file gets these permissions instead of the old file's.
     void keepPermissions(mode_t mode);
+    // After begin: the new file gets the group and the read and write permissions of `folder`.
+    void shareLike(const struct stat& folder);
     int prepare(const QByteArray& content); // writes and syncs the temporary file
     int install(); // renames it over the target and syncs the folder
     int commit(const QByteArray& content); // prepare, then install

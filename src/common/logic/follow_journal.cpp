@@ -55,6 +55,7 @@ int writeSynced(const QString& path, const QByteArray& content)
     const int fd = beneath::openFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0)
         return errno;
+    shareLikeTheFolder(fd, false);
     int error = 0;
     for (qsizetype done = 0; done < content.size() && !error;) {
         const ssize_t written = sys().write(fd, content.constData() + done, size_t(content.size() - done));

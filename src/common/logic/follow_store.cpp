@@ -4,6 +4,7 @@
 #include "file_replacement.h"
 #include "records.h"
 #include "shared_folder.h"
+#include "system_calls.h"
 #include "text_encoding.h"
 #include "word_list.h"
 
@@ -29,9 +30,41 @@ QString parentOf(const QString& path)
     return slash < 0 ? QStringLiteral(".") : path.left(slash);
 }
 
+// The working folder as a class shares it: its group and permissions, whatever this account's umask.
+static struct stat sharedFolder()
+{
+    struct stat st { };
+    if (::fstatat(AT_FDCWD, ".", &st, 0) != 0)
+        st.st_mode = 0;
+    return st;
+}
+
+void shareLikeTheFolder(int fd, bool folder)
+{
+    const struct stat shared = sharedFolder();
+    if (shared.st_mode == 0)
+        return;
+    // Best effort: a file system without permissions or groups keeps its own, and a follow-up that
+    // another account cannot share still works for this one.
+    (void)::fchown(fd, uid_t(-1), shared.st_gid);
+    (void)sys().fchmod(fd, folder ? shared.st_mode & 07777 : shared.st_mode & 0666);
+}
+
 int makeFolders(const QString& path)
 {
-    return beneath::makeFolders(path);
+    // Made by whichever account comes first, used by every account of the class afterwards.
+    QString built;
+    for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
+        built = built.isEmpty() ? part : built + u'/' + part;
+        if (beneath::exists(built))
+            continue;
+        if (const int error = beneath::makeFolders(built))
+            return error;
+        const beneath::Descriptor made(beneath::openFile(built, O_RDONLY | O_DIRECTORY));
+        if (made.get() >= 0)
+            shareLikeTheFolder(made.get(), true);
+    }
+    return 0;
 }
 
 namespace {
@@ -147,7 +180,7 @@ QString voidFolderName()
 bool ensureFolder()
 {
     // Made and reached beneath the working folder: a link of that name leads nowhere of ours.
-    return beneath::makeFolders(folder()) == 0;
+    return makeFolders(folder()) == 0;
 }
 
 QByteArray encodeRecords(const QList<QStringList>& records)
@@ -248,6 +281,7 @@ int writeFile(const QString& path, const QByteArray& content)
     // Never in place: a half-written record would be worse than the old one.
     if (const int error = file.begin(fileSystemName(path), false))
         return error;
+    file.shareLike(sharedFolder());
     return file.commit(content);
 }
 

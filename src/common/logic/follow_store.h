@@ -64,8 +64,12 @@ void inParallel(int count, const std::function<void(int)>& work);
 // otherwise: a full disk, an I/O fault).
 int failureNumber(int error);
 
-// The folder part of a path ("." for none), and every folder of a path made where missing (0 or errno).
+// The folder part of a path ("." for none), and every folder of a path made where missing (0 or errno),
+// each with the working folder's group and permissions.
 QString parentOf(const QString& path);
 int makeFolders(const QString& path);
+// Gives a file or folder of ours the working folder's group and permissions, so that every account
+// of a class can carry on a follow-up that another one began.
+void shareLikeTheFolder(int fd, bool folder);
 
 } // namespace kuru::follow
