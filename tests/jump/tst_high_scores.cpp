@@ -69,6 +69,7 @@ private Q_SLOTS:
     void unwritableFileKeepsOldTable_data();
     void unwritableFileKeepsOldTable();
     void uncreatableFileStillEntersScore();
+    void aSetMovedWhileItWasPlayedKeepsItsScore();
 
 private:
     std::unique_ptr<test::FreshWorkDir> m_dir;
@@ -346,6 +347,34 @@ void TestHighScores::uncreatableFileStillEntersScore()
     table.Save(toolkit, settings);
     QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")),
         tableBytes({ QStringLiteral("花子"), kNoName, kNoName, kNoName, kNoName }, { 300, 0, 0, 0, 0 }));
+    QCOMPARE(toolkit.pendingDialogs(), 0);
+}
+
+// 問題.txt was reordered while the game was played and a copy elsewhere moved every set's files:
+// the score goes to the table of the set played, at its new place, not to the set now at its old one.
+void TestHighScores::aSetMovedWhileItWasPlayedKeepsItsScore()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("follow")));
+    test::writeBytes(QStringLiteral("follow/sets.txt"), "A\r\nB\r\n");
+    const QByteArray others
+        = test::shiftJis(QStringLiteral("\"a\",90\r\n\"b\",80\r\n\"c\",70\r\n\"d\",60\r\n\"e\",50\r\n"));
+    test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), others);
+    ScriptedToolkit toolkit;
+    test::expectHighScoreName(toolkit, QStringLiteral("太郎"));
+    GameSettings settings { QStringLiteral("B"), 1, 250 };
+    HighScoreTable table;
+    RecordingView view;
+    table.Open(toolkit, settings, view);
+
+    // The follow-up of another copy: B now first, A second, each with its table.
+    QVERIFY(QFile::rename(QStringLiteral("ﾗﾝｸ1.txt"), QStringLiteral("ﾗﾝｸ.tmp")));
+    QVERIFY(QFile::rename(QStringLiteral("ﾗﾝｸ0.txt"), QStringLiteral("ﾗﾝｸ1.txt")));
+    QVERIFY(QFile::rename(QStringLiteral("ﾗﾝｸ.tmp"), QStringLiteral("ﾗﾝｸ0.txt")));
+    test::writeBytes(QStringLiteral("follow/sets.txt"), "B\r\nA\r\n");
+
+    table.Save(toolkit, settings);
+    QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ1.txt")), others);
+    QVERIFY(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")).startsWith(test::shiftJis(QStringLiteral("\"太郎\",250\r\n"))));
     QCOMPARE(toolkit.pendingDialogs(), 0);
 }
 

@@ -1,10 +1,13 @@
 #include "high_scores.h"
 
+#include "follow_store.h"
 #include "game_settings.h"
 #include "lock_file.h"
 #include "records.h"
 #include "shared_folder.h"
 #include "toolkit.h"
+
+#include <climits>
 
 namespace kuru::jump {
 
@@ -152,9 +155,24 @@ void HighScoreTable::ShowTable(qint16 n, HighScoreView& view)
         view.markRow(5 - n);
 }
 
+namespace {
+
+// Where the set's table lies now: 問題.txt may have been reordered while the game was played, and a
+// follow-up elsewhere moved every set's files (the record of the order says where they went).
+qint16 placeNow(const GameSettings& settings)
+{
+    const std::optional<QStringList> record = follow::readSetsRecord();
+    if (!record || record->value(settings.SetIndex) == settings.SetName)
+        return settings.SetIndex;
+    const qsizetype moved = record->indexOf(settings.SetName);
+    return moved >= 0 && moved <= SHRT_MAX ? qint16(moved) : settings.SetIndex;
+}
+
+} // namespace
+
 void HighScoreTable::Save(Toolkit& toolkit, const GameSettings& settings)
 {
-    saveTable(&toolkit, highScoreFileName(settings.SetIndex));
+    saveTable(&toolkit, highScoreFileName(placeNow(settings)));
 }
 
 bool HighScoreTable::saveTable(Toolkit* toolkit, const QString& fileName)
