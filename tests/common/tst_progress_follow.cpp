@@ -421,6 +421,26 @@ private Q_SLOTS:
         }
     }
 
+    // A name listed twice in 問題.txt: an edit of its list is followed at each place, whichever place
+    // is opened first; neither takes the other's record.
+    void aNameListedTwiceFollowsAtEachPlace()
+    {
+        test::writeShiftJis(QStringLiteral("問題.txt"), QStringLiteral("単語\r\nB\r\n単語\r\n"));
+        test::writeBytes(kList, listBytes({ "head,見出し", "apple,りんご", "book,本" }));
+        QVERIFY(followWordList(0, kSet).ok);
+        QVERIFY(followWordList(2, kSet).ok);
+        test::writeBytes(QStringLiteral("太郎 0.log"), levels({ 2, 1, 5 }));
+        test::writeBytes(QStringLiteral("太郎 2.log"), levels({ 2, 4, 3 }));
+
+        test::writeBytes(kList, listBytes({ "head,見出し", "cat,猫", "apple,りんご", "book,本" }));
+        QVERIFY(followWordList(0, kSet).ok);
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), levels({ 2, 2, 1, 5 }));
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 2.log")), levels({ 2, 4, 3 })); // not opened yet
+        QVERIFY(followWordList(2, kSet).ok);
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 2.log")), levels({ 2, 2, 4, 3 }));
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), levels({ 2, 2, 1, 5 }));
+    }
+
     void noRecordLeavesFilesWhereTheyAre()
     {
         writeFiles({ { "太郎 0.log", "A-log" }, { "ﾗﾝｸ1.txt", "B-scores" } });

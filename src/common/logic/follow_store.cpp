@@ -152,9 +152,10 @@ QString fileNameFor(const QString& setName)
     return QString::fromLatin1(QUrl::toPercentEncoding(setName, QByteArray(), "."));
 }
 
-QString listRecordName(const QString& setName)
+QString listRecordName(const QString& setName, int occurrence)
 {
-    return folder() + QStringLiteral("/lists/") + fileNameFor(setName) + QStringLiteral(".txt");
+    const QString place = occurrence > 1 ? QStringLiteral("%%") + QString::number(occurrence) : QString();
+    return folder() + QStringLiteral("/lists/") + fileNameFor(setName) + place + QStringLiteral(".txt");
 }
 
 QString asideFolderName(const QString& setName)
@@ -243,9 +244,9 @@ std::optional<QStringList> readSetsRecord(int* unreadable)
     return names;
 }
 
-std::optional<QList<WordPair>> readListRecord(const QString& setName, int* unreadable)
+std::optional<QList<WordPair>> readListRecord(const QString& setName, int* unreadable, int occurrence)
 {
-    const auto records = readRecordFile(listRecordName(setName), unreadable);
+    const auto records = readRecordFile(listRecordName(setName, occurrence), unreadable);
     if (!records || records->size() > kWordListCapacity)
         return std::nullopt;
     QList<WordPair> words;

@@ -19,7 +19,9 @@ namespace kuru::follow {
 // "follow/leftover/" (files found at a place that a set moves into), "follow/pending/" (the journal).
 QString folder();
 QString setsRecordName();
-QString listRecordName(const QString& setName);
+// The k-th place of one name in 問題.txt (counted from 1) has a record of its own: "<set>%%<k>.txt"
+// beyond the first, which no set name's own file name can be ("%" is always escaped there).
+QString listRecordName(const QString& setName, int occurrence = 1);
 QString asideFolderName(const QString& setName);
 QString leftoverFolderName();
 QString pendingFolderName();
@@ -49,7 +51,7 @@ QString fileNameFor(const QString& setName);
 // meaning) reads as no record. `unreadable` gets the failure number (70, 71) of a record that is
 // there but could not be read, else 0.
 std::optional<QStringList> readSetsRecord(int* unreadable = nullptr);
-std::optional<QList<WordPair>> readListRecord(const QString& setName, int* unreadable = nullptr);
+std::optional<QList<WordPair>> readListRecord(const QString& setName, int* unreadable = nullptr, int occurrence = 1);
 QByteArray setsRecordBytes(const QStringList& names);
 QByteArray listRecordBytes(const QList<WordPair>& words);
 

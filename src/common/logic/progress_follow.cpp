@@ -210,6 +210,21 @@ FollowOutcome byPosition()
     return outcome;
 }
 
+// Which place of its name in 問題.txt `place` is (1 for the first): a name listed twice has a
+// record of its words for each place, so that an edit followed at one is still followed at the other.
+int occurrenceAt(int place, const QString& setName)
+{
+    const QStringList sets = readProblemList().sets;
+    if (sets.value(place) != setName)
+        return 1;
+    return int(sets.mid(0, place).count(setName)) + 1;
+}
+
+QString recordAt(int place, const QString& setName)
+{
+    return follow::listRecordName(setName, occurrenceAt(place, setName));
+}
+
 // Moves the logs of the set at `place` from the words `before` to the words `now`, with the
 // record. `locked` when the caller holds every log's lock already.
 FollowOutcome followWords(
@@ -231,7 +246,7 @@ FollowOutcome followWords(
     } catch (const FileFailure& failure) {
         return wordsNotFollowed(setName, logs, failure.number);
     }
-    contents.append({ follow::listRecordName(setName), follow::listRecordBytes(now) });
+    contents.append({ recordAt(place, setName), follow::listRecordBytes(now) });
     QStringList replaced;
     for (const follow::NewContent& content : contents)
         replaced.append(content.target);
@@ -344,12 +359,13 @@ FollowOutcome followWordList(int place, const QString& setName)
     if (auto stop = begin(lock))
         return *stop;
     int unreadable = 0;
-    const std::optional<QList<WordPair>> before = follow::readListRecord(setName, &unreadable);
+    const std::optional<QList<WordPair>> before
+        = follow::readListRecord(setName, &unreadable, occurrenceAt(place, setName));
     if (unreadable)
         return wordsNotFollowed(setName, follow::logsOfPlace(place), unreadable);
     if (!before) {
         // Nothing to match against: the position stays the key until the next edit.
-        follow::writeFile(follow::listRecordName(setName), follow::listRecordBytes(*now));
+        follow::writeFile(recordAt(place, setName), follow::listRecordBytes(*now));
         return {};
     }
     if (*before == *now)
@@ -389,7 +405,9 @@ FollowOutcome saveWordList(int place, const QString& setName, const std::functio
     const QString listName = wordListFileName(setName);
     const std::optional<QList<WordPair>> present = readWords(setName);
     int unreadable = 0;
-    std::optional<QList<WordPair>> before = following ? follow::readListRecord(setName, &unreadable) : std::nullopt;
+    std::optional<QList<WordPair>> before = following && place >= 0
+        ? follow::readListRecord(setName, &unreadable, occurrenceAt(place, setName))
+        : std::nullopt;
     if (unreadable)
         return wordsNotFollowed(setName, follow::logsOfPlace(place), unreadable);
     // A hand edit not followed yet comes first, so the logs match the list being replaced.
@@ -418,7 +436,7 @@ FollowOutcome saveWordList(int place, const QString& setName, const std::functio
     if (now && before)
         outcome = followWords(place, setName, *before, *now, &locks);
     else if (now)
-        follow::writeFile(follow::listRecordName(setName), follow::listRecordBytes(*now));
+        follow::writeFile(recordAt(place, setName), follow::listRecordBytes(*now));
     if (!outcome.ok) {
         // The list goes back, so the logs and the list still agree.
         if (existed)
