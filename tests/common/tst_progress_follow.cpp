@@ -1,6 +1,7 @@
 // The follow-up of edited word lists and problem lists, on the plain functions: every learner's
 // levels stay with their words, logs, histories and high scores with their sets, and every file
 // of the folder holds exactly the expected bytes afterwards.
+#include "lock_file.h"
 #include "progress_follow.h"
 #include "records.h"
 #include "test_files.h"
@@ -439,6 +440,91 @@ private Q_SLOTS:
         QVERIFY(followWordList(2, kSet).ok);
         QCOMPARE(test::readBytes(QStringLiteral("太郎 2.log")), levels({ 2, 2, 4, 3 }));
         QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), levels({ 2, 2, 1, 5 }));
+    }
+
+    // Edits of a list while a learner's log is held by a copy drilling it: the log keeps the version
+    // it was written against and follows through every later version once it is free. A spelling
+    // fixed in one edit and a meaning in the next is followed only through both: from the first
+    // list to the last directly, the word would not be found.
+    void aHeldLogFollowsThroughEveryVersion_data()
+    {
+        QTest::addColumn<QList<QStringList>>("lists"); // the list as drilled, then each edit
+        QTest::addColumn<QList<bool>>("held"); // whether 太郎's log is held during each edit
+        QTest::addColumn<QList<int>>("taro");
+        QTest::addColumn<QList<int>>("taroAfter");
+        const QList<QStringList> spelling { { "head,見出し", "aple,りんご", "book,本" },
+            { "head,見出し", "apple,りんご", "book,本" }, { "head,見出し", "apple,林檎", "book,本" } };
+        QTest::newRow("held through two edits")
+            << spelling << QList<bool> { true, true } << QList<int> { 2, 1, 5 } << QList<int> { 2, 1, 5 };
+        QTest::newRow("held through the second edit only")
+            << spelling << QList<bool> { false, true } << QList<int> { 2, 1, 5 } << QList<int> { 2, 1, 5 };
+        QTest::newRow("held through the first edit only")
+            << spelling << QList<bool> { true, false } << QList<int> { 2, 1, 5 } << QList<int> { 2, 1, 5 };
+        QTest::newRow("never held") << spelling << QList<bool> { false, false } << QList<int> { 2, 1, 5 }
+                                    << QList<int> { 2, 1, 5 };
+        QTest::newRow("the same word twice, held")
+            << QList<QStringList> { { "head,見出し", "dog,犬", "dog,犬", "cat,猫" },
+                   { "head,見出し", "cat,猫", "dog,犬", "dog,犬" },
+                   { "head,見出し", "cat,猫", "dog,犬", "dog,犬", "ant,蟻" } }
+            << QList<bool> { true, true } << QList<int> { 2, 4, 5, 1 } << QList<int> { 2, 1, 4, 5, 2 };
+    }
+    void aHeldLogFollowsThroughEveryVersion()
+    {
+        QFETCH(QList<QStringList>, lists);
+        QFETCH(QList<bool>, held);
+        QFETCH(QList<int>, taro);
+        QFETCH(QList<int>, taroAfter);
+        const QString taroLog = QStringLiteral("太郎 0.log");
+        const QString hanakoLog = QStringLiteral("花子 0.log");
+        test::writeBytes(kList, listBytes(lists.first()));
+        QVERIFY(followWordList(0, kSet).ok);
+        test::writeBytes(taroLog, levels(taro));
+        test::writeBytes(hanakoLog, levels(taro));
+        for (qsizetype edit = 1; edit < lists.size(); ++edit) {
+            test::writeBytes(kList, listBytes(lists[edit]));
+            const QByteArray before = test::readBytes(taroLog);
+            LockFile drilling(taroLog);
+            if (held[edit - 1])
+                QVERIFY(drilling.tryLock(0));
+            const FollowOutcome outcome = followWordList(0, kSet);
+            QVERIFY2(outcome.ok, qPrintable(outcome.message));
+            if (held[edit - 1])
+                QCOMPARE(test::readBytes(taroLog), before); // the drilling copy's own
+        }
+        // Every lock given back: the next opening brings the log along.
+        QVERIFY(followWordList(0, kSet).ok);
+        QCOMPARE(test::readBytes(taroLog), levels(taroAfter));
+        QCOMPARE(test::readBytes(hanakoLog), levels(taroAfter));
+        // Nothing left behind: no version is kept that no log is at, but the newest.
+        QVERIFY(QDir(QStringLiteral("follow/versions")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() <= 1);
+        QVERIFY(QDir(QStringLiteral("follow/versions/単語")).entryList(QDir::Files).size() <= 1);
+    }
+
+    // A log left behind at an edit keeps its version through a reorder of 問題.txt, and follows at
+    // its set's new place.
+    void aLogsVersionGoesWithItWhenItsSetMoves()
+    {
+        test::writeBytes(kList, listBytes({ "head,見出し", "aple,りんご", "book,本" }));
+        QVERIFY(followProblemList({ kSet }).ok);
+        QVERIFY(followWordList(0, kSet).ok);
+        test::writeBytes(QStringLiteral("太郎 0.log"), levels({ 2, 1, 5 }));
+        test::writeBytes(kList, listBytes({ "head,見出し", "apple,りんご", "book,本" }));
+        {
+            LockFile drilling(QStringLiteral("太郎 0.log"));
+            QVERIFY(drilling.tryLock(0));
+            QVERIFY(followWordList(0, kSet).ok);
+        }
+        test::writeBytes(kList, listBytes({ "head,見出し", "apple,林檎", "book,本" }));
+        {
+            LockFile drilling(QStringLiteral("太郎 0.log"));
+            QVERIFY(drilling.tryLock(0));
+            QVERIFY(followWordList(0, kSet).ok);
+        }
+        QVERIFY(followProblemList({ QStringLiteral("B"), kSet }).ok);
+        QVERIFY(QFileInfo::exists(QStringLiteral("follow/logs/太郎 1.log.txt")));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("follow/logs/太郎 0.log.txt")));
+        QVERIFY(followWordList(1, kSet).ok);
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 1.log")), levels({ 2, 1, 5 }));
     }
 
     void noRecordLeavesFilesWhereTheyAre()

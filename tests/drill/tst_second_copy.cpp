@@ -289,10 +289,10 @@ private Q_SLOTS:
         QVERIFY(!m_app->selection.loaded());
     }
 
-    // A word inserted by hand while another copy drills the set: no log of the set follows while
-    // that copy holds 太郎's, and the set is refused here for 花子 too; once that copy has closed its
-    // drill, opening the set brings every learner's log along.
-    void anEditedSetWaitsForTheCopyDrillingIt()
+    // A word inserted by hand while another copy drills the set: 花子 opens it at once, her log
+    // following the new words; 太郎's, held by that copy, keeps the words it was loaded with, and
+    // follows at the next opening after that copy closed, from the list it was written against.
+    void anEditedSetOpensWhileAnotherCopyDrillsIt()
     {
         const QList<int> taro { 1, 5, 4, 3, 2, 1 };
         const QList<int> hanako { 2, 1, 1, 5, 5, 3 };
@@ -308,37 +308,35 @@ private Q_SLOTS:
         test::writeShiftJis(QStringLiteral("Unit1.csv"), words);
 
         m_app->Module1.UserName = QStringLiteral("花子");
-        m_toolkit->expectMessage(
-            QStringLiteral("太郎さんは、ほかのクルミナさんでこの問題「Unit1」を学習中です。\n"
-                           "問題の単語が変わったので、この問題の学習の記録をすべて新しい単語の並びに"
-                           "合わせますが、学習中の記録は書きかえられないため、何も変えていません。"
-                           "あちらを終了してから選んでください。\n"
-                           "（あちらが強制終了していたときは、30秒ほどたってからもう一度選んでください。）"),
-            QStringLiteral("問題の選択"), Buttons::Ok, Icon::Information, Answer::Ok);
-        selectFirstSet();
-        QVERIFY(m_app->selection.loaded());
-        QVERIFY(!m_app->drill.loaded());
-        QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), test::levelLog(hanako));
-        QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), test::levelLog(taro));
-
-        // That copy's closing save writes 太郎's levels for the list it loaded, which the record still is.
-        QCOMPARE(other.finish(), 0);
         selectFirstSet();
         QVERIFY(m_app->drill.loaded());
-        QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), test::levelLog({ 1, 2, 5, 4, 3, 2, 1 }));
+        QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), test::levelLog({ 2, 2, 1, 1, 5, 5, 3 }));
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), test::levelLog(taro));
         m_app->drill.close();
         QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), test::levelLog({ 2, 2, 1, 1, 5, 5, 3 }));
+
+        // That copy's closing save writes 太郎's levels for the list it loaded; the next opening of
+        // the set, by anyone, brings them along.
+        QCOMPARE(other.finish(), 0);
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), test::levelLog(taro));
+        QVERIFY(followWordList(0, QStringLiteral("Unit1")).ok);
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), test::levelLog({ 1, 2, 5, 4, 3, 2, 1 }));
+        QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), test::levelLog({ 2, 2, 1, 1, 5, 5, 3 }));
+        // Nothing is left behind to follow: a further opening changes nothing.
+        QVERIFY(followWordList(0, QStringLiteral("Unit1")).ok);
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), test::levelLog({ 1, 2, 5, 4, 3, 2, 1 }));
     }
 
-    // The editor's saves while another copy drills a set: refused with nothing written, the list
-    // and every log as they were; once that copy is gone, the same save goes through and follows.
-    void theEditorsSaveWaitsForTheCopyDrillingTheSet_data()
+    // The editor's saves while another copy drills a set: a word list is saved at once and the held
+    // log follows at its next opening; 問題.txt, whose follow-up moves the held log, is refused with
+    // nothing written and goes through once that copy is gone.
+    void theEditorsSaveWhileAnotherCopyDrillsTheSet_data()
     {
         QTest::addColumn<bool>("problemList");
         QTest::newRow("a word list") << false;
         QTest::newRow("問題.txt") << true;
     }
-    void theEditorsSaveWaitsForTheCopyDrillingTheSet()
+    void theEditorsSaveWhileAnotherCopyDrillsTheSet()
     {
         QFETCH(bool, problemList);
         const QByteArray levels = test::levelLog({ 1, 5, 4, 3, 2, 1 });
@@ -364,6 +362,16 @@ private Q_SLOTS:
 
         FollowOutcome outcome = save();
 
+        if (!problemList) {
+            // A word list is saved at once; the held log keeps its words until it is next opened.
+            QVERIFY2(outcome.ok, qPrintable(outcome.message));
+            QCOMPARE(writes, 1);
+            QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), levels);
+            QCOMPARE(holder.finish(), 0);
+            QVERIFY(followWordList(0, QStringLiteral("Unit1")).ok);
+            QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), test::levelLog({ 1, 1 }));
+            return;
+        }
         QVERIFY(!outcome.ok);
         QVERIFY(outcome.inUse);
         QVERIFY2(outcome.message.startsWith(QStringLiteral("花子さん")), qPrintable(outcome.message));
@@ -376,10 +384,7 @@ private Q_SLOTS:
         outcome = save();
         QVERIFY2(outcome.ok, qPrintable(outcome.message));
         QCOMPARE(writes, 1);
-        if (problemList)
-            QCOMPARE(test::readBytes(QStringLiteral("花子 1.log")), levels);
-        else
-            QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), test::levelLog({ 1, 1 }));
+        QCOMPARE(test::readBytes(QStringLiteral("花子 1.log")), levels);
     }
 
     // The other way round: while this copy's drill window is open, the other copy is turned away,

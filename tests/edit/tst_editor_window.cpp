@@ -9,6 +9,7 @@
 #include "lock_file.h"
 #include "meaning_dictionary.h"
 #include "name_rules.h"
+#include "progress_follow.h"
 #include "set_list_panel.h"
 #include "window_driving.h"
 #include "word_set_file.h"
@@ -101,7 +102,7 @@ private Q_SLOTS:
     void findSelectsNextMatch_data();
     void findSelectsNextMatch();
     void noDictionaryOffersNothing();
-    void setBeingDrilledIsNotSaved();
+    void setBeingDrilledIsSavedAndItsLogFollowsLater();
     void everyControlIsNamed();
 
 private:
@@ -583,29 +584,28 @@ void TestEditorWindow::noDictionaryOffersNothing()
     verifyDialogsPlayed(); // and nothing is said about it
 }
 
-void TestEditorWindow::setBeingDrilledIsNotSaved()
+// A teacher fixes a list while a learner drills it: the save goes through at once; the drilling
+// learner's log keeps the words it was loaded with and follows when the set is next opened.
+void TestEditorWindow::setBeingDrilledIsSavedAndItsLogFollowsLater()
 {
     test::writeShiftJis(QStringLiteral("太郎 0.log"), QStringLiteral("2\r\n1\r\n1\r\n5\r\n"));
-    const QByteArray words = test::readBytes(QStringLiteral("Unit1.csv"));
     EditorWindow* window = start();
     QVERIFY(window);
     openSet(window, 0);
     window->words->table->setCurrentIndex(window->words->model().index(0, 0));
     trigger(window->deleteAction);
-    LockFile drilling(QStringLiteral("太郎 0.log")); // as a copy of the drill holds it
-    QVERIFY(drilling.tryLock(0));
-    m_toolkit->expectMessage(
-        QStringLiteral("太郎さんは、ほかのクルミナさんでこの問題「Unit1」を学習中です。\n"
-                       "問題の単語が変わったので、この問題の学習の記録をすべて新しい単語の並びに合わせますが、"
-                       "学習中の記録は書きかえられないため、何も変えていません。あちらを終了してから選んでください。\n"
-                       "（あちらが強制終了していたときは、%1秒ほどたってからもう一度選んでください。）")
-            .arg(LockFile::StaleMs / 1000),
-        kTitle, Buttons::Ok, Icon::Information, Answer::Ok);
-    trigger(window->saveAction);
-
-    QCOMPARE(test::readBytes(QStringLiteral("Unit1.csv")), words);
-    QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), test::shiftJis(QStringLiteral("2\r\n1\r\n1\r\n5\r\n")));
-    QVERIFY(window->windowTitle().startsWith(u'*')); // the change is still there to save later
+    {
+        LockFile drilling(QStringLiteral("太郎 0.log")); // as a copy of the drill holds it
+        QVERIFY(drilling.tryLock(0));
+        trigger(window->saveAction);
+        QVERIFY(!window->windowTitle().startsWith(u'*'));
+        QCOMPARE(test::readBytes(QStringLiteral("Unit1.csv")),
+            test::shiftJis(
+                QStringLiteral("\"英単語\",\"意味\"\r\n\"banana\",\"バナナ\"\r\n\"cherry\",\"さくらんぼ, 桜桃\"\r\n")));
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), test::shiftJis(QStringLiteral("2\r\n1\r\n1\r\n5\r\n")));
+    }
+    QVERIFY(followWordList(0, QStringLiteral("Unit1")).ok);
+    QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), test::shiftJis(QStringLiteral("2\r\n1\r\n5\r\n")));
     verifyDialogsPlayed();
 }
 

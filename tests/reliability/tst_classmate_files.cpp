@@ -9,6 +9,7 @@
 #include "follow_store.h"
 #include "leftover_files.h"
 #include "lock_file.h"
+#include "placed_files.h"
 #include "progress_follow.h"
 #include "records.h"
 #include "shared_folder.h"
@@ -388,6 +389,8 @@ private Q_SLOTS:
     void aClassmatesFilesNeverReachOutsideNorLoseAFile();
     void setNamesNeverShareAFileName_data();
     void setNamesNeverShareAFileName();
+    void journalsNameOnlyFilesOfOurs_data();
+    void journalsNameOnlyFilesOfOurs();
     void plantedLocksAgeLikeAnotherMachines_data();
     void plantedLocksAgeLikeAnotherMachines();
 };
@@ -489,6 +492,33 @@ void TestClassmateFiles::setNamesNeverShareAFileName()
         QVERIFY2(name != u"." && name != u"..", qPrintable(name));
     }
     QVERIFY(follow::asideFolderName(one) != follow::asideFolderName(other));
+}
+
+// What a journal may name: the files a follow-up moves or writes, and nothing else.
+void TestClassmateFiles::journalsNameOnlyFilesOfOurs_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("ours");
+    const std::vector<std::pair<const char*, bool>> paths = { { "太郎 0.log", true }, { "太郎 0.hst", true },
+        { "ﾗﾝｸ3.txt", true }, { "backup/太郎 0.log.2", true }, { "follow/sets.txt", true },
+        { "follow/lists/Unit1.txt", true }, { "follow/lists/Unit1%%2.txt", true },
+        { "follow/versions/Unit1/3.txt", true }, { "follow/logs/太郎 0.log.txt", true },
+        { "follow/aside/Unit1/太郎.log", true }, { "follow/aside/Unit1/太郎.log.version", true },
+        { "follow/aside/Unit1/backup/太郎.log.1", true }, { "follow/leftover/太郎 4.log", true },
+        { "/home/taro/.bashrc", false }, { "../secret", false }, { "follow/../../secret", false }, { ".bashrc", false },
+        { "問題.txt", false }, { "Unit1.csv", false }, { "ログイン.txt", false }, { "follow/pending/0", false },
+        { "follow/lists/a/b.txt", false }, { "follow/logs/太郎 0.hst.txt", false }, { "follow/logs/x.txt", false },
+        { "follow/versions/Unit1/x.txt", false }, { "follow/versions/Unit1/0.txt", false }, { "follow", false },
+        { "backup/太郎 0.log", false }, { "follow//sets.txt", false }, { "", false } };
+    for (const auto& [path, ours] : paths)
+        QTest::newRow(path) << QString::fromUtf8(path) << ours;
+}
+
+void TestClassmateFiles::journalsNameOnlyFilesOfOurs()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, ours);
+    QCOMPARE(follow::isJournalPath(path), ours);
 }
 
 // Lock files are writable by every account: one that names a live process is believed only when

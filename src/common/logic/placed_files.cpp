@@ -3,6 +3,7 @@
 #include "backups.h"
 #include "beneath.h"
 #include "follow_store.h"
+#include "follow_versions.h"
 #include "records.h"
 
 #include <QSet>
@@ -127,6 +128,14 @@ bool isJournalPath(const QString& path)
         return path == setsRecordName();
     if (parts[1] == u"lists")
         return parts.size() == 3 && parts[2].endsWith(QStringLiteral(".txt"));
+    if (parts[1] == u"logs")
+        return parts.size() == 3 && parts[2].endsWith(QStringLiteral(".log.txt"))
+            && parsePlaced(parts[2].chopped(4), false, file) >= 0;
+    if (parts[1] == u"versions") {
+        bool number = false;
+        return parts.size() == 4 && parts[3].endsWith(QStringLiteral(".txt")) && parts[3].chopped(4).toInt(&number) > 0
+            && number;
+    }
     if (parts[1] == u"leftover")
         return parts.size() == 3;
     if (parts[1] == u"aside")
@@ -155,6 +164,12 @@ QStringList logsOfPlace(int place)
     return logs;
 }
 
+QString versionOfLog(const QString& path)
+{
+    // A log in the working folder has its record in follow/logs; one aside or left over, beside it.
+    return path.contains(u'/') ? path + QStringLiteral(".version") : logVersionName(path);
+}
+
 SetsPlan planSets(const QStringList& before, const QStringList& after, const QHash<QString, QString>& renamed)
 {
     SetsPlan plan;
@@ -178,6 +193,9 @@ SetsPlan planSets(const QStringList& before, const QStringList& after, const QHa
     };
     const auto move = [&](const QString& from, const QString& to, const PlacedFile& file, const QString& setName) {
         plan.moves.append({ from, to });
+        // A log's record of the list version it is at goes where the log goes.
+        if (file.kind == PlacedFile::Log && file.generation == 0 && beneath::exists(versionOfLog(from)))
+            plan.moves.append({ versionOfLog(from), versionOfLog(to) });
         lockable(file, from);
         lockable(file, to);
         if (!plan.movedSets.contains(setName))
@@ -226,10 +244,17 @@ SetsPlan planSets(const QStringList& before, const QStringList& after, const QHa
         for (const PlacedFile& file : scanAside(folderName))
             move(asideName(file, folderName), placedName(file, j), file, after[j]);
     }
-    // A set renamed in the editor keeps the record of its words.
-    for (auto it = renamed.begin(); it != renamed.end(); ++it)
-        if (it.key() != it.value() && before.contains(it.key()) && beneath::exists(listRecordName(it.key())))
+    // A set renamed in the editor keeps the record of its words, and every version of them kept.
+    for (auto it = renamed.begin(); it != renamed.end(); ++it) {
+        if (it.key() == it.value() || !before.contains(it.key()))
+            continue;
+        if (beneath::exists(listRecordName(it.key())))
             plan.moves.append({ listRecordName(it.key()), listRecordName(it.value()) });
+        for (int version = newestVersion(it.key(), 1); version > 0; --version)
+            if (beneath::exists(versionRecordName(it.key(), 1, version)))
+                plan.moves.append(
+                    { versionRecordName(it.key(), 1, version), versionRecordName(it.value(), 1, version) });
+    }
     plan.lockFiles = QStringList(locks.begin(), locks.end());
     plan.lockFiles.sort();
     return plan;

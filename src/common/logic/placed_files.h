@@ -29,7 +29,8 @@ struct PlacedFile {
 int parsePlaced(QString name, bool backup, PlacedFile& file);
 
 // True for a path that a journal of ours may name as a file to move or write: a placed file in the
-// working folder or its backup folder, the sets record, a list record, a file aside or a leftover.
+// working folder or its backup folder, the sets record, a list record, a kept version of a list, a
+// log's record of its version, a file aside or a leftover.
 // Nothing else (an absolute path, "..", a folder, a file of any other name) is one of ours.
 bool isJournalPath(const QString& path);
 // True for one of the journal's own temporary names, "follow/pending/<number>".
@@ -47,6 +48,10 @@ struct SetsPlan {
     QStringList lockFiles; // the logs and high-score tables that move or are moved onto
     QStringList movedSets; // for the message
 };
+
+// Where a log's record of its list version lies: follow/logs/<log>.txt for a log of the working
+// folder, "<path>.version" beside one aside or left over.
+QString versionOfLog(const QString& path);
 
 SetsPlan planSets(const QStringList& before, const QStringList& after, const QHash<QString, QString>& renamed);
 

@@ -4,6 +4,7 @@
 #include "beneath.h"
 #include "follow_journal.h"
 #include "follow_store.h"
+#include "follow_versions.h"
 #include "lock_file.h"
 #include "placed_files.h"
 #include "problem_list.h"
@@ -15,6 +16,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -61,17 +63,29 @@ public:
     }
     bool take(const QString& file, int waitMs) { return take(QStringList { file }, waitMs); }
     QString held() const { return m_held; }
+    // Takes every lock that no other copy holds, without waiting; returns the files another holds.
+    QStringList takeWhatIsFree(const QStringList& files)
+    {
+        const size_t first = m_locks.size();
+        m_locks.resize(first + size_t(files.size()));
+        std::vector<char> refused(size_t(files.size()), 0);
+        follow::inParallel(int(files.size()), [&](int i) {
+            auto lock = std::make_unique<LockFile>(files[i]);
+            if (!lock->tryLock(0) && lock->heldByAnother())
+                refused[size_t(i)] = 1;
+            m_locks[first + size_t(i)] = std::move(lock);
+        });
+        QStringList held;
+        for (qsizetype i = 0; i < files.size(); ++i)
+            if (refused[size_t(i)])
+                held.append(files[i]);
+        return held;
+    }
 
 private:
     std::vector<std::unique_ptr<LockFile>> m_locks;
     QString m_held;
 };
-
-QString userOfLog(const QString& logName)
-{
-    PlacedFile file;
-    return follow::parsePlaced(logName, false, file) >= 0 ? file.user : logName;
-}
 
 QString listOfNames(const QStringList& names)
 {
@@ -86,18 +100,6 @@ QString listOfNames(const QStringList& names)
 FollowOutcome failed(const QString& message, bool inUse = false)
 {
     return FollowOutcome { false, inUse, message, QString() };
-}
-
-FollowOutcome wordsInUse(const QString& logName, const QString& setName)
-{
-    return failed(
-        QStringLiteral("%1さんは、ほかのクルミナさんでこの問題「%2」を学習中です。\n"
-                       "問題の単語が変わったので、この問題の学習の記録をすべて新しい単語の並びに合わせますが、"
-                       "学習中の記録は書きかえられないため、何も変えていません。あちらを終了してから選んでください。\n"
-                       "（あちらが強制終了していたときは、%3秒ほどたってからもう一度選んでください。）")
-            .arg(userOfLog(logName), setName)
-            .arg(LockFile::StaleMs / 1000),
-        true);
 }
 
 FollowOutcome setsInUse(const QString& fileName)
@@ -225,32 +227,73 @@ QString recordAt(int place, const QString& setName)
     return follow::listRecordName(setName, occurrenceAt(place, setName));
 }
 
-// Moves the logs of the set at `place` from the words `before` to the words `now`, with the
-// record. `locked` when the caller holds every log's lock already.
-FollowOutcome followWords(
-    int place, const QString& setName, const QList<WordPair>& before, const QList<WordPair>& now, Locks* locked)
+// Brings every log of the set at `place` to the list's newest words: from `before` (the record, the
+// version a log without a version of its own is at) to `now` when the list changed, and from an
+// older version kept for a log that a drilling copy held at an earlier edit. A log held now stays
+// at its version and follows at a later opening; no copy waits for another. `othersHold`, when
+// given, names the logs another copy holds while the caller holds the locks of all the rest.
+FollowOutcome followWords(int place, const QString& setName, const QList<WordPair>& before, const QList<WordPair>& now,
+    const QStringList* othersHold = nullptr)
 {
+    const int occurrence = occurrenceAt(place, setName);
+    const int kept = follow::newestVersion(setName, occurrence);
+    const int current = std::max(kept, 1);
+    const bool edited = before != now;
+    const int target = edited ? current + 1 : current;
     const QStringList logs = follow::logsOfPlace(place);
-    Locks ownLocks;
-    if (!locked && !ownLocks.take(logs, 0))
-        return wordsInUse(ownLocks.held(), setName);
-    const QList<int> matches = matchWords(before, now);
+    QHash<QString, std::optional<int>> recorded;
+    QStringList behind;
+    for (const QString& log : logs) {
+        recorded.insert(log, follow::readLogVersion(log));
+        if (recorded[log].value_or(current) != target)
+            behind.append(log);
+    }
+    if (!edited && behind.isEmpty())
+        return {};
+    Locks locks;
+    const QStringList held = othersHold ? *othersHold : locks.takeWhatIsFree(behind);
     QList<follow::NewContent> contents;
+    // Versions are kept only from the first edit that leaves a log behind; until then the record
+    // alone is the version every log is at, as it always was.
+    const bool versions
+        = kept > 0 || std::any_of(behind.begin(), behind.end(), [&](const QString& log) { return held.contains(log); });
+    if (versions && edited) {
+        if (kept == 0)
+            contents.append({ follow::versionRecordName(setName, occurrence, 1), follow::listRecordBytes(before) });
+        contents.append({ follow::versionRecordName(setName, occurrence, target), follow::listRecordBytes(now) });
+    }
+    const QList<int> matches = matchWords(before, now);
+    QStringList replaced;
+    int oldest = target;
     try {
-        for (const QString& log : logs) {
-            const QByteArray old = fileBytes(log);
-            const QByteArray moved = levelBytes(followLevels(readLevels(log, before.size()), matches));
-            if (moved != old)
-                contents.append({ log, moved });
+        for (const QString& log : behind) {
+            const int at = recorded.value(log).value_or(current);
+            if (held.contains(log)) {
+                // Its copy writes it against the words it loaded: it follows from them later.
+                if (!recorded.value(log))
+                    contents.append({ follow::logVersionName(log), follow::logVersionBytes(at) });
+                oldest = std::min(oldest, at);
+                continue;
+            }
+            const QList<qint16> levels = readLevels(log, kWordListCapacity);
+            // A version no longer kept leaves only the position, as before versions were kept.
+            QList<qint16> moved
+                = follow::followThroughVersions(levels, setName, occurrence, at, current).value_or(levels);
+            if (edited)
+                moved = followLevels(moved.mid(0, before.size()), matches);
+            const QByteArray bytes = levelBytes(moved);
+            if (bytes != fileBytes(log)) {
+                contents.append({ log, bytes });
+                replaced.append(log);
+            }
+            if (recorded.value(log))
+                contents.append({ follow::logVersionName(log), follow::logVersionBytes(target) });
         }
     } catch (const FileFailure& failure) {
         return wordsNotFollowed(setName, logs, failure.number);
     }
-    contents.append({ recordAt(place, setName), follow::listRecordBytes(now) });
-    QStringList replaced;
-    for (const follow::NewContent& content : contents)
-        replaced.append(content.target);
-    replaced.removeLast();
+    if (edited)
+        contents.append({ recordAt(place, setName), follow::listRecordBytes(now) });
     const int error = follow::carryOut({}, contents, [&] {
         // The backups keep each log as it was before its words moved. The first makes the folder.
         if (!replaced.isEmpty())
@@ -259,6 +302,10 @@ FollowOutcome followWords(
     });
     if (error)
         return wordsNotFollowed(setName, logs, follow::failureNumber(error));
+    // Versions that no log is at any more are of no use (the newest stays, as the numbers go on):
+    // gone, or at worst left for the next time.
+    for (int version : follow::versionsBelow(setName, occurrence, oldest))
+        (void)beneath::removeFile(follow::versionRecordName(setName, occurrence, version));
     return {};
 }
 
@@ -368,9 +415,10 @@ FollowOutcome followWordList(int place, const QString& setName)
         follow::writeFile(recordAt(place, setName), follow::listRecordBytes(*now));
         return {};
     }
-    if (*before == *now)
+    // Unchanged words may still leave a log behind that was held at an earlier edit.
+    if (*before == *now && follow::newestVersion(setName, occurrenceAt(place, setName)) == 0)
         return {};
-    return followWords(place, setName, *before, *now, nullptr);
+    return followWords(place, setName, *before, *now);
 }
 
 FollowOutcome followProblemList(const QStringList& setNames)
@@ -412,15 +460,15 @@ FollowOutcome saveWordList(int place, const QString& setName, const std::functio
         return wordsNotFollowed(setName, follow::logsOfPlace(place), unreadable);
     // A hand edit not followed yet comes first, so the logs match the list being replaced.
     if (following && present && before && *before != *present) {
-        const FollowOutcome handEdit = followWords(place, setName, *before, *present, nullptr);
+        const FollowOutcome handEdit = followWords(place, setName, *before, *present);
         if (!handEdit.ok)
             return handEdit;
     }
     before = present;
+    // The logs no copy holds are kept from being opened until they follow the new list; the ones
+    // a drilling copy holds follow when they are next opened. The save never waits for a learner.
     Locks locks;
-    const QStringList logs = follow::logsOfPlace(place);
-    if (!locks.take(logs, 0))
-        return wordsInUse(locks.held(), setName);
+    const QStringList othersHold = locks.takeWhatIsFree(follow::logsOfPlace(place));
     const bool existed = beneath::exists(listName);
     const QByteArray oldList = fileBytes(listName);
     try {
@@ -434,7 +482,7 @@ FollowOutcome saveWordList(int place, const QString& setName, const std::functio
     const std::optional<QList<WordPair>> now = readWords(setName);
     FollowOutcome outcome;
     if (now && before)
-        outcome = followWords(place, setName, *before, *now, &locks);
+        outcome = followWords(place, setName, *before, *now, &othersHold);
     else if (now)
         follow::writeFile(recordAt(place, setName), follow::listRecordBytes(*now));
     if (!outcome.ok) {

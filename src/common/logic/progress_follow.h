@@ -13,7 +13,7 @@ namespace kuru {
 // What a follow-up brought along, for the window that asked for it.
 struct FollowOutcome {
     bool ok = true; // everything brought along (or nothing to do)
-    bool inUse = false; // a log of the set is held by a copy drilling it: nothing was changed
+    bool inUse = false; // a file that must move with its set is held by another copy: nothing was changed
     QString message; // one Japanese message for the learner when !ok (names what was not brought along)
     // When ok: something the learner is told once a run, without stopping him (the files stay by
     // place because no follow-up could be made safely in this folder).
@@ -21,15 +21,18 @@ struct FollowOutcome {
 };
 
 // Opening a set (both programs' set selections): brings every learner's log of the set at `place`
-// along when its list differs from the record; then brings the record up to date.
+// along when its list differs from the record, and every log left behind at an earlier edit (a
+// copy drilling it held it then); then brings the record up to date. A log another copy holds now
+// is never waited for: it keeps the version of the list it was written against and follows later.
 FollowOutcome followWordList(int place, const QString& setName);
 
 // Reading 問題.txt (both programs): logs, histories and high-score tables follow their set by name.
 FollowOutcome followProblemList(const QStringList& setNames);
 
-// The editor's save of a word list: under the locks of every log of the set (refused with inUse and
-// the existing "in use" message if one is held), calls writeList (which throws kuru::FileFailure on
-// failure), then follows the edit at once. On failure nothing is changed and the record is unchanged.
+// The editor's save of a word list, while learners may be drilling it: under the locks of every log
+// no other copy holds, calls writeList (which throws kuru::FileFailure on failure), then follows the
+// edit at once for those logs; the held ones follow when they are next opened. On failure nothing
+// is changed and the record is unchanged.
 FollowOutcome saveWordList(int place, const QString& setName, const std::function<void()>& writeList);
 
 // The editor's save of 問題.txt: calls writeList, then followProblemList at once; `renamed` maps an
