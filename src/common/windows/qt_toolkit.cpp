@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -139,12 +140,15 @@ Answer QtToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, co
     return Answer::Ok;
 }
 
-QString QtToolkit::inputBox(const QString& prompt, const QString& title)
+QString QtToolkit::inputBox(const QString& prompt, const QString& title, int maxLength)
 {
     QInputDialog dialog;
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setInputMode(QInputDialog::TextInput);
+    // The line edit exists once the mode is text; the bound holds for typing and pasting alike.
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        edit->setMaxLength(maxLength);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QString::fromUtf8("キャンセル"));
     if (dialog.exec() != QDialog::Accepted)

@@ -19,7 +19,7 @@ public:
     ~QtToolkit() override;
 
     Answer messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
-    QString inputBox(const QString& prompt, const QString& title) override;
+    QString inputBox(const QString& prompt, const QString& title, int maxLength = kInputBoxLength) override;
     QString chooseFileToOpen(const QString& title, const QString& filter) override;
     void beep() override;
     void clearClipboard() override;
