@@ -1,6 +1,7 @@
 #include "qt_toolkit.h"
 
 #include "english_voice.h"
+#include "qt_texts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,12 +12,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QLibraryInfo>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTranslator>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -158,7 +156,13 @@ QString QtToolkit::inputBox(const QString& prompt, const QString& title, int max
 
 QString QtToolkit::chooseFileToOpen(const QString& title, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QDir::currentPath(), filter);
+    QFileDialog dialog(QApplication::activeWindow(), title, QDir::currentPath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    prepareFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 void QtToolkit::beep()
@@ -254,10 +258,7 @@ void QtToolkit::speak(const QString& text)
 
 void prepareApplication(QApplication& app)
 {
-    auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
+    installJapaneseQtTexts(app);
 }
 
 } // namespace kuru

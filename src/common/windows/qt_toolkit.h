@@ -43,7 +43,7 @@ private:
     std::unique_ptr<EnglishVoice> m_voice;
 };
 
-// Loads Qt's own Japanese texts for the standard dialogs, and the design fonts' fallbacks.
+// What every program's application needs before its first window: Qt's own texts in Japanese.
 void prepareApplication(QApplication& app);
 
 } // namespace kuru
