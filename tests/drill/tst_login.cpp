@@ -5,6 +5,7 @@
 #include "records.h"
 #include "select_form.h"
 #include "shared_folder.h"
+#include "skip.h"
 #include "title_form.h"
 #include "window_driving.h"
 
@@ -589,7 +590,7 @@ private Q_SLOTS:
         test::writeShiftJis(theirs, QStringLiteral("\"Taro\"\n"));
         QVERIFY(QFile::link(theirs, kUserList));
         if (::lchown(QFile::encodeName(kUserList).constData(), 65534, 65534) != 0)
-            QSKIP("a link of another account needs lchown, which only root may do here");
+            KURU_SKIP("a link of another account needs lchown, which only root may do here");
         open();
         QCOMPARE(entries(), QStringList { QStringLiteral("Taro") });
         // A registration, so that the refused save would lose something and must be said.

@@ -17,6 +17,7 @@
 #include "records.h"
 #include "scripted_toolkit.h"
 #include "shared_folder.h"
+#include "skip.h"
 #include "study_history.h"
 #include "termination.h"
 #include "test_files.h"
@@ -243,7 +244,7 @@ void TestLinkedFiles::linkedFilesAreNotWrittenThrough()
     const QString name = fileOf(kind);
     QVERIFY(QFile::link(link == LinkKind::Dangling ? nowhere : secret, name));
     if (link == LinkKind::OtherAccount && ::lchown(QFile::encodeName(name).constData(), kNobody, kNobody) != 0)
-        QSKIP("a link of another account needs lchown, which only root may do here");
+        KURU_SKIP("a link of another account needs lchown, which only root may do here");
     struct stat st { };
     QCOMPARE(::lstat(QFile::encodeName(name).constData(), &st), 0);
     QCOMPARE(st.st_uid == ::geteuid(), link != LinkKind::OtherAccount);
@@ -269,7 +270,7 @@ void TestLinkedFiles::aLinkChainIsJudgedLinkByLink()
     QCOMPARE(linkRefusal("mine again"), 0);
     QCOMPARE(linkRefusal("missing"), 0);
     if (::lchown("theirs", kNobody, kNobody) != 0)
-        QSKIP("a link of another account needs lchown, which only root may do here");
+        KURU_SKIP("a link of another account needs lchown, which only root may do here");
     QCOMPARE(linkRefusal("mine again"), ELOOP);
     RecordWriter writer;
     QCOMPARE(test::failureOf([&] { writer.create(QStringLiteral("mine again")); }), failure::PathFileAccess);
