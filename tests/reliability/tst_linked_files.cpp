@@ -51,7 +51,8 @@ const QString kUsers = QStringLiteral("ログイン.txt");
 const QString kScores = QStringLiteral("ﾗﾝｸ0.txt");
 const QString kBackupCopy = QStringLiteral("backup/太郎 0.log.1");
 const QByteArray kOldHistoryLine = "\"2025/12/01 10:00:00\",5,10,5,0,0,4,0,0,0\r\n";
-const QByteArray kNewHistoryLine = "\"2026/01/02 03:04:05\",0,0,0,0,0,4,0,0,0\r\n";
+// The log's three words at level 2; its first line, the heading, is no word.
+const QByteArray kNewHistoryLine = "\"2026/01/02 03:04:05\",0,0,0,0,0,3,0,0,0\r\n";
 
 // The file each kind writes, and what its outside file holds before: content the program can
 // read, in a form (LF, unquoted) that its own writing would change, so a write through shows.
