@@ -10,7 +10,6 @@
 #include "problem_list.h"
 #include "records.h"
 #include "save_retry.h"
-#include "select_form.h"
 #include "shared_folder.h"
 #include "toolkit.h"
 #include "user_names.h"
