@@ -10,6 +10,7 @@
 #include "meaning_dictionary.h"
 #include "name_rules.h"
 #include "set_list_panel.h"
+#include "shared_folder.h"
 #include "window_driving.h"
 #include "word_set_file.h"
 #include "word_set_panel.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace kuru;
 using namespace kuru::edit;
@@ -95,6 +99,8 @@ private Q_SLOTS:
     void pasteInsertsAfterCurrentRowAsOneStep();
     void pasteWithBadLinesShowsPreview();
     void kvtmlFileAsksForItsLanguages();
+    void importRefusesWhatIsNoRegularFile_data();
+    void importRefusesWhatIsNoRegularFile();
     void saveRefusesWhatTheFormatCannotHold();
     void characterOutsideShiftJisAsks_data();
     void characterOutsideShiftJisAsks();
@@ -428,6 +434,42 @@ void TestEditorWindow::pasteWithBadLinesShowsPreview()
     QCOMPARE(window->words->model().rowCount(), 3 + parsed.rows.size());
     QCOMPARE(window->words->model().rows().at(3).word, parsed.rows.first().word);
     QVERIFY(!preview->isVisible());
+    verifyDialogsPlayed();
+}
+
+void TestEditorWindow::importRefusesWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to /dev/null") << "device";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a named pipe") << "pipe";
+}
+
+// Ctrl+O on something that is no regular file: refused at once with the file named, nothing
+// brought in and no preview.
+void TestEditorWindow::importRefusesWhatIsNoRegularFile()
+{
+    QFETCH(QString, kind);
+    const QString file = QStringLiteral("words.csv");
+    if (kind == u"device")
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), file));
+    else if (kind == u"folder")
+        QVERIFY(QDir::current().mkdir(file));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0666), 0);
+    EditorWindow* window = start();
+    QVERIFY(window);
+    openSet(window, 0);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    m_toolkit->chosenFiles = QStringList { QDir::current().filePath(file) };
+    m_toolkit->expectMessage(
+        refusedFileText(file, failure::PathFileAccess), kTitle, Buttons::Ok, Icon::Critical, Answer::Ok);
+
+    QTest::keySequence(window, QKeySequence::Open);
+
+    QCOMPARE(m_toolkit->fileDialogs.size(), 1);
+    QVERIFY(!window->words->preview());
+    QCOMPARE(window->words->model().rowCount(), 3);
     verifyDialogsPlayed();
 }
 
