@@ -3,6 +3,7 @@
 #include "name_rules.h"
 #include "problem_list.h"
 #include "records.h"
+#include "word_set_file.h"
 
 #include <QFile>
 
@@ -17,7 +18,8 @@ QString csvOf(const QString& setName)
 
 } // namespace
 
-void writeProblemListFile(const QStringList& names, const QHash<QString, QString>& renamedFiles)
+QStringList writeProblemListFile(
+    const QStringList& names, const QHash<QString, QString>& renamedFiles, const QStringList& addedSets)
 {
     QList<QPair<QString, QString>> moves;
     for (auto it = renamedFiles.cbegin(); it != renamedFiles.cend(); ++it) {
@@ -30,31 +32,44 @@ void writeProblemListFile(const QStringList& names, const QHash<QString, QString
         moves.append({ csvOf(it.key()), csvOf(it.value()) });
     }
     QList<QPair<QString, QString>> done;
-    const auto moveBack = [&done] {
+    QStringList made;
+    const auto undo = [&done, &made] {
+        for (const QString& set : made)
+            QFile::remove(csvOf(set));
         for (const auto& [from, to] : done)
             QFile::rename(to, from);
     };
     for (const auto& move : moves) {
         if (!QFile::rename(move.first, move.second)) {
-            moveBack();
+            undo();
             throw FileFailure { failure::PermissionDenied };
         }
         done.append(move);
     }
     try {
+        // After the moves, so that a set added under a renamed set's old name gets a file of its own.
+        for (const QString& set : addedSets) {
+            if (!names.contains(set) || QFile::exists(csvOf(set)))
+                continue;
+            writeWordSet(set, newWordSet());
+            made.append(set);
+        }
         RecordWriter writer;
         writer.create(QString::fromUtf8(kProblemListFile));
         for (const QString& name : names)
             writer.writeRecord({ name });
         writer.close();
     } catch (const FileFailure&) {
-        moveBack();
+        undo();
         throw;
     }
+    return made;
 }
 
-void moveWordFilesBack(const QHash<QString, QString>& renamedFiles)
+void moveWordFilesBack(const QHash<QString, QString>& renamedFiles, const QStringList& madeSets)
 {
+    for (const QString& set : madeSets)
+        QFile::remove(csvOf(set));
     for (auto it = renamedFiles.cbegin(); it != renamedFiles.cend(); ++it)
         if (it.key() != it.value() && !QFile::exists(csvOf(it.key())))
             QFile::rename(csvOf(it.value()), csvOf(it.key()));

@@ -97,6 +97,13 @@ QString withShiftJisLookalikes(const QString& text)
     return changed;
 }
 
+WordSet newWordSet()
+{
+    WordSet set;
+    set.heading = { QStringLiteral("英単語"), QStringLiteral("意味") };
+    return set;
+}
+
 WordSet readWordSet(const QString& setName)
 {
     if (!isFileNamePart(setName))

@@ -167,8 +167,7 @@ bool WordSetPanel::open(const QString& setName, int place)
             return false;
         }
         // A set in the list without its file yet: it starts empty and is made at the first save.
-        set = WordSet {};
-        set.heading = { QStringLiteral("英単語"), QStringLiteral("意味") };
+        set = newWordSet();
     }
     if (place >= 0) {
         // A list edited by hand since the last opening is followed first, so the save that
