@@ -35,7 +35,16 @@ WordSet readWordSet(const QString& setName);
 void writeWordSet(const QString& setName, const WordSet& set);
 
 struct SaveProblem {
-    enum class Kind { DoubleQuote, TooManyLines, NotShiftJis, EmptyWord, EmptyMeaning, BadSetName, ControlCharacter };
+    enum class Kind {
+        DoubleQuote,
+        TooManyLines,
+        NotShiftJis,
+        EmptyWord,
+        EmptyMeaning,
+        BadSetName,
+        ControlCharacter,
+        LineTooLong, // longer than the programs read a line
+    };
     Kind kind;
     int row; // index into words, -1 for the heading, -2 for the set itself; TooManyLines gives the
              // first word that does not fit (kMostWords)
