@@ -14,6 +14,7 @@
 //                                      keeps what it got until stdin closes
 #include "child_process.h"
 #include "lock_file.h"
+#include "skip.h"
 #include "test_files.h"
 
 #include <QCoreApplication>
@@ -287,7 +288,7 @@ private Q_SLOTS:
         QFETCH(int, copyWaitMs);
         QFETCH(bool, copyTakesIt);
         if (otherHost != u"-" && ::geteuid() != 0)
-            QSKIP("a host name of its own needs root (a UTS namespace)");
+            KURU_SKIP("a host name of its own needs root (a UTS namespace)");
 
         test::ChildProcess holder({ QStringLiteral("--holder"), kData, QString::number(holderStaleMs) });
         QCOMPARE(holder.nextByte(), '.');
@@ -296,7 +297,7 @@ private Q_SLOTS:
             QString::number(copyWaitMs) });
         const char copied = copy.nextByte();
         if (copied == 's')
-            QSKIP(qPrintable(QStringLiteral("no host name of its own may be set here: ") + copy.output()));
+            KURU_SKIP(qPrintable(QStringLiteral("no host name of its own may be set here: ") + copy.output()));
         QCOMPARE(copied, copyTakesIt ? 'T' : 'F');
         QVERIFY(holder.signal(SIGCONT));
 
@@ -319,7 +320,7 @@ private Q_SLOTS:
     void aStoppedHolderThatNobodyReplacedTakesItBack()
     {
         if (::geteuid() != 0)
-            QSKIP("a host name of its own needs root (a UTS namespace)");
+            KURU_SKIP("a host name of its own needs root (a UTS namespace)");
         test::ChildProcess holder({ QStringLiteral("--holder"), kData, QString::number(LockFile::StaleMs) });
         QCOMPARE(holder.nextByte(), '.');
         QVERIFY(holder.signal(SIGSTOP));
@@ -334,7 +335,7 @@ private Q_SLOTS:
             QString::number(LockFile::StaleMs), "0" });
         const char copied = copy.nextByte();
         if (copied == 's')
-            QSKIP(qPrintable(QStringLiteral("no host name of its own may be set here: ") + copy.output()));
+            KURU_SKIP(qPrintable(QStringLiteral("no host name of its own may be set here: ") + copy.output()));
         QCOMPARE(copied, 'F');
         QCOMPARE(copy.finish(), 0);
         QCOMPARE(holder.finish(), 0);

@@ -77,6 +77,8 @@ private Q_SLOTS:
     void questionWithoutCancel();
     void inputBox();
     void inputBoxCancelled();
+    void inputBoxTakesNoMoreThanItsBound_data();
+    void inputBoxTakesNoMoreThanItsBound();
     void clipboard();
     void randomInUnitInterval();
     void helpAndFiles();
@@ -238,6 +240,36 @@ void QtToolkitTest::inputBoxCancelled()
     });
     QtToolkit toolkit;
     QCOMPARE(toolkit.inputBox(u"名前"_qs, u"入力"_qs), QString());
+}
+
+void QtToolkitTest::inputBoxTakesNoMoreThanItsBound_data()
+{
+    QTest::addColumn<int>("bound");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("got");
+
+    QTest::newRow("typing stops at the bound") << 5 << u"Taro Yamada"_qs << u"Taro "_qs;
+    QTest::newRow("within the bound") << 20 << u"Taro"_qs << u"Taro"_qs;
+    QTest::newRow("no bound given is a line edit's") << kInputBoxLength << u"Taro Yamada"_qs << u"Taro Yamada"_qs;
+}
+
+void QtToolkitTest::inputBoxTakesNoMoreThanItsBound()
+{
+    QFETCH(int, bound);
+    QFETCH(QString, typed);
+    QFETCH(QString, got);
+
+    int maxLength = -1;
+    whenShown<QInputDialog>([&](QInputDialog* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        maxLength = edit->maxLength();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QtToolkit toolkit;
+    QCOMPARE(toolkit.inputBox(u"名前"_qs, u"入力"_qs, bound), got);
+    QCOMPARE(maxLength, bound);
 }
 
 void QtToolkitTest::clipboard()

@@ -164,8 +164,9 @@ private Q_SLOTS:
         }
 
         QVERIFY(!m_app->drill.loaded());
-        // 7.5 minutes open, two answers of which one YES, 1 of 20 known: 5%; levels 1, 19, 1, 0, 0.
-        QCOMPARE(test::readBytes(kHistory), earlier + "\"2026/12/13 10:07:30\",7,2,1,5,1,19,1,0,0\r\n");
+        // 7.5 minutes open, two answers of which one YES, 1 of 20 known: 5%; of the 20 words (the
+        // heading is none) levels 1, 18, 1, 0, 0.
+        QCOMPARE(test::readBytes(kHistory), earlier + "\"2026/12/13 10:07:30\",7,2,1,5,1,18,1,0,0\r\n");
         QVERIFY(m_app->drillData->HistoryTrouble.isEmpty());
     }
 
@@ -181,7 +182,8 @@ private Q_SLOTS:
         click(form()->Command2);
         QVERIFY(!m_app->drill.loaded());
         QVERIFY(m_app->result.loaded());
-        QCOMPARE(test::readBytes(kHistory), QByteArray("\"2026/12/13 10:07:30\",7,2,2,100,2,1,0,0,0\r\n"));
+        // Both words known; the heading, at level 2, is no word.
+        QCOMPARE(test::readBytes(kHistory), QByteArray("\"2026/12/13 10:07:30\",7,2,2,100,2,0,0,0,0\r\n"));
     }
 
     void everyOpeningCountsAfresh()
@@ -196,8 +198,8 @@ private Q_SLOTS:
         HistoryClock::set([] { return kClosed.addSecs(59); });
         click(form()->Command4);
         QCOMPARE(test::readBytes(kHistory),
-            QByteArray("\"2026/12/13 10:07:30\",7,2,1,5,1,19,1,0,0\r\n"
-                       "\"2026/12/13 10:08:29\",0,0,0,5,1,19,1,0,0\r\n"));
+            QByteArray("\"2026/12/13 10:07:30\",7,2,1,5,1,18,1,0,0\r\n"
+                       "\"2026/12/13 10:08:29\",0,0,0,5,1,18,1,0,0\r\n"));
     }
 
     void noRecordAfterAForcedEnd()

@@ -5,6 +5,7 @@
 #include "records.h"
 #include "select_form.h"
 #include "shared_folder.h"
+#include "skip.h"
 #include "title_form.h"
 #include "window_driving.h"
 
@@ -409,6 +410,47 @@ private Q_SLOTS:
         QVERIFY(m_app->selection.loaded());
     }
 
+    // A double-click anywhere on the list, the blank part below the names too, logs in as the user
+    // selected while ログイン is enabled, as the set lists choose their set; with ログイン off it does
+    // nothing.
+    void aDoubleClickBelowTheNamesLogsInWhileLogInIsEnabled_data()
+    {
+        QTest::addColumn<int>("clickedFirst"); // -1: the first name, as the load selected it
+        QTest::addColumn<bool>("deletedFirst"); // a deletion leaves no name selected, ログイン off
+        QTest::addColumn<QString>("user"); // empty: nobody logs in
+        QTest::newRow("the name selected at the load") << -1 << false << "Taro";
+        QTest::newRow("a name clicked before") << 2 << false << "Hanako";
+        QTest::newRow("no name selected after a deletion") << -1 << true << "";
+    }
+    void aDoubleClickBelowTheNamesLogsInWhileLogInIsEnabled()
+    {
+        QFETCH(int, clickedFirst);
+        QFETCH(bool, deletedFirst);
+        QFETCH(QString, user);
+        test::writeShiftJis(kUserList, QStringLiteral("\"Taro\"\r\n\"ゲスト\"\r\n\"Hanako\"\r\n"));
+        ログイン* login = open();
+        QVERIFY(QTest::qWaitForWindowActive(login));
+        if (clickedFirst >= 0)
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, test::rowCentre(list(), clickedFirst));
+        if (deletedFirst)
+            deleteUser(*m_toolkit, Answer::Yes);
+        const QPoint belowTheNames(10, list()->viewport()->height() - 5);
+        QVERIFY(!list()->itemAt(belowTheNames));
+
+        test::doubleClickAt(list(), belowTheNames);
+
+        if (user.isEmpty()) {
+            QVERIFY(!button("Command3")->isEnabled());
+            QVERIFY(m_app->login.loaded());
+            QVERIFY(!m_app->selection.loaded());
+            QVERIFY(m_app->Module1.UserName.isEmpty());
+        } else {
+            QCOMPARE(m_app->Module1.UserName, user);
+            QVERIFY(!m_app->login.loaded());
+            QVERIFY(m_app->selection.loaded());
+        }
+    }
+
     // A registration that cannot be saved is not lost without a word: the reason, and 再試行 until
     // the folder takes the list again (here the failure is gone by the retry), or キャンセル.
     void aListThatCannotBeSavedSaysWhyAndOffersRetry_data()
@@ -549,7 +591,7 @@ private Q_SLOTS:
         test::writeShiftJis(theirs, QStringLiteral("\"Taro\"\n"));
         QVERIFY(QFile::link(theirs, kUserList));
         if (::lchown(QFile::encodeName(kUserList).constData(), 65534, 65534) != 0)
-            QSKIP("a link of another account needs lchown, which only root may do here");
+            KURU_SKIP("a link of another account needs lchown, which only root may do here");
         m_toolkit->expectMessage(refusedFileText(kUserList, failure::PathFileAccess)
                 + QStringLiteral("\nこの一覧への変更は保存されません。"),
             QStringLiteral("クルミナさん Ver 1.50"), Buttons::Ok, Icon::Critical, Answer::Ok);

@@ -74,8 +74,45 @@ private Q_SLOTS:
         StudySession session { QDateTime(QDate(2026, 12, 13), QTime(9, 0, 0)), 14, 9 };
         const HistoryRecord r = closingRecord(
             session, data, qint16(levels.size() - 1), QDateTime(QDate(2026, 12, 13), QTime(9, 7, 59, 800)));
-        QCOMPARE(r, record(QDate(2026, 12, 13), QTime(9, 7, 59), 7, 14, 9, 37, { 3, 1, 1, 1, 1 }));
-        // 3 words at level 1 over LastIndex 8, as the drill's own rate: 37.5 -> 37
+        QCOMPARE(r, record(QDate(2026, 12, 13), QTime(9, 7, 59), 7, 14, 9, 37, { 2, 1, 1, 1, 1 }));
+        // The bars count words 1..8 (the heading's level 1 is not a word); the rate stays the drill's
+        // own, 3 records at level 1 over LastIndex 8: 37.5 -> 37
+    }
+
+    void closingRecordLeavesOutTheHeading_data()
+    {
+        QTest::addColumn<qint16>("heading");
+        QTest::addColumn<QList<int>>("words"); // the levels of records 1..n
+        QTest::addColumn<QList<int>>("expected"); // words at levels 1 to 5
+
+        QTest::newRow("8 words at level 1, heading 2") << qint16(2) << QList<int>(8, 1) << QList<int> { 8, 0, 0, 0, 0 };
+        QTest::newRow("21 words at level 1, heading 2")
+            << qint16(2) << QList<int>(21, 1) << QList<int> { 21, 0, 0, 0, 0 };
+        QTest::newRow("heading at level 1, words at 3")
+            << qint16(1) << QList<int>(5, 3) << QList<int> { 0, 0, 5, 0, 0 };
+        QTest::newRow("heading at level 5, mixed words")
+            << qint16(5) << QList<int> { 1, 2, 2, 4 } << QList<int> { 1, 2, 0, 1, 0 };
+        QTest::newRow("full deck of 500 words at level 2")
+            << qint16(2) << QList<int>(500, 2) << QList<int> { 0, 500, 0, 0, 0 };
+    }
+
+    void closingRecordLeavesOutTheHeading()
+    {
+        QFETCH(qint16, heading);
+        QFETCH(QList<int>, words);
+        QFETCH(QList<int>, expected);
+        DrillData data;
+        data.Levels[0] = heading;
+        for (int i = 0; i < words.size(); ++i)
+            data.Levels[i + 1] = qint16(words[i]);
+        const qint16 lastIndex = qint16(words.size());
+        const HistoryRecord r
+            = closingRecord(StudySession {}, data, lastIndex, QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
+        QCOMPARE(QList<int>(r.wordsAtLevel.begin(), r.wordsAtLevel.end()), expected);
+        int total = 0;
+        for (qint32 count : r.wordsAtLevel)
+            total += count;
+        QCOMPARE(total, int(lastIndex)); // every word asked, and nothing else
     }
 
     void roundTripByteForByte()

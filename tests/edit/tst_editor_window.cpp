@@ -11,6 +11,7 @@
 #include "name_rules.h"
 #include "progress_follow.h"
 #include "set_list_panel.h"
+#include "shared_folder.h"
 #include "window_driving.h"
 #include "word_set_file.h"
 #include "word_set_panel.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +29,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace kuru;
 using namespace kuru::edit;
@@ -85,6 +89,10 @@ private Q_SLOTS:
     void listChangesAreSaved_data();
     void listChangesAreSaved();
     void renameTakesTheWordFileAlong();
+    void anAddedSetGetsItsFileWithTheList_data();
+    void anAddedSetGetsItsFileWithTheList();
+    void removingASetSaysWhatBecomesOfItsFile_data();
+    void removingASetSaysWhatBecomesOfItsFile();
     void unfitNamesAreRefused_data();
     void unfitNamesAreRefused();
     void editInPlaceThenSave();
@@ -96,6 +104,8 @@ private Q_SLOTS:
     void pasteInsertsAfterCurrentRowAsOneStep();
     void pasteWithBadLinesShowsPreview();
     void kvtmlFileAsksForItsLanguages();
+    void importRefusesWhatIsNoRegularFile_data();
+    void importRefusesWhatIsNoRegularFile();
     void saveRefusesWhatTheFormatCannotHold();
     void characterOutsideShiftJisAsks_data();
     void characterOutsideShiftJisAsks();
@@ -110,6 +120,7 @@ private:
     void openSet(EditorWindow* window, int row);
     void clickButton(EditorWindow* window, const char* name);
     void trigger(QAction* action);
+    void addSet(EditorWindow* window, const QString& name);
 };
 
 void TestEditorWindow::init()
@@ -186,7 +197,8 @@ void TestEditorWindow::listChangesAreSaved()
     } else {
         m_toolkit->expectMessage(
             QStringLiteral(
-                "「Unit1」を問題集の一覧から外しますか？\n問題集のファイル（Unit1.csv）は消えずに残ります。"),
+                "「Unit1」を問題集の一覧から外しますか？\n問題集のファイル（Unit1.csv）は消えずに残ります。\n"
+                "学習の記録とハイスコアは取っておかれ、「Unit1」を一覧に戻すと元どおり使えます。"),
             kTitle, Buttons::YesNo, Icon::Question, Answer::Yes);
         clickButton(window, "removeButton");
     }
@@ -197,6 +209,131 @@ void TestEditorWindow::listChangesAreSaved()
     QCOMPARE(test::readBytes(kList), written);
     QCOMPARE(window->windowTitle(), kTitle);
     QVERIFY(test::fileExists(QStringLiteral("Unit1.csv"))); // a removed set keeps its file
+    verifyDialogsPlayed();
+}
+
+void TestEditorWindow::addSet(EditorWindow* window, const QString& name)
+{
+    m_toolkit->expectInput(QStringLiteral("新しい問題集の名前を入力してください。\n"
+                                          "同じ名前の .csv ファイルがあれば、それが問題集になります。"),
+        QStringLiteral("問題集の追加"), name);
+    clickButton(window, "addButton");
+}
+
+void TestEditorWindow::anAddedSetGetsItsFileWithTheList_data()
+{
+    QTest::addColumn<QString>("save"); // how the list comes to be saved
+    QTest::addColumn<bool>("hadFile"); // a file of that name was there before
+    QTest::newRow("一覧を保存") << "button" << false;
+    QTest::newRow("Ctrl+S on another added set") << "other set" << false;
+    QTest::newRow("saved as the window closes") << "close" << false;
+    QTest::newRow("a file of that name stays as it was") << "button" << true;
+}
+
+// A set added in the editor is never in "問題.txt" without its file: the list's save makes it, a
+// heading line and no words, unless a file of that name is there already.
+void TestEditorWindow::anAddedSetGetsItsFileWithTheList()
+{
+    QFETCH(QString, save);
+    QFETCH(bool, hadFile);
+    const QString added = QStringLiteral("中2 Lesson 5");
+    const QString file = added + QStringLiteral(".csv");
+    const QByteArray before = test::shiftJis(QStringLiteral("\"見出し\",\"\"\r\n\"dog\",\"犬\"\r\n"));
+    if (hadFile)
+        test::writeBytes(file, before);
+    EditorWindow* window = start();
+    QVERIFY(window);
+    window->sets->setList->setCurrentRow(1);
+    addSet(window, added);
+    QCOMPARE(test::fileExists(file), hadFile); // nothing made before the save
+    QByteArray list = test::shiftJis(QStringLiteral("\"Unit1\"\r\n\"Unit2\"\r\n\"中2 Lesson 5\"\r\n"));
+    if (save == u"button") {
+        clickButton(window, "saveButton");
+    } else if (save == u"other set") {
+        addSet(window, QStringLiteral("中2 Lesson 6"));
+        openSet(window, 3);
+        QCOMPARE(window->words->setName(), QStringLiteral("中2 Lesson 6"));
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keySequence(window, QKeySequence::Save);
+        list = test::shiftJis(QStringLiteral("\"Unit1\"\r\n\"Unit2\"\r\n\"中2 Lesson 5\"\r\n\"中2 Lesson 6\"\r\n"));
+    } else {
+        m_toolkit->expectMessage(QStringLiteral("問題集の一覧（問題.txt）に、保存していない変更があります。\n"
+                                                "終了する前に保存しますか？"),
+            kTitle, Buttons::SaveDiscardCancel, Icon::Question, Answer::Yes);
+        window->close();
+    }
+
+    QCOMPARE(test::readBytes(kList), list);
+    QCOMPARE(test::readBytes(file), hadFile ? before : test::shiftJis(QStringLiteral("\"英単語\",\"意味\"\r\n")));
+    // The set reads as the programs read it: the heading, and no word to ask.
+    const WordSet read = readWordSet(added);
+    QCOMPARE(read.words.isEmpty(), !hadFile);
+    verifyDialogsPlayed();
+}
+
+void TestEditorWindow::removingASetSaysWhatBecomesOfItsFile_data()
+{
+    QTest::addColumn<QString>("setUp"); // what happens to the set before its removal
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("file"); // the set's file, as the question names it
+    QTest::addColumn<bool>("fileStays");
+
+    const QString kept = QStringLiteral("学習の記録とハイスコアは取っておかれ、「%1」を一覧に戻すと元どおり使えます。");
+    QTest::newRow("a saved set with its file")
+        << "" << 0
+        << QStringLiteral(
+               "「Unit1」を問題集の一覧から外しますか？\n問題集のファイル（Unit1.csv）は消えずに残ります。\n")
+            + kept.arg(u"Unit1"_qs)
+        << "Unit1.csv" << true;
+    QTest::newRow("a saved set without a file")
+        << "" << 1
+        << QStringLiteral("「Unit2」を問題集の一覧から外しますか？\nこの問題集のファイル（Unit2.csv）はありません。\n")
+            + kept.arg(u"Unit2"_qs)
+        << "Unit2.csv" << false;
+    QTest::newRow("a set added since the last save")
+        << "add" << 2
+        << QStringLiteral(
+               "「新しい問題集」を問題集の一覧から外しますか？\nこの問題集のファイル（新しい問題集.csv）はありません。")
+        << "新しい問題集.csv" << false;
+    // The rename goes with the set: the file keeps the name it has.
+    QTest::newRow("a set renamed since the last save")
+        << "rename" << 0
+        << QStringLiteral("「果物」を問題集の一覧から外しますか？\n問題集のファイル（Unit1.csv）は消えずに残ります。\n")
+            + kept.arg(u"Unit1"_qs)
+        << "Unit1.csv" << true;
+}
+
+// The question before a set leaves the list says what becomes of its file, and the save does that.
+void TestEditorWindow::removingASetSaysWhatBecomesOfItsFile()
+{
+    QFETCH(QString, setUp);
+    QFETCH(int, row);
+    QFETCH(QString, question);
+    QFETCH(QString, file);
+    QFETCH(bool, fileStays);
+    const QByteArray unit1 = test::readBytes(QStringLiteral("Unit1.csv"));
+    EditorWindow* window = start();
+    QVERIFY(window);
+    window->sets->setList->setCurrentRow(1);
+    if (setUp == u"add") {
+        addSet(window, QStringLiteral("新しい問題集"));
+    } else if (setUp == u"rename") {
+        window->sets->setList->setCurrentRow(0);
+        m_toolkit->expectInput(QStringLiteral("「Unit1」の新しい名前を入力してください。"),
+            QStringLiteral("問題集の名前の変更"), QStringLiteral("果物"));
+        clickButton(window, "renameButton");
+    }
+    window->sets->setList->setCurrentRow(row);
+    m_toolkit->expectMessage(question, kTitle, Buttons::YesNo, Icon::Question, Answer::Yes);
+    clickButton(window, "removeButton");
+    clickButton(window, "saveButton");
+
+    QCOMPARE(test::fileExists(file), fileStays);
+    if (fileStays)
+        QCOMPARE(test::readBytes(file), unit1);
+    QVERIFY(!test::fileExists(QStringLiteral("果物.csv")));
+    QVERIFY(!test::fileExists(QStringLiteral("新しい問題集.csv")));
     verifyDialogsPlayed();
 }
 
@@ -429,6 +566,42 @@ void TestEditorWindow::pasteWithBadLinesShowsPreview()
     QCOMPARE(window->words->model().rowCount(), 3 + parsed.rows.size());
     QCOMPARE(window->words->model().rows().at(3).word, parsed.rows.first().word);
     QVERIFY(!preview->isVisible());
+    verifyDialogsPlayed();
+}
+
+void TestEditorWindow::importRefusesWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to /dev/null") << "device";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a named pipe") << "pipe";
+}
+
+// Ctrl+O on something that is no regular file: refused at once with the file named, nothing
+// brought in and no preview.
+void TestEditorWindow::importRefusesWhatIsNoRegularFile()
+{
+    QFETCH(QString, kind);
+    const QString file = QStringLiteral("words.csv");
+    if (kind == u"device")
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), file));
+    else if (kind == u"folder")
+        QVERIFY(QDir::current().mkdir(file));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0666), 0);
+    EditorWindow* window = start();
+    QVERIFY(window);
+    openSet(window, 0);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    m_toolkit->chosenFiles = QStringList { QDir::current().filePath(file) };
+    m_toolkit->expectMessage(
+        refusedFileText(file, failure::PathFileAccess), kTitle, Buttons::Ok, Icon::Critical, Answer::Ok);
+
+    QTest::keySequence(window, QKeySequence::Open);
+
+    QCOMPARE(m_toolkit->fileDialogs.size(), 1);
+    QVERIFY(!window->words->preview());
+    QCOMPARE(window->words->model().rowCount(), 3);
     verifyDialogsPlayed();
 }
 

@@ -3,6 +3,7 @@
 // refused save that leaves the old file whole.
 #include "name_rules.h"
 #include "records.h"
+#include "shared_folder.h"
 #include "shift_jis.h"
 #include "test_files.h"
 #include "word_list.h"
@@ -51,7 +52,7 @@ WordSet setOf(const QStringList& lines, bool utf8 = false)
 QStringList problemsOf(const QList<SaveProblem>& problems)
 {
     static const char* const names[] = { "DoubleQuote", "TooManyLines", "NotShiftJis", "EmptyWord", "EmptyMeaning",
-        "BadSetName", "ControlCharacter" };
+        "BadSetName", "ControlCharacter", "LineTooLong" };
     QStringList found;
     for (const SaveProblem& problem : problems)
         found << QStringLiteral("%1@%2").arg(QLatin1StringView(names[int(problem.kind)])).arg(problem.row);
@@ -267,6 +268,15 @@ private Q_SLOTS:
         QTest::newRow("name the problem list cannot hold")
             << u"単語😀"_qs << setOf({ u"h|m"_qs }) << QStringList { u"BadSetName@-2"_qs };
         QTest::newRow("name with a quote") << u"a\"b"_qs << setOf({ u"h|m"_qs }) << QStringList { u"BadSetName@-2"_qs };
+        // Four quotes and a comma join the two texts into a line of the file.
+        const QString longest = QString(kLongestReadLine - 5 - 4, u'a');
+        QTest::newRow("a line as long as the programs read")
+            << u"Unit"_qs << setOf({ u"h|m"_qs, longest + u"|意味"_qs }) << QStringList {};
+        QTest::newRow("a line a byte longer")
+            << u"Unit"_qs << setOf({ u"h|m"_qs, longest + u"a|意味"_qs }) << QStringList { u"LineTooLong@0"_qs };
+        QTest::newRow("a long heading in UTF-8, three bytes a character")
+            << u"Unit"_qs << setOf({ QString(2730, u'語') + u"|m"_qs, u"a|b"_qs }, true)
+            << QStringList { u"LineTooLong@-1"_qs };
         QTest::newRow("several at once, in order")
             << u"a/b"_qs << setOf({ u"h|m"_qs, u"\"|😀"_qs })
             << QStringList { u"BadSetName@-2"_qs, u"DoubleQuote@0"_qs, u"NotShiftJis@0"_qs };
@@ -292,6 +302,42 @@ private Q_SLOTS:
             QVERIFY2(!problems.isEmpty(), qPrintable(QStringLiteral("refused with %1 unannounced").arg(number)));
         if (problems.isEmpty())
             QCOMPARE(number, 0);
+    }
+
+    // What the editor writes, the programs read: a set is either stopped by the check or, written,
+    // read back by the programs' own reader, whose line bound it never passes.
+    void whatTheCheckPassesReadsBack_data()
+    {
+        QTest::addColumn<WordSet>("set");
+        QTest::addColumn<bool>("stopped"); // by the check, as a line too long
+        const int longest = int(kLongestReadLine) - 5; // the texts' bytes of the longest line
+        QTest::newRow("a sound set") << setOf({ u"h|m"_qs, u"apple|りんご"_qs }) << false;
+        QTest::newRow("500 words") << numberedSet(kMostWords) << false;
+        QTest::newRow("the longest line, half-width")
+            << setOf({ u"h|m"_qs, QString(longest - 1, u'a') + u"|b"_qs }) << false;
+        QTest::newRow("a byte too long, half-width") << setOf({ u"h|m"_qs, QString(longest, u'a') + u"|b"_qs }) << true;
+        QTest::newRow("the longest line, two bytes a character")
+            << setOf({ u"h|m"_qs, u"a|"_qs + QString((longest - 1) / 2, u'語') }) << false;
+        QTest::newRow("a byte too long, two bytes a character")
+            << setOf({ u"h|m"_qs, u"ab|"_qs + QString((longest - 1) / 2, u'語') }) << true;
+        QTest::newRow("too long in UTF-8, three bytes a character")
+            << setOf({ QString(longest / 3 + 1, u'語') + u"|m"_qs, u"a|b"_qs }, true) << true;
+    }
+    void whatTheCheckPassesReadsBack()
+    {
+        QFETCH(WordSet, set);
+        QFETCH(bool, stopped);
+        const QList<SaveProblem> problems = checkWordSet(u"Unit"_qs, set);
+        if (stopped) {
+            QCOMPARE(problemsOf(problems).size(), 1);
+            QCOMPARE(problems.first().kind, SaveProblem::Kind::LineTooLong);
+            return;
+        }
+        QCOMPARE(problemsOf(problems), QStringList {});
+        writeWordSet(u"Unit"_qs, set);
+        WordSet read;
+        QCOMPARE(failureOf([&] { read = readWordSet(u"Unit"_qs); }), 0);
+        QCOMPARE(linesOf(read), linesOf(set));
     }
 
     void lookalikesFitShiftJis_data()

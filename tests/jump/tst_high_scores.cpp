@@ -3,6 +3,7 @@
 #include "high_scores.h"
 #include "jump_harness.h"
 #include "records.h"
+#include "shared_folder.h"
 
 #include <QDir>
 #include <QTest>
@@ -66,6 +67,9 @@ private Q_SLOTS:
     void storableName_data();
     void storableName();
     void strayQuoteFromFileStillSaves();
+    void longNameIsBoundWhereTyped_data();
+    void longNameIsBoundWhereTyped();
+    void longNameFromTheFileIsSavedReadable();
     void unwritableFileKeepsOldTable_data();
     void unwritableFileKeepsOldTable();
     void uncreatableFileStillEntersScore();
@@ -282,6 +286,75 @@ void TestHighScores::strayQuoteFromFileStillSaves()
     QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")),
         QByteArray("\"abc\",9\r\n\"b\",8\r\n\"c\",7\r\n\"d\",6\r\n\"e\",5\r\n"));
     QCOMPARE(toolkit.pendingDialogs(), 0);
+}
+
+void TestHighScores::longNameIsBoundWhereTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+
+    const QString twenty = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+    QTest::newRow("20 characters stay whole") << twenty << twenty;
+    QTest::newRow("21 characters lose the last") << twenty + u'U' << twenty;
+    QTest::newRow("9000 half-width characters") << QString(9000, u'A') << QString(20, u'A');
+    // 5000 two-byte characters would make a line of 10,000 bytes.
+    QTest::newRow("5000 full-width characters") << QString(5000, u'山') << QString(20, u'山');
+    QTest::newRow("dropped characters leave room")
+        << QStringLiteral("\"") + twenty << twenty.left(19); // the box cuts at 20, the quote goes
+}
+
+void TestHighScores::longNameIsBoundWhereTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+
+    ScriptedToolkit toolkit;
+    test::expectHighScoreName(toolkit, typed);
+    GameSettings settings { QStringLiteral("Unit1"), 0, 10 };
+    HighScoreTable table;
+    RecordingView view;
+    table.Open(toolkit, settings, view);
+    table.Save(toolkit, settings);
+
+    QCOMPARE(toolkit.inputLengths, QList<int> { HighScoreTable::LongestName });
+    const QByteArray expected = tableBytes({ stored, kNoName, kNoName, kNoName, kNoName }, { 10, 0, 0, 0, 0 });
+    QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")), expected);
+
+    // The next game of the set opens the table it left, without a word.
+    ScriptedToolkit next;
+    HighScoreTable again;
+    RecordingView shown;
+    again.Open(next, GameSettings { QStringLiteral("Unit1"), 0, 0 }, shown);
+    QVERIFY(!next.endedAtOnce);
+    QVERIFY(next.dialogLog.isEmpty());
+    QCOMPARE(shown.names[0], stored);
+}
+
+void TestHighScores::longNameFromTheFileIsSavedReadable()
+{
+    // A name another program left unquoted, its line just within what the reader takes: written
+    // back quoted it would grow past that, so it is cut to the table's bound.
+    const QByteArray longName(int(kLongestReadLine) - 3, 'x');
+    const QByteArray tail = "\"b\",8\r\n\"c\",7\r\n\"d\",6\r\n\"e\",5\r\n";
+    test::writeBytes(QStringLiteral("ﾗﾝｸ0.txt"), longName + ",9\r\n" + tail);
+    ScriptedToolkit toolkit;
+    GameSettings settings { QStringLiteral("Unit1"), 0, 0 };
+    HighScoreTable table;
+    RecordingView view;
+    table.Open(toolkit, settings, view);
+    QCOMPARE(view.names[0], QString::fromLatin1(longName));
+    table.Save(toolkit, settings);
+
+    QCOMPARE(toolkit.dialogLog, QStringList());
+    QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")),
+        '"' + longName.left(HighScoreTable::LongestName) + "\",9\r\n" + tail);
+    ScriptedToolkit next;
+    HighScoreTable again;
+    RecordingView shown;
+    again.Open(next, settings, shown);
+    QVERIFY(!next.endedAtOnce);
+    QVERIFY(next.dialogLog.isEmpty());
+    QCOMPARE(shown.names[0], QString::fromLatin1(longName.left(HighScoreTable::LongestName)));
 }
 
 void TestHighScores::unwritableFileKeepsOldTable_data()

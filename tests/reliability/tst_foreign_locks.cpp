@@ -18,6 +18,7 @@
 #include "question_cycle.h"
 #include "records.h"
 #include "scripted_toolkit.h"
+#include "skip.h"
 #include "study_history.h"
 #include "test_files.h"
 #include "user_names.h"
@@ -164,7 +165,7 @@ private Q_SLOTS:
         QFETCH(qint64, ageSeconds);
         QFETCH(bool, taken);
         if (const QString why = whyNoOtherAccount(); !why.isEmpty())
-            QSKIP(qPrintable(why));
+            KURU_SKIP(qPrintable(why));
 
         const QByteArray lines = holder == u"dead here"
             ? QByteArray::number(deadPid()) + "\nkurumina\n" + QSysInfo::machineHostName().toUtf8() + '\n'
@@ -198,7 +199,7 @@ private Q_SLOTS:
     void twoCopiesWhereOnlyInPlaceSavingWorks()
     {
         if (const QString why = whyNoOtherAccount(); !why.isEmpty())
-            QSKIP(qPrintable(why));
+            KURU_SKIP(qPrintable(why));
         test::writeShiftJis(kList, QStringLiteral("a,あ\r\nb,い\r\nc,う\r\n"));
         const passwd* nobody = ::getpwnam("nobody");
         for (const QString& name : { kLog, kList, m_dir->path() })

@@ -17,6 +17,7 @@
 #include "records.h"
 #include "scripted_toolkit.h"
 #include "shared_folder.h"
+#include "skip.h"
 #include "study_history.h"
 #include "termination.h"
 #include "test_files.h"
@@ -50,7 +51,8 @@ const QString kUsers = QStringLiteral("ログイン.txt");
 const QString kScores = QStringLiteral("ﾗﾝｸ0.txt");
 const QString kBackupCopy = QStringLiteral("backup/太郎 0.log.1");
 const QByteArray kOldHistoryLine = "\"2025/12/01 10:00:00\",5,10,5,0,0,4,0,0,0\r\n";
-const QByteArray kNewHistoryLine = "\"2026/01/02 03:04:05\",0,0,0,0,0,4,0,0,0\r\n";
+// The log's three words at level 2; its first line, the heading, is no word.
+const QByteArray kNewHistoryLine = "\"2026/01/02 03:04:05\",0,0,0,0,0,3,0,0,0\r\n";
 
 // The file each kind writes, and what its outside file holds before: content the program can
 // read, in a form (LF, unquoted) that its own writing would change, so a write through shows.
@@ -245,7 +247,7 @@ void TestLinkedFiles::linkedFilesAreNotWrittenThrough()
     const QString name = fileOf(kind);
     QVERIFY(QFile::link(link == LinkKind::Dangling ? nowhere : secret, name));
     if (link == LinkKind::OtherAccount && ::lchown(QFile::encodeName(name).constData(), kNobody, kNobody) != 0)
-        QSKIP("a link of another account needs lchown, which only root may do here");
+        KURU_SKIP("a link of another account needs lchown, which only root may do here");
     struct stat st { };
     QCOMPARE(::lstat(QFile::encodeName(name).constData(), &st), 0);
     QCOMPARE(st.st_uid == ::geteuid(), link != LinkKind::OtherAccount);
@@ -271,7 +273,7 @@ void TestLinkedFiles::aLinkChainIsJudgedLinkByLink()
     QCOMPARE(linkRefusal("mine again"), 0);
     QCOMPARE(linkRefusal("missing"), 0);
     if (::lchown("theirs", kNobody, kNobody) != 0)
-        QSKIP("a link of another account needs lchown, which only root may do here");
+        KURU_SKIP("a link of another account needs lchown, which only root may do here");
     QCOMPARE(linkRefusal("mine again"), ELOOP);
     RecordWriter writer;
     QCOMPARE(test::failureOf([&] { writer.create(QStringLiteral("mine again")); }), failure::PathFileAccess);

@@ -150,7 +150,7 @@ int drillChild(int argc, char** argv)
 // The real toolkit, with the name prompt answered as a player typing "花子" would.
 class NamingToolkit : public QtToolkit {
 public:
-    QString inputBox(const QString&, const QString&) override { return QStringLiteral("花子"); }
+    QString inputBox(const QString&, const QString&, int) override { return QStringLiteral("花子"); }
 };
 
 int gameChild(int argc, char** argv, const QByteArray& what)

@@ -138,11 +138,12 @@ Answer ScriptedToolkit::messageBox(const QString& text, Buttons buttons, Icon ic
     return d.answer;
 }
 
-QString ScriptedToolkit::inputBox(const QString& prompt, const QString& title)
+QString ScriptedToolkit::inputBox(const QString& prompt, const QString& title, int maxLength)
 {
     dialogLog << title + u'|' + prompt;
+    inputLengths << maxLength;
     if (m_dialogs.empty() && m_mode == Answering)
-        return typed;
+        return typed.left(maxLength);
     if (m_dialogs.empty() || m_dialogs.front().kind != ExpectedDialog::Input || m_dialogs.front().text != prompt
         || m_dialogs.front().title != title) {
         mismatch(QStringLiteral("unexpected input box \"%1\" titled \"%2\"").arg(prompt, title));
@@ -154,7 +155,7 @@ QString ScriptedToolkit::inputBox(const QString& prompt, const QString& title)
     m_dialogs.pop_front();
     if (d.during)
         d.during();
-    return d.typed;
+    return d.typed.left(maxLength);
 }
 
 QString ScriptedToolkit::chooseFileToOpen(const QString& title, const QString& filter)

@@ -50,7 +50,8 @@ public:
     void queueRandom(const QList<double>& values);
 
     Answer messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
-    QString inputBox(const QString& prompt, const QString& title) override;
+    // Answers as a line edit of maxLength characters would: a longer typed text is cut there.
+    QString inputBox(const QString& prompt, const QString& title, int maxLength = kInputBoxLength) override;
     // Answers with the next of chosenFiles (empty when none is left, as a cancelled dialog).
     QString chooseFileToOpen(const QString& title, const QString& filter) override;
     void beep() override { ++beeps; }
@@ -78,6 +79,7 @@ public:
     QString clipboard;
     bool endedAtOnce = false;
     QStringList dialogLog; // "title|text" of every dialog shown, in order
+    QList<int> inputLengths; // the bound of every input box shown, in order
     QStringList startedPrograms;
     QStringList chosenFiles; // the answers of the file dialogs to come, in order
     QStringList fileDialogs; // "title|filter" of every file dialog shown

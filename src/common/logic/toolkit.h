@@ -12,6 +12,10 @@ enum class Buttons { Ok, YesNo, RetryCancel, YesNoOnly, SaveDiscardCancel };
 enum class Icon { None, Information, Question, Critical };
 enum class Answer { Ok, Yes, No, Retry, Cancel };
 
+// The most characters an input box takes when its caller gives no bound of its own: a line
+// edit's own bound.
+inline constexpr int kInputBoxLength = 32767;
+
 // Thrown by a toolkit whose "end at once" cannot stop the process (the scripted one in tests),
 // and caught at the outermost event handler, so no further handler code runs after the end.
 struct ProgramEnded { };
@@ -25,8 +29,8 @@ public:
     virtual ~Dialogs() = default;
     // Blocks until answered; the first button is the default one.
     virtual Answer messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title) = 0;
-    // The text typed, empty when cancelled.
-    virtual QString inputBox(const QString& prompt, const QString& title) = 0;
+    // The text typed, empty when cancelled; the box takes no more than maxLength characters.
+    virtual QString inputBox(const QString& prompt, const QString& title, int maxLength = kInputBoxLength) = 0;
     // A file chosen to open, empty when cancelled. `filter` is in the file dialog's form
     // ("単語の一覧 (*.csv *.txt)").
     virtual QString chooseFileToOpen(const QString& title, const QString& filter) = 0;

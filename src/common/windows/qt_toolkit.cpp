@@ -1,6 +1,7 @@
 #include "qt_toolkit.h"
 
 #include "english_voice.h"
+#include "qt_texts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,11 +12,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QLibraryInfo>
-#include <QLocale>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTranslator>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -139,12 +138,15 @@ Answer QtToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, co
     return Answer::Ok;
 }
 
-QString QtToolkit::inputBox(const QString& prompt, const QString& title)
+QString QtToolkit::inputBox(const QString& prompt, const QString& title, int maxLength)
 {
     QInputDialog dialog;
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setInputMode(QInputDialog::TextInput);
+    // The line edit exists once the mode is text; the bound holds for typing and pasting alike.
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        edit->setMaxLength(maxLength);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QString::fromUtf8("キャンセル"));
     if (dialog.exec() != QDialog::Accepted)
@@ -154,7 +156,13 @@ QString QtToolkit::inputBox(const QString& prompt, const QString& title)
 
 QString QtToolkit::chooseFileToOpen(const QString& title, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QDir::currentPath(), filter);
+    QFileDialog dialog(QApplication::activeWindow(), title, QDir::currentPath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    prepareFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 void QtToolkit::beep()
@@ -250,10 +258,7 @@ void QtToolkit::speak(const QString& text)
 
 void prepareApplication(QApplication& app)
 {
-    auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
+    installJapaneseQtTexts(app);
 }
 
 } // namespace kuru

@@ -19,7 +19,7 @@ public:
     ~QtToolkit() override;
 
     Answer messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
-    QString inputBox(const QString& prompt, const QString& title) override;
+    QString inputBox(const QString& prompt, const QString& title, int maxLength = kInputBoxLength) override;
     QString chooseFileToOpen(const QString& title, const QString& filter) override;
     void beep() override;
     void clearClipboard() override;
@@ -43,7 +43,7 @@ private:
     std::unique_ptr<EnglishVoice> m_voice;
 };
 
-// Loads Qt's own Japanese texts for the standard dialogs, and the design fonts' fallbacks.
+// What every program's application needs before its first window: Qt's own texts in Japanese.
 void prepareApplication(QApplication& app);
 
 } // namespace kuru

@@ -65,7 +65,9 @@ HistoryRecord closingRecord(
     record.minutesOpen = qint32(std::clamp<qint64>(seconds / 60, 0, 1 << 30));
     record.answers = session.answers;
     record.yes = session.yes;
-    for (int i = 0; i <= lastIndex && i < kDeckSize; ++i) {
+    // Record 0 is the list's heading line, never asked: a bar of words that counted it would show
+    // one word more than the set has.
+    for (int i = 1; i <= lastIndex && i < kDeckSize; ++i) {
         const qint16 level = data.Levels[i];
         // The log's levels are taken unchecked; one outside 1..5 belongs to no bar.
         if (level >= 1 && level <= kHistoryLevels)

@@ -29,7 +29,7 @@ struct HistoryRecord {
     qint32 answers = 0; // YES and NO given while it was open
     qint32 yes = 0;
     qint16 rate = 0; // the achievement rate at the close
-    std::array<qint32, kHistoryLevels> wordsAtLevel {}; // words at levels 1 to 5
+    std::array<qint32, kHistoryLevels> wordsAtLevel {}; // words asked at levels 1 to 5 (not the heading)
 
     bool operator==(const HistoryRecord&) const = default;
 };
@@ -51,7 +51,7 @@ public:
 // "<UserName> <SetIndex>.hst", named as the progress log is.
 QString historyFileName(const QString& userName, qint16 setIndex);
 
-// The record of a close: the session's figures and the levels of words 0..lastIndex.
+// The record of a close: the session's figures and the levels of the words asked, 1..lastIndex.
 HistoryRecord closingRecord(
     const StudySession& session, const DrillData& data, qint16 lastIndex, const QDateTime& closedAt);
 

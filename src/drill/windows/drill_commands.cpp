@@ -1,7 +1,6 @@
 #include "drill_commands.h"
 
 #include "drill_run.h"
-#include "history_form.h"
 #include "main_form.h"
 #include "toolkit.h"
 

@@ -3,7 +3,6 @@
 #include "accessibility.h"
 #include "drill_run.h"
 #include "drill_titles.h"
-#include "history_form.h"
 #include "placement.h"
 #include "plain_text.h"
 #include "toolkit.h"

@@ -10,7 +10,6 @@
 #include "problem_list.h"
 #include "records.h"
 #include "save_retry.h"
-#include "select_form.h"
 #include "shared_folder.h"
 #include "toolkit.h"
 #include "user_names.h"
@@ -85,10 +84,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
         if (List1->hasFocus() && !m_focusByMouse && selectedIndex() >= 0 && !Command3->isEnabled())
             m_app.program.handle([this] { ListGotFocus(); });
-    });
-    m_app.program.connect(List1, &QListWidget::itemDoubleClicked, this, [this] {
-        if (Command3->isEnabled())
-            LogIn();
     });
     nameControls(this, { { "List1", "ユーザー" } });
     centreOnScreen(this);
@@ -253,6 +248,13 @@ void ログイン::enableUserButtons(bool enabled)
 
 bool ログイン::eventFilter(QObject* watched, QEvent* event)
 {
+    // A double-click logs in wherever it hits the list, on a name or on the blank part below the
+    // names, as the set lists choose their set: the list's own signal knows only clicks on a name.
+    if (watched == List1->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        m_app.program.handle([this] {
+            if (Command3->isEnabled())
+                LogIn();
+        });
     if (watched == List1->viewport() && hitsNoEntry(List1, event))
         return true;
     if (watched == List1 && event->type() == QEvent::FocusIn) {

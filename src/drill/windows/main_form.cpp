@@ -1,15 +1,10 @@
 #include "main_form.h"
 
-#include "about_form.h"
 #include "accessibility.h"
 #include "drill_commands.h"
 #include "drill_run.h"
-#include "history_form.h"
-#include "last_form.h"
-#include "login_form.h"
 #include "plain_text.h"
 #include "range_dialog.h"
-#include "select_form.h"
 #include "toolkit.h"
 
 #include <QAction>

@@ -3,7 +3,6 @@
 #include "accessibility.h"
 #include "drill_run.h"
 #include "drill_titles.h"
-#include "main_form.h"
 #include "placement.h"
 #include "plain_text.h"
 #include "set_list.h"

@@ -2,7 +2,6 @@
 
 #include "accessibility.h"
 #include "drill_run.h"
-#include "login_form.h"
 #include "placement.h"
 #include "plain_text.h"
 

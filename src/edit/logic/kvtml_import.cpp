@@ -80,11 +80,39 @@ void readEntries(QXmlStreamReader& xml, KvtmlFile& file)
     }
 }
 
+// The line of the first element deeper than kDeepestKvtml, or 0. The scan keeps a count instead
+// of descending, so any depth is safe here.
+qint64 lineTooDeep(const QByteArray& bytes)
+{
+    QXmlStreamReader scan(bytes);
+    int depth = 0;
+    while (!scan.atEnd()) {
+        switch (scan.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > kDeepestKvtml)
+                return scan.lineNumber();
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
 KvtmlFile readKvtml(const QByteArray& bytes, bool withEntries)
 {
     KvtmlFile file;
     if (bytes.size() > kLargestImport) {
         file.error = QStringLiteral("ファイルが大きすぎるため読み込めません（%1MB まで）。").arg(kLargestImport >> 20);
+        return file;
+    }
+    if (const qint64 line = lineTooDeep(bytes)) {
+        file.error = QStringLiteral("KVTML のファイルの要素の入れ子が深すぎるため読み込めません（%1段まで、%2行目）。")
+                         .arg(kDeepestKvtml)
+                         .arg(line);
         return file;
     }
     // The reader resolves no external entity and bounds the expansion of internal ones.
@@ -110,7 +138,7 @@ KvtmlFile readKvtml(const QByteArray& bytes, bool withEntries)
         file.error = QStringLiteral("KVTML のファイルが壊れているため読み込めません（%1行目）。").arg(xml.lineNumber());
         file.entries.clear();
     } else if (file.ids.size() < 2) {
-        file.error = QStringLiteral("KVTML のファイルに言語が二つ以上ありません。");
+        file.error = QStringLiteral("KVTML のファイルに、英単語と意味の二つの言語がありません。");
     }
     return file;
 }

@@ -1,5 +1,7 @@
 #include "meaning_dictionary.h"
 
+#include "shared_folder.h"
+
 #include <QByteArrayMatcher>
 #include <QFile>
 #include <QFileInfo>
@@ -132,11 +134,9 @@ bool MeaningDictionary::available() const
 void MeaningDictionary::load() const
 {
     m_loaded = true;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestFile)
-        return;
-    m_data = file.read(kLargestFile + 1);
-    if (m_data.size() > kLargestFile || file.error() != QFileDevice::NoError) {
+    // Only a regular file of a bounded size: a named pipe in its place would block the open, and a
+    // link to a device would be read without end.
+    if (readRegularFile(QFile::encodeName(m_path), kLargestFile, &m_data) != 0) {
         m_data.clear();
         return;
     }

@@ -4,6 +4,7 @@
 #include "name_rules.h"
 #include "problem_list.h"
 #include "records.h"
+#include "word_set_file.h"
 
 namespace kuru::edit {
 
@@ -16,7 +17,8 @@ QString csvOf(const QString& setName)
 
 } // namespace
 
-void writeProblemListFile(const QStringList& names, const QHash<QString, QString>& renamedFiles)
+QStringList writeProblemListFile(
+    const QStringList& names, const QHash<QString, QString>& renamedFiles, const QStringList& addedSets)
 {
     QList<QPair<QString, QString>> moves;
     for (auto it = renamedFiles.cbegin(); it != renamedFiles.cend(); ++it) {
@@ -29,32 +31,45 @@ void writeProblemListFile(const QStringList& names, const QHash<QString, QString
         moves.append({ csvOf(it.key()), csvOf(it.value()) });
     }
     QList<QPair<QString, QString>> done;
-    const auto moveBack = [&done] {
+    QStringList made;
+    const auto undo = [&done, &made] {
+        for (const QString& set : made)
+            (void)beneath::removeFile(csvOf(set));
         for (const auto& [from, to] : done)
             (void)beneath::renameFile(to, from);
     };
     for (const auto& move : moves) {
         // rename(2) itself, beneath the working folder: never a copy that a full disk leaves half done.
         if (beneath::renameFile(move.first, move.second) != 0) {
-            moveBack();
+            undo();
             throw FileFailure { failure::PermissionDenied };
         }
         done.append(move);
     }
     try {
+        // After the moves, so that a set added under a renamed set's old name gets a file of its own.
+        for (const QString& set : addedSets) {
+            if (!names.contains(set) || beneath::exists(csvOf(set)))
+                continue;
+            writeWordSet(set, newWordSet());
+            made.append(set);
+        }
         RecordWriter writer;
         writer.create(QString::fromUtf8(kProblemListFile));
         for (const QString& name : names)
             writer.writeRecord({ name });
         writer.close();
     } catch (const FileFailure&) {
-        moveBack();
+        undo();
         throw;
     }
+    return made;
 }
 
-void moveWordFilesBack(const QHash<QString, QString>& renamedFiles)
+void moveWordFilesBack(const QHash<QString, QString>& renamedFiles, const QStringList& madeSets)
 {
+    for (const QString& set : madeSets)
+        (void)beneath::removeFile(csvOf(set));
     for (auto it = renamedFiles.cbegin(); it != renamedFiles.cend(); ++it)
         if (it.key() != it.value() && !beneath::exists(csvOf(it.key())))
             (void)beneath::renameFile(csvOf(it.value()), csvOf(it.key()));

@@ -37,6 +37,11 @@ struct ImportResult {
 // mistake (a video, a disk image) cannot exhaust memory.
 inline constexpr qsizetype kLargestImport = 32 * 1024 * 1024;
 
+// The deepest nesting of elements a KVTML file may have; real ones have fewer than ten levels, and
+// a deeper file is refused before Qt's reader, which descends into nested elements by recursion,
+// could run out of stack.
+inline constexpr int kDeepestKvtml = 64;
+
 // Tab-separated when the rows hold tabs (a spreadsheet, a web table), otherwise comma-separated.
 // Quoted cells (a line break or a tab inside a cell) are taken whole; columns after the second are
 // left out.
@@ -59,6 +64,24 @@ ImportResult importKvtml(const QByteArray& bytes, int wordLanguage, int meaningL
 ImportResult importFlashCardExport(const QByteArray& bytes);
 
 enum class ImportKind { Delimited, Kvtml, FlashCards };
+
+// A file to bring in, read whole, or a message naming it when it cannot be: missing or denied, no
+// regular file (a folder, a named pipe, a device, or a link to one; the open never waits), or
+// larger than kLargestImport.
+struct ImportFile {
+    QByteArray bytes;
+    QString error; // Japanese
+};
+ImportFile readImportFile(const QString& path);
+
+// A file brought in as its kind (guessImportKind). A KVTML file gives its languages too, for the
+// preview's choice, with the first two taken as the word's and the meaning's.
+struct FileImport {
+    ImportResult result; // result.error, naming the file, when nothing can come in
+    QStringList languages; // KVTML only
+    QByteArray kvtml; // KVTML only: the bytes, to bring them in again with other languages
+};
+FileImport importWordFile(const QString& path);
 
 // By the file's name and its first bytes: ".kvtml" or a kvtml root element, a first line that is a
 // "#key:value" header, otherwise delimited text.

@@ -2,6 +2,7 @@
 
 #include "name_rules.h"
 #include "records.h"
+#include "shared_folder.h"
 #include "shift_jis.h"
 #include "word_list.h"
 
@@ -83,6 +84,27 @@ void checkField(QList<SaveProblem>& problems, int row, const QString& text, bool
     }
 }
 
+// A line longer than the record reader takes would make the whole set unreadable to both programs.
+// The writer quotes both fields: four quotes and a comma besides the texts' bytes.
+void checkLine(QList<SaveProblem>& problems, int row, const WordRow& line, bool utf8)
+{
+    qsizetype bytes = 5;
+    for (const QString& text : { line.word, line.meaning }) {
+        QByteArray encoded;
+        // A text Shift_JIS cannot hold is reported by itself; its UTF-8 length is never shorter.
+        bytes += utf8 || !encodeShiftJis(text, &encoded) ? text.toUtf8().size() : encoded.size();
+    }
+    if (bytes <= kLongestReadLine)
+        return;
+    const QString place = row < 0 ? QStringLiteral("1行目（見出し）") : QStringLiteral("%1語目").arg(row + 1);
+    problems << SaveProblem { SaveProblem::Kind::LineTooLong, row,
+        QStringLiteral("%1の行が長すぎます（%2バイト）。問題集の1行は%3バイトまでなので、英単語か意味を"
+                       "短くしてください。")
+            .arg(place)
+            .arg(bytes)
+            .arg(kLongestReadLine) };
+}
+
 } // namespace
 
 QString withShiftJisLookalikes(const QString& text)
@@ -95,6 +117,13 @@ QString withShiftJisLookalikes(const QString& text)
         }
     }
     return changed;
+}
+
+WordSet newWordSet()
+{
+    WordSet set;
+    set.heading = { QStringLiteral("英単語"), QStringLiteral("意味") };
+    return set;
 }
 
 WordSet readWordSet(const QString& setName)
@@ -161,9 +190,11 @@ QList<SaveProblem> checkWordSet(const QString& setName, const WordSet& set)
     }
     checkField(problems, -1, set.heading.word, true, set.utf8);
     checkField(problems, -1, set.heading.meaning, false, set.utf8);
+    checkLine(problems, -1, set.heading, set.utf8);
     for (int row = 0; row < set.words.size(); ++row) {
         checkField(problems, row, set.words[row].word, true, set.utf8);
         checkField(problems, row, set.words[row].meaning, false, set.utf8);
+        checkLine(problems, row, set.words[row], set.utf8);
     }
     return problems;
 }

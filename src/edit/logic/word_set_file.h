@@ -19,6 +19,9 @@ struct WordSet {
     bool utf8 = false; // a set that came in as UTF-8 stays UTF-8
 };
 
+// A set the editor makes: its heading line ("英単語", "意味") and no words yet.
+WordSet newWordSet();
+
 // "<name>.csv" in the working folder, read as both programs read it (Shift_JIS or UTF-8, field by
 // field, two fields a word). A last word without its meaning gets an empty one, and a list longer
 // than the programs take is read whole, so that the editor can mend what the programs refuse.
@@ -32,7 +35,16 @@ WordSet readWordSet(const QString& setName);
 void writeWordSet(const QString& setName, const WordSet& set);
 
 struct SaveProblem {
-    enum class Kind { DoubleQuote, TooManyLines, NotShiftJis, EmptyWord, EmptyMeaning, BadSetName, ControlCharacter };
+    enum class Kind {
+        DoubleQuote,
+        TooManyLines,
+        NotShiftJis,
+        EmptyWord,
+        EmptyMeaning,
+        BadSetName,
+        ControlCharacter,
+        LineTooLong, // longer than the programs read a line
+    };
     Kind kind;
     int row; // index into words, -1 for the heading, -2 for the set itself; TooManyLines gives the
              // first word that does not fit (kMostWords)

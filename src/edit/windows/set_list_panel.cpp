@@ -105,9 +105,20 @@ bool SetListPanel::save()
     for (auto it = m_renamed.cbegin(); it != m_renamed.cend(); ++it)
         if (it.key() != it.value())
             renamed.insert(it.key(), it.value());
+    // A set added here gets its file as the list that names it is written: a learner who picks it
+    // finds a set, not a missing file.
+    // A saved set keeps its name or takes a new one; any other name in the list is a set added here,
+    // even one under a name that a renamed set has just given up.
+    QStringList added;
+    for (const QString& name : m_names) {
+        const bool keptName = m_saved.contains(name) && !renamed.contains(name);
+        if (!keptName && !renamed.values().contains(name))
+            added << name;
+    }
+    QStringList made;
     FollowOutcome outcome;
     try {
-        outcome = saveProblemList(m_names, renamed, [&] { writeProblemListFile(m_names, renamed); });
+        outcome = saveProblemList(m_names, renamed, [&] { made = writeProblemListFile(m_names, renamed, added); });
     } catch (const FileFailure& failure) {
         outcome.ok = false;
         outcome.message = QStringLiteral("問題.txt を保存できませんでした（エラー %1）。").arg(failure.number);
@@ -116,7 +127,7 @@ bool SetListPanel::save()
         // The list may stand even so (some learner's files could not follow): what is on disk decides.
         refuse(outcome.message);
         if (readProblemList().sets != m_names) {
-            moveWordFilesBack(renamed);
+            moveWordFilesBack(renamed, made);
             return false;
         }
     }
@@ -193,11 +204,7 @@ void SetListPanel::removeSet()
     if (row < 0)
         return m_program.toolkit().beep();
     const QString name = m_names.at(row);
-    if (m_program.toolkit().messageBox(
-            QStringLiteral("「%1」を問題集の一覧から外しますか？\n問題集のファイル（%1.csv）は消えずに残ります。")
-                .arg(name),
-            Buttons::YesNo, Icon::Question, title())
-        != Answer::Yes)
+    if (m_program.toolkit().messageBox(removalQuestion(name), Buttons::YesNo, Icon::Question, title()) != Answer::Yes)
         return;
     m_names.removeAt(row);
     const QString saved = m_renamed.key(name);
@@ -205,6 +212,24 @@ void SetListPanel::removeSet()
         m_renamed.remove(saved);
     refill(std::min(row, int(m_names.size()) - 1));
     markChanged();
+}
+
+QString SetListPanel::removalQuestion(const QString& name) const
+{
+    // The name "問題.txt" holds for the set: a rename not saved yet is dropped with the set, so its
+    // file keeps the old name. Empty for a set added since the last save.
+    const QString saved = m_renamed.key(name, m_saved.contains(name) ? name : QString());
+    const QString file = (saved.isEmpty() ? name : saved) + QStringLiteral(".csv");
+    QString text = QStringLiteral("「%1」を問題集の一覧から外しますか？\n").arg(name);
+    if (QFile::exists(fileSystemName(file)))
+        text += QStringLiteral("問題集のファイル（%1）は消えずに残ります。").arg(file);
+    else
+        text += QStringLiteral("この問題集のファイル（%1）はありません。").arg(file);
+    // What the learners' files become when the list is saved without it.
+    if (!saved.isEmpty())
+        text += QStringLiteral("\n学習の記録とハイスコアは取っておかれ、「%1」を一覧に戻すと元どおり使えます。")
+                    .arg(saved);
+    return text;
 }
 
 void SetListPanel::moveSet(int step)

@@ -57,6 +57,8 @@ private:
     void refill(int selectRow);
     void markChanged();
     void refuse(const QString& text);
+    // The question before a set leaves the list, true to what becomes of its file.
+    QString removalQuestion(const QString& name) const;
 
     Program& m_program;
     QStringList m_names;

@@ -11,8 +11,6 @@
 #include "word_set_file.h"
 #include "word_table_model.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -169,8 +167,7 @@ bool WordSetPanel::open(const QString& setName, int place)
             return false;
         }
         // A set in the list without its file yet: it starts empty and is made at the first save.
-        set = WordSet {};
-        set.heading = { QStringLiteral("英単語"), QStringLiteral("意味") };
+        set = newWordSet();
     }
     if (place >= 0) {
         // A list edited by hand since the last opening is followed first, so the save that
@@ -351,27 +348,13 @@ void WordSetPanel::importFile()
         QStringLiteral("単語の一覧 (*.csv *.tsv *.txt *.kvtml *.xml);;すべてのファイル (*)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    const QString shown = QFileInfo(path).fileName();
-    if (!file.open(QIODevice::ReadOnly))
-        return tell(QStringLiteral("「%1」を開けませんでした。").arg(shown), true);
-    if (file.size() > kLargestImport)
-        return tell(QStringLiteral("「%1」は大きすぎて、単語の一覧として読めません。").arg(shown), true);
-    const QByteArray bytes = file.readAll();
-    switch (guessImportKind(path, bytes)) {
-    case ImportKind::Delimited:
-        return showPreview(importDelimitedFile(bytes), {}, {});
-    case ImportKind::FlashCards:
-        return showPreview(importFlashCardExport(bytes), {}, {});
-    case ImportKind::Kvtml: {
-        const QStringList languages = kvtmlLanguages(bytes);
-        if (languages.size() < 2)
-            return tell(QStringLiteral("「%1」には、英単語と意味の二つの言語がありません。").arg(shown), true);
-        return showPreview(
-            importKvtml(bytes, 0, 1), [bytes](int word, int meaning) { return importKvtml(bytes, word, meaning); },
-            languages);
-    }
-    }
+    FileImport imported = importWordFile(path);
+    if (imported.languages.isEmpty())
+        return showPreview(std::move(imported.result), {}, {});
+    return showPreview(
+        std::move(imported.result),
+        [bytes = imported.kvtml](int word, int meaning) { return importKvtml(bytes, word, meaning); },
+        imported.languages);
 }
 
 void WordSetPanel::showPreview(

@@ -135,8 +135,8 @@ void HighScoreTable::enter(qint16 n, const QString& name, qint32 score)
 
 QString HighScoreTable::AskName(Toolkit& toolkit)
 {
-    return storableName(
-        toolkit.inputBox(QStringLiteral("ハイスコアです！！名前を入力して下さい。"), QStringLiteral("ハイスコア")));
+    return storableName(toolkit.inputBox(
+        QStringLiteral("ハイスコアです！！名前を入力して下さい。"), QStringLiteral("ハイスコア"), LongestName));
 }
 
 void HighScoreTable::ShiftDown(qint16 n)
@@ -234,8 +234,10 @@ QString HighScoreTable::storableName(const QString& name)
 {
     // A record cannot hold a double quote or a line end, and a character outside code page 932
     // would fail the whole save: such characters are dropped rather than refusing the name.
+    // A name longer than the table's bound (one another copy left in the file, say) is cut there,
+    // so no line this program writes can be too long for the reader to take back.
     QString kept;
-    for (qsizetype i = 0; i < name.size();) {
+    for (qsizetype i = 0; i < name.size() && kept.size() < LongestName;) {
         const bool pair = name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate();
         const QString character = name.mid(i, pair ? 2 : 1);
         i += character.size();

@@ -29,6 +29,10 @@ public:
 class HighScoreTable {
 public:
     static constexpr int TableRows = 5;
+    // The most characters of a name: the name column shows about a dozen half-width or six
+    // full-width characters, and at two bytes a character in Shift_JIS a row's line stays a few
+    // dozen bytes, far below what the record reader takes of a line.
+    static constexpr int LongestName = 20;
 
     std::array<QString, TableRows + 1> Names;
     std::array<qint32, TableRows + 1> Scores {};
@@ -46,7 +50,8 @@ public:
     // score entered into it, so a score entered elsewhere meanwhile is kept.
     void Save(Toolkit& toolkit, const GameSettings& settings);
 
-    // A name as the file can hold it.
+    // A name as the file can hold it, and as every copy of the program reads it again: at most
+    // LongestName characters.
     static QString storableName(const QString& name);
 
 private:
