@@ -4,6 +4,7 @@
 #include "lock_file.h"
 #include "progress_follow.h"
 #include "records.h"
+#include "system_call_faults.h"
 #include "test_files.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QMap>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 
 #include <sys/stat.h>
@@ -525,6 +527,27 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(QStringLiteral("follow/logs/太郎 0.log.txt")));
         QVERIFY(followWordList(1, kSet).ok);
         QCOMPARE(test::readBytes(QStringLiteral("太郎 1.log")), levels({ 2, 1, 5 }));
+    }
+
+    // A full disk at an opening: the set still opens, its files by place as before follow-ups
+    // existed, and the next opening with room follows as usual.
+    void aFullDiskLeavesTheFilesByPlaceUntilThereIsRoom()
+    {
+        writeFiles({ { "太郎 0.log", "A-log" }, { "太郎 1.log", "B-log" } });
+        QVERIFY(followProblemList({ "A", "B" }).ok);
+        {
+            test::FailingSystemCalls calls;
+            calls.failAt(test::Call::Write, 1, ENOSPC);
+            const FollowOutcome full = followProblemList({ "B", "A" });
+            QVERIFY(calls.reached());
+            QVERIFY2(full.ok, qPrintable(full.message));
+            compareFiles(snapshot(),
+                { { "太郎 0.log", "A-log" }, { "太郎 1.log", "B-log" },
+                    { "follow/sets.txt", setsRecord({ "A", "B" }) } });
+        }
+        QVERIFY(followProblemList({ "B", "A" }).ok);
+        compareFiles(snapshot(),
+            { { "太郎 1.log", "A-log" }, { "太郎 0.log", "B-log" }, { "follow/sets.txt", setsRecord({ "B", "A" }) } });
     }
 
     void noRecordLeavesFilesWhereTheyAre()

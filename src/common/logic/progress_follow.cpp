@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -99,7 +100,7 @@ QString listOfNames(const QStringList& names)
 
 FollowOutcome failed(const QString& message, bool inUse = false)
 {
-    return FollowOutcome { false, inUse, message, QString() };
+    return FollowOutcome { false, inUse, message, QString(), 0 };
 }
 
 FollowOutcome setsInUse(const QString& fileName)
@@ -300,8 +301,11 @@ FollowOutcome followWords(int place, const QString& setName, const QList<WordPai
             Backups::keep(replaced.first());
         follow::inParallel(int(replaced.size()) - 1, [&](int i) { Backups::keep(replaced[i + 1]); });
     });
-    if (error)
-        return wordsNotFollowed(setName, logs, follow::failureNumber(error));
+    if (error) {
+        FollowOutcome outcome = wordsNotFollowed(setName, logs, follow::failureNumber(error));
+        outcome.error = error;
+        return outcome;
+    }
     // Versions that no log is at any more are of no use (the newest stays, as the numbers go on):
     // gone, or at worst left for the next time.
     for (int version : follow::versionsBelow(setName, occurrence, oldest))
@@ -369,13 +373,35 @@ FollowOutcome followSets(const QStringList& before, const QStringList& after, QH
         return *refused;
     const int error
         = follow::carryOut(plan.moves, { { follow::setsRecordName(), follow::setsRecordBytes(after) } }, {});
-    if (error)
-        return plan.moves.isEmpty() ? FollowOutcome {} : setsNotFollowed(plan.movedSets, follow::failureNumber(error));
+    if (error) {
+        if (plan.moves.isEmpty())
+            return {};
+        FollowOutcome outcome = setsNotFollowed(plan.movedSets, follow::failureNumber(error));
+        outcome.error = error;
+        return outcome;
+    }
     return {};
 }
 
+// An opening whose follow-up could not be written (a full disk, a folder or a file that refuses this
+// account) goes on as before follow-ups existed, files by place, and says so once: a set is never
+// refused for want of space in follow/. Other faults (the device's) keep their refusal and number.
+FollowOutcome orByPlace(const FollowOutcome& outcome)
+{
+    switch (outcome.error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return byPosition();
+    default:
+        return outcome;
+    }
+}
+
 // The start of every follow-up: the folder, the lock, and an interrupted follow-up finished.
-std::optional<FollowOutcome> begin(FollowLock& lock)
+std::optional<FollowOutcome> begin(FollowLock& lock, bool opening)
 {
     if (lock.inTheWay)
         return byPosition();
@@ -388,10 +414,16 @@ std::optional<FollowOutcome> begin(FollowLock& lock)
             true);
     if (!lock.held)
         return byPosition();
-    if (const int error = follow::recover())
-        return failed(QStringLiteral("前に途中で止まった学習の記録の移動を終えられませんでした。"
-                                     "ディスクの空きや書き込みの許可を確かめてから、もう一度開いてください。(%1)")
-                          .arg(follow::failureNumber(error)));
+    if (const int error = follow::recover()) {
+        FollowOutcome stopped
+            = failed(QStringLiteral("前に途中で止まった学習の記録の移動を終えられませんでした。"
+                                    "ディスクの空きや書き込みの許可を確かめてから、もう一度開いてください。(%1)")
+                         .arg(follow::failureNumber(error)));
+        stopped.error = error;
+        // A journal this account may not complete (another account's, a full disk) leaves the files by
+        // place at an opening; the editor's save is refused rather than made without its follow-up.
+        return opening ? orByPlace(stopped) : stopped;
+    }
     return std::nullopt;
 }
 
@@ -403,7 +435,7 @@ FollowOutcome followWordList(int place, const QString& setName)
     if (!now || place < 0)
         return {};
     FollowLock lock;
-    if (auto stop = begin(lock))
+    if (auto stop = begin(lock, true))
         return *stop;
     int unreadable = 0;
     const std::optional<QList<WordPair>> before
@@ -418,7 +450,7 @@ FollowOutcome followWordList(int place, const QString& setName)
     // Unchanged words may still leave a log behind that was held at an earlier edit.
     if (*before == *now && follow::newestVersion(setName, occurrenceAt(place, setName)) == 0)
         return {};
-    return followWords(place, setName, *before, *now);
+    return orByPlace(followWords(place, setName, *before, *now));
 }
 
 FollowOutcome followProblemList(const QStringList& setNames)
@@ -427,7 +459,7 @@ FollowOutcome followProblemList(const QStringList& setNames)
     if (setNames.isEmpty())
         return {};
     FollowLock lock;
-    if (auto stop = begin(lock))
+    if (auto stop = begin(lock, true))
         return *stop;
     int unreadable = 0;
     const std::optional<QStringList> before = follow::readSetsRecord(&unreadable);
@@ -439,13 +471,13 @@ FollowOutcome followProblemList(const QStringList& setNames)
     }
     if (*before == setNames)
         return {};
-    return followSets(*before, setNames, {});
+    return orByPlace(followSets(*before, setNames, {}));
 }
 
 FollowOutcome saveWordList(int place, const QString& setName, const std::function<void()>& writeList)
 {
     FollowLock lock;
-    std::optional<FollowOutcome> stop = begin(lock);
+    std::optional<FollowOutcome> stop = begin(lock, false);
     // A folder where nothing of ours can be kept still saves the list, as before.
     if (stop && !stop->ok)
         return *stop;
@@ -499,7 +531,7 @@ FollowOutcome saveProblemList(
     const QStringList& newNames, const QHash<QString, QString>& renamed, const std::function<void()>& writeList)
 {
     FollowLock lock;
-    std::optional<FollowOutcome> stop = begin(lock);
+    std::optional<FollowOutcome> stop = begin(lock, false);
     if (stop && !stop->ok)
         return *stop;
     const bool following = !stop;

@@ -18,6 +18,7 @@ struct FollowOutcome {
     // When ok: something the learner is told once a run, without stopping him (the files stay by
     // place because no follow-up could be made safely in this folder).
     QString notice;
+    int error = 0; // when !ok for want of a write: its errno (ENOSPC, EROFS, ...)
 };
 
 // Opening a set (both programs' set selections): brings every learner's log of the set at `place`
