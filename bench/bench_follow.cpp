@@ -1,9 +1,15 @@
 // Following an edit for a whole class: a 501-line word list edited in the middle and at its end,
 // with 40 learners' logs to bring along; and 問題.txt of 20 sets put in another order, with 40
 // learners' logs and histories and every set's high scores to move. Each should take well under
-// half a second.
+// half a second. Then a class that drilled through edits: one learner's log, held through ten edits
+// of the list, carried through every version at once; and a class of 40, every log held through an
+// edit, each learner opening the set again in turn and so following his own log.
 #include "bench_support.h"
+#include "lock_file.h"
 #include "progress_follow.h"
+
+#include <memory>
+#include <vector>
 
 #include <QStringList>
 
@@ -103,6 +109,78 @@ void BM_ProblemListReorderFollows(benchmark::State& state)
     state.counters["files"] = files;
 }
 BENCHMARK(BM_ProblemListReorderFollows)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Ten versions: each moves one word of the middle to the end and fixes one meaning.
+QString versionOfList(int version)
+{
+    QStringList words;
+    for (int i = 1; i <= 500; ++i)
+        words << QStringLiteral("word%1,意味%1").arg(i);
+    for (int v = 0; v < version; ++v) {
+        words.append(words.takeAt(200 + v));
+        words[100 + v] = QStringLiteral("word%1,直した意味%1").arg(101 + v);
+    }
+    return QStringLiteral("英単語,意味\r\n") + words.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+void BM_HeldLogFollowsTenVersions(benchmark::State& state)
+{
+    bench::IterationTimes times(state);
+    for (auto _ : state) {
+        test::WorkDir folder;
+        test::writeShiftJis(kSet + QStringLiteral(".csv"), versionOfList(0));
+        test::writeShiftJis(QStringLiteral("生徒0 0.log"), levels(0));
+        followWordList(0, kSet);
+        {
+            LockFile drilling(QStringLiteral("生徒0 0.log"));
+            drilling.tryLock(0);
+            for (int version = 1; version <= 10; ++version) {
+                test::writeShiftJis(kSet + QStringLiteral(".csv"), versionOfList(version));
+                followWordList(0, kSet);
+            }
+        }
+        times.start();
+        const FollowOutcome outcome = followWordList(0, kSet);
+        times.stop();
+        if (!outcome.ok) {
+            state.SkipWithError(qPrintable(outcome.message));
+            break;
+        }
+    }
+    state.counters["versions"] = 10;
+}
+BENCHMARK(BM_HeldLogFollowsTenVersions)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ClassOpensAfterAnEdit(benchmark::State& state)
+{
+    bench::IterationTimes times(state);
+    for (auto _ : state) {
+        test::WorkDir folder;
+        test::writeShiftJis(kSet + QStringLiteral(".csv"), editedList(0));
+        for (int learner = 0; learner < kLearners; ++learner)
+            test::writeShiftJis(QStringLiteral("生徒%1 0.log").arg(learner), levels(learner));
+        followWordList(0, kSet);
+        std::vector<std::unique_ptr<LockFile>> drilling;
+        for (int learner = 0; learner < kLearners; ++learner) {
+            drilling.push_back(std::make_unique<LockFile>(QStringLiteral("生徒%1 0.log").arg(learner)));
+            drilling.back()->tryLock(0);
+        }
+        test::writeShiftJis(kSet + QStringLiteral(".csv"), editedList(1));
+        followWordList(0, kSet); // the teacher's edit: every log held, none waits
+        times.start();
+        for (int learner = 0; learner < kLearners; ++learner) {
+            drilling[size_t(learner)].reset(); // this learner closes, and opens the set again
+            const FollowOutcome outcome = followWordList(0, kSet);
+            if (!outcome.ok) {
+                state.SkipWithError(qPrintable(outcome.message));
+                break;
+            }
+        }
+        times.stop();
+    }
+    state.counters["learners"] = kLearners;
+}
+BENCHMARK(BM_ClassOpensAfterAnEdit)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
