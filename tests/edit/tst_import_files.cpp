@@ -152,7 +152,7 @@ private Q_SLOTS:
         QTest::newRow("a file past the bound") << csv << Make([=] {
             QFile huge(csv);
             QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(kLargestImport + 1));
-        }) << QStringLiteral("error 「words.csv」は大きすぎて、単語の一覧として読めません（32MB まで）。");
+        }) << QStringLiteral("error 「words.csv」は大きすぎて、単語の一覧として読めません（8MB まで）。");
         QTest::newRow("a missing file") << csv << Make([] {})
                                         << QStringLiteral("error 「words.csv」を開けませんでした。");
         QTest::newRow("a word list") << csv << Make([=] {

@@ -181,7 +181,7 @@ private Q_SLOTS:
         QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20)
                                    << u"テキストファイルではないため読み込めません。"_qs << 0;
         QTest::newRow("beyond the size limit")
-            << QByteArray(kLargestImport + 1, 'a') << u"ファイルが大きすぎるため読み込めません（32MB まで）。"_qs << 0;
+            << QByteArray(kLargestImport + 1, 'a') << u"ファイルが大きすぎるため読み込めません（8MB まで）。"_qs << 0;
     }
     void nothingToTake()
     {

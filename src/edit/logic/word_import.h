@@ -5,6 +5,8 @@
 // that before saving) nor limits the number of rows: the person sees both in the preview.
 #pragma once
 
+#include "shared_folder.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -33,9 +35,10 @@ struct ImportResult {
     QString error; // Japanese; non-empty when no row could be taken (then rejected may say why)
 };
 
-// The largest input an importer takes; a bigger one gives only an error, so a file chosen by
-// mistake (a video, a disk image) cannot exhaust memory.
-inline constexpr qsizetype kLargestImport = 32 * 1024 * 1024;
+// The largest input an importer takes, the same bound as every file the programs read (a list of
+// 500 words is far below it); a bigger one gives only an error, so a file chosen by mistake (a
+// video, a disk image) cannot exhaust memory.
+inline constexpr qsizetype kLargestImport = kLargestReadFile;
 
 // The deepest nesting of elements a KVTML file may have; real ones have fewer than ten levels, and
 // a deeper file is refused before Qt's reader, which descends into nested elements by recursion,
