@@ -550,6 +550,61 @@ private Q_SLOTS:
             { { "太郎 1.log", "A-log" }, { "太郎 0.log", "B-log" }, { "follow/sets.txt", setsRecord({ "B", "A" }) } });
     }
 
+    // 問題.txt reordered while 太郎 drills a set in another copy: every other file moves at once and
+    // every set opens; 太郎's files of the drilled set, and any that would go where they are, wait
+    // at their places (no set takes them) until his copy lets go, then follow.
+    void aReorderWhileALearnerDrillsWaitsOnlyForHisFiles_data()
+    {
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<Files>("meanwhile");
+        QTest::addColumn<Files>("expected");
+        const Files common { { "花子 0.log", "A-h" }, { "花子 1.log", "B-h" }, { "ﾗﾝｸ1.txt", "B-scores" } };
+        QTest::newRow("a set inserted at the top")
+            << QStringList { "N", "A", "B" }
+            << Files { { "太郎 0.log", "A-t" }, { "太郎 1.log", "B-t" }, { "太郎 1.hst", "B-t-hst" },
+                   { "花子 1.log", "A-h" }, { "花子 2.log", "B-h" }, { "ﾗﾝｸ2.txt", "B-scores" } }
+            << Files { { "太郎 1.log", "A-t" }, { "太郎 2.log", "B-t" }, { "太郎 2.hst", "B-t-hst" },
+                   { "花子 1.log", "A-h" }, { "花子 2.log", "B-h" }, { "ﾗﾝｸ2.txt", "B-scores" } };
+        QTest::newRow("the drilled set taken out")
+            << QStringList { "A" }
+            << Files { { "太郎 0.log", "A-t" }, { "太郎 1.log", "B-t" }, { "太郎 1.hst", "B-t-hst" },
+                   { "花子 0.log", "A-h" }, { "follow/aside/B/花子.log", "B-h" },
+                   { "follow/aside/B/ﾗﾝｸ.txt", "B-scores" } }
+            << Files { { "太郎 0.log", "A-t" }, { "follow/aside/B/太郎.log", "B-t" },
+                   { "follow/aside/B/太郎.hst", "B-t-hst" }, { "花子 0.log", "A-h" },
+                   { "follow/aside/B/花子.log", "B-h" }, { "follow/aside/B/ﾗﾝｸ.txt", "B-scores" } };
+    }
+    void aReorderWhileALearnerDrillsWaitsOnlyForHisFiles()
+    {
+        QFETCH(QStringList, after);
+        QFETCH(Files, meanwhile);
+        QFETCH(Files, expected);
+        QVERIFY(followProblemList({ "A", "B" }).ok);
+        writeFiles({ { "太郎 0.log", "A-t" }, { "太郎 1.log", "B-t" }, { "太郎 1.hst", "B-t-hst" },
+            { "花子 0.log", "A-h" }, { "花子 1.log", "B-h" }, { "ﾗﾝｸ1.txt", "B-scores" } });
+        const auto learnerFiles = [] {
+            Files files = snapshot();
+            files.removeIf([](const auto& entry) {
+                return entry.key() == u"follow/sets.txt" || entry.key() == u"follow/deferred.txt"
+                    || entry.key().endsWith(u".lock");
+            });
+            return files;
+        };
+        {
+            LockFile drilling(QStringLiteral("太郎 1.log"));
+            QVERIFY(drilling.tryLock(0));
+            const FollowOutcome outcome = followProblemList(after);
+            QVERIFY2(outcome.ok, qPrintable(outcome.message));
+            compareFiles(learnerFiles(), meanwhile);
+            // Another learner opens any set; the waiting files stay as they are.
+            QVERIFY(followProblemList(after).ok);
+            compareFiles(learnerFiles(), meanwhile);
+        }
+        QVERIFY(followProblemList(after).ok);
+        compareFiles(learnerFiles(), expected);
+        QCOMPARE(test::readBytes(QStringLiteral("follow/sets.txt")), setsRecord(after));
+    }
+
     void noRecordLeavesFilesWhereTheyAre()
     {
         writeFiles({ { "太郎 0.log", "A-log" }, { "ﾗﾝｸ1.txt", "B-scores" } });

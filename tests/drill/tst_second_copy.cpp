@@ -9,6 +9,7 @@
 #include "child_process.h"
 #include "drill_harness.h"
 #include "fake_drill_view.h"
+#include "follow_deferred.h"
 #include "lock_file.h"
 #include "login_form.h"
 #include "main_form.h"
@@ -327,9 +328,9 @@ private Q_SLOTS:
         QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), test::levelLog({ 1, 2, 5, 4, 3, 2, 1 }));
     }
 
-    // The editor's saves while another copy drills a set: a word list is saved at once and the held
-    // log follows at its next opening; 問題.txt, whose follow-up moves the held log, is refused with
-    // nothing written and goes through once that copy is gone.
+    // The editor's saves while another copy drills a set: saved at once, every other file follows
+    // at once, and the held log follows once that copy is gone: to its list's newest words, or to
+    // its set's new place in 問題.txt.
     void theEditorsSaveWhileAnotherCopyDrillsTheSet_data()
     {
         QTest::addColumn<bool>("problemList");
@@ -343,7 +344,6 @@ private Q_SLOTS:
         test::writeBytes(QStringLiteral("花子 0.log"), levels);
         QVERIFY(followProblemList({ QStringLiteral("Unit1") }).ok);
         QVERIFY(followWordList(0, QStringLiteral("Unit1")).ok);
-        const QByteArray list = test::readBytes(QStringLiteral("Unit1.csv"));
         OtherCopy holder({ QStringLiteral("--hold"), QStringLiteral("花子 0.log") });
         QCOMPARE(holder.nextByte(), '.');
         int writes = 0;
@@ -362,29 +362,26 @@ private Q_SLOTS:
 
         FollowOutcome outcome = save();
 
-        if (!problemList) {
-            // A word list is saved at once; the held log keeps its words until it is next opened.
-            QVERIFY2(outcome.ok, qPrintable(outcome.message));
-            QCOMPARE(writes, 1);
-            QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), levels);
-            QCOMPARE(holder.finish(), 0);
-            QVERIFY(followWordList(0, QStringLiteral("Unit1")).ok);
-            QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), test::levelLog({ 1, 1 }));
-            return;
-        }
-        QVERIFY(!outcome.ok);
-        QVERIFY(outcome.inUse);
-        QVERIFY2(outcome.message.startsWith(QStringLiteral("花子さん")), qPrintable(outcome.message));
-        QCOMPARE(writes, 0);
-        QCOMPARE(test::readBytes(QStringLiteral("Unit1.csv")), list);
-        QCOMPARE(test::readBytes(QStringLiteral("問題.txt")), test::shiftJis(QStringLiteral("Unit1\r\n")));
-        QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), levels);
-
-        QCOMPARE(holder.finish(), 0);
-        outcome = save();
+        // Saved at once; the held log keeps its name and its words until that copy lets it go.
         QVERIFY2(outcome.ok, qPrintable(outcome.message));
         QCOMPARE(writes, 1);
-        QCOMPARE(test::readBytes(QStringLiteral("花子 1.log")), levels);
+        QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), levels);
+        if (problemList) {
+            // 花子 may not drill the set now at her log's old place until it has gone to Unit1's.
+            QCOMPARE(
+                follow::deferredLogAt(0, QStringLiteral("花子"), { QStringLiteral("New"), QStringLiteral("Unit1") }),
+                QStringLiteral("花子 0.log"));
+            QCOMPARE(holder.finish(), 0);
+            QVERIFY(followProblemList({ QStringLiteral("New"), QStringLiteral("Unit1") }).ok);
+            QCOMPARE(test::readBytes(QStringLiteral("花子 1.log")), levels);
+            QVERIFY(!test::fileExists(QStringLiteral("花子 0.log")));
+            QVERIFY(follow::deferredLogAt(0, QStringLiteral("花子"), { QStringLiteral("New"), QStringLiteral("Unit1") })
+                        .isEmpty());
+            return;
+        }
+        QCOMPARE(holder.finish(), 0);
+        QVERIFY(followWordList(0, QStringLiteral("Unit1")).ok);
+        QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), test::levelLog({ 1, 1 }));
     }
 
     // The other way round: while this copy's drill window is open, the other copy is turned away,

@@ -173,6 +173,11 @@ QString pendingFolderName()
     return folder() + QStringLiteral("/pending");
 }
 
+QString deferredRecordName()
+{
+    return folder() + QStringLiteral("/deferred.txt");
+}
+
 QString voidFolderName()
 {
     return folder() + QStringLiteral("/void");

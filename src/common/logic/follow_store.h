@@ -27,6 +27,8 @@ QString leftoverFolderName();
 QString pendingFolderName();
 // Where a journal that is not ours is put aside for a person to look at: "follow/void".
 QString voidFolderName();
+// The files that wait at their old place for a copy drilling with them: "follow/deferred.txt".
+QString deferredRecordName();
 
 // Makes the folder when it is missing; false when it cannot be used (a file or a link of that
 // name, a folder that refuses it), so nothing can be followed there. Every path of this file is

@@ -2,6 +2,7 @@
 
 #include "backups.h"
 #include "beneath.h"
+#include "follow_deferred.h"
 #include "follow_journal.h"
 #include "follow_locks.h"
 #include "follow_messages.h"
@@ -94,7 +95,10 @@ FollowOutcome followWords(int place, const QString& setName, const QList<WordPai
     const int current = std::max(kept, 1);
     const bool edited = before != now;
     const int target = edited ? current + 1 : current;
-    const QStringList logs = logsOfPlace(place);
+    // A log that waits at this place for a copy drilling with it belongs to another set.
+    QStringList logs = logsOfPlace(place);
+    for (const Deferred& waiting : readDeferred())
+        logs.removeOne(waiting.path);
     QHash<QString, std::optional<int>> recorded;
     QStringList behind;
     for (const QString& log : logs) {

@@ -14,38 +14,18 @@ namespace {
 
 const QString kScoresPrefix = scoresPrefix();
 
-QString placedName(const PlacedFile& file, int place)
-{
-    const QString number = QString::number(place);
-    QString name = file.kind == PlacedFile::Scores
-        ? kScoresPrefix + number + QStringLiteral(".txt")
-        : file.user + u' ' + number + (file.kind == PlacedFile::Log ? QStringLiteral(".log") : QStringLiteral(".hst"));
-    return file.generation ? Backups::copyName(name, file.generation) : name;
-}
-
-// Aside, the place leaves the name: "<user>.log", "<user>.hst", "ﾗﾝｸ.txt", "backup/<user>.log.1".
-QString asideName(const PlacedFile& file, const QString& folderName)
-{
-    QString name = file.kind == PlacedFile::Scores
-        ? kScoresPrefix + QStringLiteral(".txt")
-        : file.user + (file.kind == PlacedFile::Log ? QStringLiteral(".log") : QStringLiteral(".hst"));
-    if (file.generation)
-        name = QStringLiteral("backup/") + name + u'.' + QString::number(file.generation);
-    return folderName + u'/' + name;
-}
-
 using PlacedFiles = QHash<int, QList<PlacedFile>>;
 
-PlacedFiles scanPlaces()
+PlacedFiles scanPlaces(const QSet<QString>& deferred)
 {
     PlacedFiles places;
     PlacedFile file;
     for (const QString& name : beneath::entries(QStringLiteral("."), true))
-        if (const int place = parsePlaced(name, false, file); place >= 0)
+        if (const int place = parsePlaced(name, false, file); place >= 0 && !deferred.contains(name))
             places[place].append(file);
     const QString backups = Backups::folderName();
     for (const QString& name : beneath::entries(backups, true))
-        if (const int place = parsePlaced(name, true, file); place >= 0)
+        if (const int place = parsePlaced(name, true, file); place >= 0 && !deferred.contains(backups + u'/' + name))
             places[place].append(file);
     return places;
 }
@@ -76,6 +56,33 @@ QList<PlacedFile> scanAside(const QString& folderName)
 }
 
 } // namespace
+
+QString placedName(const PlacedFile& file, int place)
+{
+    const QString number = QString::number(place);
+    QString name = file.kind == PlacedFile::Scores
+        ? kScoresPrefix + number + QStringLiteral(".txt")
+        : file.user + u' ' + number + (file.kind == PlacedFile::Log ? QStringLiteral(".log") : QStringLiteral(".hst"));
+    return file.generation ? Backups::copyName(name, file.generation) : name;
+}
+
+QString asideName(const PlacedFile& file, const QString& folderName)
+{
+    QString name = file.kind == PlacedFile::Scores
+        ? kScoresPrefix + QStringLiteral(".txt")
+        : file.user + (file.kind == PlacedFile::Log ? QStringLiteral(".log") : QStringLiteral(".hst"));
+    if (file.generation)
+        name = QStringLiteral("backup/") + name + u'.' + QString::number(file.generation);
+    return folderName + u'/' + name;
+}
+
+int placeOfPath(const QString& path, PlacedFile& file)
+{
+    const QString backups = Backups::folderName() + u'/';
+    if (path.startsWith(backups))
+        return parsePlaced(path.mid(backups.size()), true, file);
+    return path.contains(u'/') ? -1 : parsePlaced(path, false, file);
+}
 
 int parsePlaced(QString name, bool backup, PlacedFile& file)
 {
@@ -125,7 +132,7 @@ bool isJournalPath(const QString& path)
     if (parts[0] != folder())
         return false;
     if (parts.size() == 2)
-        return path == setsRecordName();
+        return path == setsRecordName() || path == deferredRecordName();
     if (parts[1] == u"lists")
         return parts.size() == 3 && parts[2].endsWith(QStringLiteral(".txt"));
     if (parts[1] == u"logs")
@@ -137,7 +144,7 @@ bool isJournalPath(const QString& path)
             && number;
     }
     if (parts[1] == u"leftover")
-        return parts.size() == 3;
+        return parts.size() == 3 || (parts.size() == 4 && parts[2] == u"backup");
     if (parts[1] == u"aside")
         return parts.size() == 4 || (parts.size() == 5 && parts[3] == u"backup");
     return false;
@@ -170,10 +177,11 @@ QString versionOfLog(const QString& path)
     return path.contains(u'/') ? path + QStringLiteral(".version") : logVersionName(path);
 }
 
-SetsPlan planSets(const QStringList& before, const QStringList& after, const QHash<QString, QString>& renamed)
+SetsPlan planSets(const QStringList& before, const QStringList& after, const QHash<QString, QString>& renamed,
+    const QSet<QString>& deferred)
 {
     SetsPlan plan;
-    const PlacedFiles places = scanPlaces();
+    const PlacedFiles places = scanPlaces(deferred);
     QHash<QString, QList<int>> waiting;
     for (int i = 0; i < before.size(); ++i)
         waiting[renamed.value(before[i], before[i])].append(i);

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,13 @@ struct PlacedFile {
     QString user;
     int generation = 0; // 0 the file itself, else its copy in "backup"
 };
+
+// A file's name at a place ("太郎 2.log", "ﾗﾝｸ2.txt", "backup/太郎 2.log.1"), and aside in a folder,
+// where the place leaves the name ("<folder>/太郎.log", "<folder>/ﾗﾝｸ.txt", "<folder>/backup/太郎.log.1").
+QString placedName(const PlacedFile& file, int place);
+QString asideName(const PlacedFile& file, const QString& folderName);
+// The place of a path of the working folder or its backup folder, as parsePlaced, or -1.
+int placeOfPath(const QString& path, PlacedFile& file);
 
 // The place of a file name such as "太郎 2.log" or "ﾗﾝｸ2.txt" (or, with `backup`, "太郎 2.log.1"),
 // or -1 for any other file.
@@ -53,6 +61,9 @@ struct SetsPlan {
 // folder, "<path>.version" beside one aside or left over.
 QString versionOfLog(const QString& path);
 
-SetsPlan planSets(const QStringList& before, const QStringList& after, const QHash<QString, QString>& renamed);
+// Files of `deferred` (they wait for a copy drilling with them, see follow_deferred.h) belong to no
+// set at their place and are left out.
+SetsPlan planSets(const QStringList& before, const QStringList& after, const QHash<QString, QString>& renamed,
+    const QSet<QString>& deferred = {});
 
 } // namespace kuru::follow

@@ -1,6 +1,7 @@
 #include "progress_follow.h"
 
 #include "beneath.h"
+#include "follow_deferred.h"
 #include "follow_journal.h"
 #include "follow_locks.h"
 #include "follow_messages.h"
@@ -15,6 +16,7 @@
 #include "word_matching.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <optional>
 
@@ -35,21 +37,6 @@ using follow::recordAt;
 using follow::setsInUse;
 using follow::setsNotFollowed;
 using follow::wordsNotFollowed;
-
-std::optional<FollowOutcome> lockSets(Locks& locks, const follow::SetsPlan& plan)
-{
-    for (const QString& file : plan.lockFiles) {
-        // A whole class's files may move: only a lock that stands can be held by another copy (a
-        // drill holds its log's from its opening to its close), so only those are taken.
-        if (!beneath::exists(LockFile::lockFileName(file)))
-            continue;
-        // A high-score table is held only for the moment of a save; a log for a whole drill.
-        const int waitMs = file.startsWith(follow::scoresPrefix()) ? LockFile::SaveWaitMs : 0;
-        if (!locks.take(file, waitMs))
-            return setsInUse(file);
-    }
-    return std::nullopt;
-}
 
 // A set that left 問題.txt while a set of another name arrived with the very words of its record is
 // the same set renamed by hand: its files stay with it. The set arriving at the same place is asked
@@ -83,27 +70,106 @@ QHash<QString, QString> renamedByHand(const QStringList& before, const QStringLi
     return renamed;
 }
 
-FollowOutcome followSets(const QStringList& before, const QStringList& after, QHash<QString, QString> renamed)
+// A follow-up of 問題.txt made ready: what moves now and the locks of the files it moves (a
+// high-score table being saved is waited for), and what waits for a copy drilling with it: that
+// learner's files of the set, which follow when the copy has closed; no other learner waits.
+struct SetsStep {
+    Locks locks;
+    QList<follow::Move> moves;
+    QList<follow::Deferred> deferred; // every file that waits after this step, earlier ones too
+    QStringList movedSets;
+};
+
+std::optional<FollowOutcome> prepareSets(
+    SetsStep& step, const QStringList& before, const QStringList& after, QHash<QString, QString> renamed)
 {
     // What the editor said it renamed stands; what was renamed by hand is found by its words.
     const QHash<QString, QString> byHand = renamedByHand(before, after);
     for (auto it = byHand.begin(); it != byHand.end(); ++it)
         if (!renamed.contains(it.key()) && !QStringList(renamed.values()).contains(it.value()))
             renamed.insert(it.key(), it.value());
-    const follow::SetsPlan plan = follow::planSets(before, after, renamed);
-    Locks locks;
-    if (auto refused = lockSets(locks, plan))
+    // Files still waiting from an earlier step belong to another set than their place's.
+    QList<follow::Deferred> earlier = follow::readDeferred();
+    QSet<QString> waitingAlready;
+    for (follow::Deferred& file : earlier) {
+        waitingAlready.insert(file.path);
+        file.setName = renamed.value(file.setName, file.setName);
+    }
+    const follow::SetsPlan plan = follow::planSets(before, after, renamed, waitingAlready);
+    QStringList logs;
+    for (const QString& file : plan.lockFiles) {
+        // Only a lock that stands can be held by another copy.
+        if (!beneath::exists(LockFile::lockFileName(file)))
+            continue;
+        // A high-score table is held only for the moment of a save; a log for a whole drill.
+        if (!file.startsWith(follow::scoresPrefix()))
+            logs.append(file);
+        else if (!step.locks.take(file, LockFile::SaveWaitMs))
+            return setsInUse(file);
+    }
+    const QStringList held = step.locks.takeWhatIsFree(logs);
+    step.moves = plan.moves;
+    const QList<follow::Move> waiting = follow::holdBack(&step.moves, held);
+    QStringList named = before;
+    for (QString& name : named)
+        name = renamed.value(name, name);
+    step.deferred = earlier + follow::deferredOf(waiting, named);
+    step.movedSets = plan.movedSets;
+    return std::nullopt;
+}
+
+QList<follow::NewContent> contentsOf(const SetsStep& step, const QStringList& after)
+{
+    QList<follow::NewContent> contents { { follow::setsRecordName(), follow::setsRecordBytes(after) } };
+    if (!step.deferred.isEmpty() || beneath::exists(follow::deferredRecordName()))
+        contents.append({ follow::deferredRecordName(), follow::deferredBytes(step.deferred) });
+    return contents;
+}
+
+FollowOutcome followSets(const QStringList& before, const QStringList& after, const QHash<QString, QString>& renamed)
+{
+    SetsStep step;
+    if (auto refused = prepareSets(step, before, after, renamed))
         return *refused;
-    const int error
-        = follow::carryOut(plan.moves, { { follow::setsRecordName(), follow::setsRecordBytes(after) } }, {});
+    const int error = follow::carryOut(step.moves, contentsOf(step, after), {});
     if (error) {
-        if (plan.moves.isEmpty())
+        if (step.moves.isEmpty())
             return {};
-        FollowOutcome outcome = setsNotFollowed(plan.movedSets, follow::failureNumber(error));
+        FollowOutcome outcome = setsNotFollowed(step.movedSets, follow::failureNumber(error));
         outcome.error = error;
         return outcome;
     }
     return {};
+}
+
+// The files that waited for a copy drilling with them go to their sets' places in `sets` once that
+// copy has let them go; the rest wait on.
+FollowOutcome followDeferred(const QStringList& sets)
+{
+    const QList<follow::Deferred> deferred = follow::readDeferred();
+    if (deferred.isEmpty())
+        return {};
+    QList<follow::Move> moves = follow::movesOfDeferred(deferred, sets);
+    QStringList logs;
+    for (const follow::Move& move : moves)
+        if (move.source.endsWith(QStringLiteral(".log")) && !move.source.contains(u'/'))
+            logs.append(move.source);
+    Locks locks;
+    const QList<follow::Move> waiting = follow::holdBack(&moves, locks.takeWhatIsFree(logs));
+    QList<follow::Deferred> remaining;
+    for (const follow::Deferred& file : deferred)
+        for (const follow::Move& move : waiting)
+            if (move.source == file.path && !remaining.contains(file))
+                remaining.append(file);
+    if (moves.isEmpty() && remaining == deferred)
+        return {};
+    const int error
+        = follow::carryOut(moves, { { follow::deferredRecordName(), follow::deferredBytes(remaining) } }, {});
+    if (!error)
+        return {};
+    FollowOutcome outcome = setsNotFollowed(sets, follow::failureNumber(error));
+    outcome.error = error;
+    return outcome;
 }
 
 // The start of every follow-up: the folder, the lock, and an interrupted follow-up finished.
@@ -175,6 +241,8 @@ FollowOutcome followProblemList(const QStringList& setNames)
         follow::writeFile(follow::setsRecordName(), follow::setsRecordBytes(setNames));
         return {};
     }
+    if (const FollowOutcome waited = followDeferred(*before); !waited.ok)
+        return orByPlace(waited);
     if (*before == setNames)
         return {};
     return orByPlace(followSets(*before, setNames, {}));
@@ -250,6 +318,10 @@ FollowOutcome saveProblemList(
         const std::optional<QStringList> record = follow::readSetsRecord(&unreadable);
         if (unreadable)
             return setsNotFollowed(present.sets, unreadable);
+        if (record) {
+            if (const FollowOutcome waited = followDeferred(*record); !waited.ok)
+                return waited;
+        }
         if (record && present.trouble.isEmpty() && *record != present.sets) {
             const FollowOutcome handEdit = followSets(*record, present.sets, {});
             if (!handEdit.ok)
@@ -258,11 +330,9 @@ FollowOutcome saveProblemList(
             before = *record;
         }
     }
-    Locks locks;
-    follow::SetsPlan plan;
+    SetsStep step;
     if (following) {
-        plan = follow::planSets(before, newNames, renamed);
-        if (auto refused = lockSets(locks, plan))
+        if (auto refused = prepareSets(step, before, newNames, renamed))
             return *refused;
     }
     try {
@@ -272,15 +342,14 @@ FollowOutcome saveProblemList(
     }
     if (!following)
         return stop.value_or(FollowOutcome {});
-    const int error
-        = follow::carryOut(plan.moves, { { follow::setsRecordName(), follow::setsRecordBytes(newNames) } }, {});
-    if (!error || plan.moves.isEmpty())
+    const int error = follow::carryOut(step.moves, contentsOf(step, newNames), {});
+    if (!error || step.moves.isEmpty())
         return {};
     if (existed)
         follow::writeFile(QString::fromUtf8(kProblemListFile), oldList);
     else
         (void)beneath::removeFile(QString::fromUtf8(kProblemListFile));
-    return setsNotFollowed(plan.movedSets, follow::failureNumber(error));
+    return setsNotFollowed(step.movedSets, follow::failureNumber(error));
 }
 
 } // namespace kuru

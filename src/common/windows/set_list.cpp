@@ -49,6 +49,14 @@ QString SetList::fill()
     return trouble;
 }
 
+QStringList SetList::names() const
+{
+    QStringList names;
+    for (int i = 0; i < m_list->count(); ++i)
+        names.append(m_list->item(i)->text());
+    return names;
+}
+
 int SetList::selectedRow() const
 {
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
@@ -72,10 +80,7 @@ std::optional<SetList::Chosen> SetList::take(Icon refusalIcon, const QString& re
     }
     // Asked again at the choice: the list shown is the order the files must have now, even when
     // the follow-up at the filling could not be done.
-    QStringList names;
-    for (int i = 0; i < m_list->count(); ++i)
-        names.append(m_list->item(i)->text());
-    const FollowOutcome sets = followProblemList(names);
+    const FollowOutcome sets = followProblemList(names());
     if (!sets.ok) {
         toolkit.messageBox(sets.message, Buttons::Ok, refusalIcon, refusalTitle);
         return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -37,6 +38,8 @@ public:
     // Whether a set whose learners' logs could not follow an edit of its word list is refused
     // (the drill, which reads them) or only told about (the game, which reads the list alone).
     void setLogsRequired(bool required) { m_logsRequired = required; }
+    // The sets as the list shows them, in 問題.txt's order.
+    QStringList names() const;
 
     // The selected set, when it can be taken. With nothing selected: a beep. With a name that
     // cannot become a file name: a beep and the refusal in a message box of that icon and title.

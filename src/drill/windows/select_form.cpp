@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "drill_run.h"
 #include "drill_titles.h"
+#include "follow_deferred.h"
 #include "placement.h"
 #include "plain_text.h"
 #include "set_list.h"
@@ -96,6 +97,17 @@ void 問題の選択::SelectSet()
     const std::optional<SetList::Chosen> chosen = m_sets->take(Icon::Information, windowTitleText());
     if (!chosen)
         return;
+    // 問題.txt was reordered while this learner drilled in another copy: his files of that set wait
+    // at their old place until that copy closes, and no set may take them meanwhile.
+    const QString waiting = follow::deferredLogAt(chosen->index, m_app.Module1.UserName, m_sets->names());
+    if (!waiting.isEmpty()) {
+        m_app.toolkit.messageBox(
+            QStringLiteral("%1さんの学習の記録「%2」は、ほかのクルミナさんで学習中の問題の記録として、"
+                           "「問題.txt」の新しい並びの位置に移るのを待っています。あちらを終了してから選んでください。")
+                .arg(m_app.Module1.UserName, waiting),
+            Buttons::Ok, Icon::Information, windowTitleText());
+        return;
+    }
     m_app.Module1.SetName = chosen->name;
     m_app.Module1.SetIndex = qint16(chosen->index);
     m_app.Module1.TimeOption = Option1[0]->isChecked() ? 0 : Option1[1]->isChecked() ? 1 : 2;
