@@ -4,6 +4,7 @@
 #include "lock_file.h"
 #include "progress_follow.h"
 #include "records.h"
+#include "skip.h"
 #include "system_call_faults.h"
 #include "test_files.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kuru;
 
@@ -603,6 +605,32 @@ private Q_SLOTS:
         QVERIFY(followProblemList(after).ok);
         compareFiles(learnerFiles(), expected);
         QCOMPARE(test::readBytes(QStringLiteral("follow/sets.txt")), setsRecord(after));
+    }
+
+    // A classmate's log that this account may not replace (a sticky class folder keeps each account's
+    // files its own): the edit goes on for everyone else, and that log follows when its learner
+    // opens the set.
+    void aClassmatesLogThatIsHisOwnFollowsWhenHeOpens()
+    {
+        test::writeBytes(kList, listBytes({ "head,見出し", "aple,りんご", "book,本" }));
+        QVERIFY(followWordList(0, kSet).ok);
+        test::writeBytes(QStringLiteral("太郎 0.log"), levels({ 2, 1, 5 }));
+        test::writeBytes(QStringLiteral("花子 0.log"), levels({ 2, 4, 3 }));
+        if (::lchown("花子 0.log", 65534, 65534) != 0)
+            KURU_SKIP("another account's log needs lchown, which only root may do here");
+        QVERIFY(::chmod(".", 01777) == 0);
+        test::writeBytes(kList, listBytes({ "head,見出し", "cat,猫", "aple,りんご", "book,本" }));
+        const FollowOutcome edited = followWordList(0, kSet);
+        QVERIFY2(edited.ok, qPrintable(edited.message));
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), levels({ 2, 2, 1, 5 }));
+        QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), levels({ 2, 4, 3 }));
+
+        // Her own copy opens it: as its owner, nothing keeps it from her.
+        QVERIFY(::chmod(".", 0777) == 0);
+        QVERIFY(::lchown("花子 0.log", ::geteuid(), ::getegid()) == 0);
+        QVERIFY(followWordList(0, kSet).ok);
+        QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), levels({ 2, 2, 4, 3 }));
+        QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), levels({ 2, 2, 1, 5 }));
     }
 
     void noRecordLeavesFilesWhereTheyAre()

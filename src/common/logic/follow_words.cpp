@@ -18,6 +18,10 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kuru::follow {
 
 namespace {
@@ -43,6 +47,18 @@ QByteArray levelBytes(const QList<qint16>& levels)
 }
 
 } // namespace
+
+bool keptFromOthers(const QString& log)
+{
+    beneath::Spot spot;
+    struct stat st { };
+    if (beneath::locate(log, &spot) != 0 || ::fstatat(spot.at(), spot.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+        || st.st_uid == ::geteuid())
+        return false;
+    struct stat folder { };
+    const bool sticky = ::fstatat(AT_FDCWD, ".", &folder, 0) == 0 && (folder.st_mode & S_ISVTX);
+    return sticky || ::faccessat(spot.at(), spot.name.constData(), R_OK | W_OK, AT_EACCESS) != 0;
+}
 
 std::optional<QList<WordPair>> readWords(const QString& setName)
 {
@@ -109,7 +125,10 @@ FollowOutcome followWords(int place, const QString& setName, const QList<WordPai
     if (!edited && behind.isEmpty())
         return {};
     Locks locks;
-    const QStringList held = othersHold ? *othersHold : locks.takeWhatIsFree(behind);
+    QStringList held = othersHold ? *othersHold : locks.takeWhatIsFree(behind);
+    for (const QString& log : behind)
+        if (!held.contains(log) && keptFromOthers(log))
+            held.append(log);
     QList<NewContent> contents;
     // Versions are kept only from the first edit that leaves a log behind; until then the record
     // alone is the version every log is at, as it always was.
@@ -127,7 +146,8 @@ FollowOutcome followWords(int place, const QString& setName, const QList<WordPai
         for (const QString& log : behind) {
             const int at = recorded.value(log).value_or(current);
             if (held.contains(log)) {
-                // Its copy writes it against the words it loaded: it follows from them later.
+                // Its copy writes it against the words it loaded, or only its owner may: it follows
+                // from them later, at an opening by either.
                 if (!recorded.value(log))
                     contents.append({ logVersionName(log), logVersionBytes(at) });
                 oldest = std::min(oldest, at);

@@ -19,6 +19,10 @@ std::optional<QList<WordPair>> readWords(const QString& setName);
 // A file's bytes; empty when it cannot be read.
 QByteArray fileBytes(const QString& name);
 
+// A file of another account that this one may not replace: one it cannot read or write, or any in
+// a folder whose sticky bit keeps each account's files its own. Its learner follows it.
+bool keptFromOthers(const QString& path);
+
 // Which place of its name in 問題.txt `place` is (1 for the first), and the record of its words.
 int occurrenceAt(int place, const QString& setName);
 QString recordAt(int place, const QString& setName);

@@ -107,7 +107,11 @@ std::optional<FollowOutcome> prepareSets(
         else if (!step.locks.take(file, LockFile::SaveWaitMs))
             return setsInUse(file);
     }
-    const QStringList held = step.locks.takeWhatIsFree(logs);
+    QStringList held = step.locks.takeWhatIsFree(logs);
+    // Another account's files this one may not move wait for their learner, as held ones do.
+    for (const follow::Move& move : plan.moves)
+        if (!move.source.startsWith(follow::folder() + u'/') && follow::keptFromOthers(move.source))
+            held.append(move.source);
     step.moves = plan.moves;
     const QList<follow::Move> waiting = follow::holdBack(&step.moves, held);
     QStringList named = before;
