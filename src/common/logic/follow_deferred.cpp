@@ -83,8 +83,12 @@ QList<Move> holdBack(QList<Move>* moves, const QStringList& heldLogs)
         const int place = unitOf(move.source, &user);
         if (place >= 0 && held.contains(user + u'\t' + QString::number(place)))
             return true;
+        // A log's version record goes, or stays, with its log: one left at its target by a log that
+        // is gone is stale and is replaced.
         const QString log = logOfVersionRecord(move.source);
-        return taken.contains(move.target) || (!log.isEmpty() && taken.contains(log));
+        if (!log.isEmpty())
+            return taken.contains(log);
+        return taken.contains(move.target);
     };
     QList<Move> waiting;
     for (bool changed = true; changed;) {
