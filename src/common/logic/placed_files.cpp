@@ -5,6 +5,7 @@
 #include "follow_store.h"
 #include "follow_versions.h"
 #include "records.h"
+#include "set_files.h"
 
 #include <QSet>
 
@@ -12,7 +13,38 @@ namespace kuru::follow {
 
 namespace {
 
-const QString kScoresPrefix = scoresPrefix();
+// A backup's generation, ".<n>" after the name it keeps; false for a backup name without one.
+bool takeGeneration(QString* name, bool backup, PlacedFile& file)
+{
+    file.generation = 0;
+    if (!backup)
+        return true;
+    const qsizetype dot = name->lastIndexOf(u'.');
+    bool number = false;
+    file.generation = dot < 0 ? 0 : name->mid(dot + 1).toInt(&number);
+    if (!number || file.generation < 1)
+        return false;
+    name->truncate(dot);
+    return true;
+}
+
+// A file's name aside, where the place has left it: "<user>.log", "<user>.hst", "ﾗﾝｸ.txt".
+bool parseAside(QString name, bool backup, PlacedFile& file)
+{
+    if (!takeGeneration(&name, backup, file))
+        return false;
+    if (!backup && name == scoresPrefix() + QStringLiteral(".txt")) {
+        file.kind = PlacedFile::Scores;
+        file.user.clear();
+        return true;
+    }
+    const bool log = name.endsWith(QStringLiteral(".log"));
+    if ((!log && !name.endsWith(QStringLiteral(".hst"))) || name.size() <= 4)
+        return false;
+    file.kind = log ? PlacedFile::Log : PlacedFile::History;
+    file.user = name.chopped(4);
+    return true;
+}
 
 using PlacedFiles = QHash<int, QList<PlacedFile>>;
 
@@ -34,18 +66,8 @@ QList<PlacedFile> scanAside(const QString& folderName)
 {
     QList<PlacedFile> files;
     PlacedFile file;
-    // Any number stands in for the place: the names aside have none.
     const auto take = [&](const QString& name, bool backup) {
-        QString placed = name;
-        if (backup) {
-            const qsizetype dot = placed.lastIndexOf(u'.');
-            if (dot < 0)
-                return;
-            placed.insert(dot - 4, QStringLiteral(" 0"));
-        } else {
-            placed.insert(placed.size() - 4, placed.startsWith(kScoresPrefix) && placed.endsWith(u".txt") ? "0" : " 0");
-        }
-        if (parsePlaced(placed, backup, file) >= 0)
+        if (parseAside(name, backup, file))
             files.append(file);
     };
     for (const QString& name : beneath::entries(folderName, true))
@@ -59,17 +81,14 @@ QList<PlacedFile> scanAside(const QString& folderName)
 
 QString placedName(const PlacedFile& file, int place)
 {
-    const QString number = QString::number(place);
-    QString name = file.kind == PlacedFile::Scores
-        ? kScoresPrefix + number + QStringLiteral(".txt")
-        : file.user + u' ' + number + (file.kind == PlacedFile::Log ? QStringLiteral(".log") : QStringLiteral(".hst"));
+    const QString name = setFileName({ SetFile::Kind(file.kind), file.user, place });
     return file.generation ? Backups::copyName(name, file.generation) : name;
 }
 
 QString asideName(const PlacedFile& file, const QString& folderName)
 {
     QString name = file.kind == PlacedFile::Scores
-        ? kScoresPrefix + QStringLiteral(".txt")
+        ? scoresPrefix() + QStringLiteral(".txt")
         : file.user + (file.kind == PlacedFile::Log ? QStringLiteral(".log") : QStringLiteral(".hst"));
     if (file.generation)
         name = QStringLiteral("backup/") + name + u'.' + QString::number(file.generation);
@@ -86,36 +105,15 @@ int placeOfPath(const QString& path, PlacedFile& file)
 
 int parsePlaced(QString name, bool backup, PlacedFile& file)
 {
-    file.generation = 0;
-    if (backup) {
-        const qsizetype dot = name.lastIndexOf(u'.');
-        bool number = false;
-        file.generation = dot < 0 ? 0 : name.mid(dot + 1).toInt(&number);
-        if (!number || file.generation < 1)
-            return -1;
-        name.truncate(dot);
-    }
-    QString digits;
-    if (!backup && name.startsWith(kScoresPrefix) && name.endsWith(QStringLiteral(".txt"))) {
-        file.kind = PlacedFile::Scores;
-        digits = name.mid(kScoresPrefix.size(), name.size() - kScoresPrefix.size() - 4);
-    } else if (name.endsWith(QStringLiteral(".log")) || name.endsWith(QStringLiteral(".hst"))) {
-        file.kind = name.endsWith(QStringLiteral(".log")) ? PlacedFile::Log : PlacedFile::History;
-        const QString base = name.left(name.size() - 4);
-        const qsizetype space = base.lastIndexOf(u' ');
-        if (space <= 0)
-            return -1;
-        file.user = base.left(space);
-        digits = base.mid(space + 1);
-    } else {
+    if (!takeGeneration(&name, backup, file))
         return -1;
-    }
-    bool number = false;
-    const int place = digits.toInt(&number);
-    // Only the programs' own spelling of the number: "02" or "+2" belongs to no place.
-    if (!number || place < 0 || QString::number(place) != digits)
+    const std::optional<SetFile> parsed = parseSetFile(name);
+    // The game keeps no backups of its tables.
+    if (!parsed || (backup && parsed->kind == SetFile::Scores))
         return -1;
-    return place;
+    file.kind = PlacedFile::Kind(parsed->kind);
+    file.user = parsed->user;
+    return parsed->place;
 }
 
 bool isJournalPath(const QString& path)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "follow_journal.h"
+#include "set_files.h"
 
 #include <QHash>
 #include <QList>
@@ -11,11 +12,6 @@
 #include <QStringList>
 
 namespace kuru::follow {
-
-inline QString scoresPrefix()
-{
-    return QStringLiteral("ﾗﾝｸ");
-}
 
 // The files that stand for a set at a place: each learner's log and history (and their backups),
 // and the game's high-score table.

@@ -102,7 +102,7 @@ std::optional<FollowOutcome> prepareSets(
         if (!beneath::exists(LockFile::lockFileName(file)))
             continue;
         // A high-score table is held only for the moment of a save; a log for a whole drill.
-        if (!file.startsWith(follow::scoresPrefix()))
+        if (!file.startsWith(scoresPrefix()))
             logs.append(file);
         else if (!step.locks.take(file, LockFile::SaveWaitMs))
             return setsInUse(file);

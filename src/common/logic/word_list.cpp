@@ -5,11 +5,6 @@
 
 namespace kuru {
 
-QString wordListFileName(const QString& setName)
-{
-    return setName + QStringLiteral(".csv");
-}
-
 void WordListReader::open(const QString& setName)
 {
     m_records = 0;

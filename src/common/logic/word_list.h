@@ -3,6 +3,7 @@
 #pragma once
 
 #include "records.h"
+#include "set_files.h"
 
 #include <QString>
 
@@ -10,8 +11,6 @@ namespace kuru {
 
 // Records a word list may hold (indices 0 to 500); both programs' tables have this size.
 inline constexpr int kWordListCapacity = 501;
-
-QString wordListFileName(const QString& setName);
 
 // Reads a word list one field per call, so that a caller which retries a failed step (the drill's
 // Retry) repeats only that field and never reads one twice. Every call may throw FileFailure.

@@ -1,6 +1,8 @@
 // The record that the drill program's windows share for the whole run (the standard module).
 #pragma once
 
+#include "set_files.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -18,7 +20,7 @@ struct DrillSettings {
     qint16 Achievement = 0; // percent
 };
 
-// The progress log of a user and a set: the user name, one space, the set index, ".log".
-QString progressLogName(const QString& userName, qint16 setIndex);
+// The progress log of a user and a set: "<user> <n>.log" (set_files.h).
+using kuru::progressLogName;
 
 } // namespace kuru::drill

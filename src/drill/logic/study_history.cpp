@@ -50,11 +50,6 @@ void HistoryClock::set(std::function<QDateTime()> clock)
     clockFunction() = std::move(clock);
 }
 
-QString historyFileName(const QString& userName, qint16 setIndex)
-{
-    return userName + blankLedNumber(setIndex) + QStringLiteral(".hst");
-}
-
 HistoryRecord closingRecord(
     const StudySession& session, const DrillData& data, qint16 lastIndex, const QDateTime& closedAt)
 {

@@ -3,6 +3,8 @@
 // Only Qt Core: the window turns these figures into charts and tables.
 #pragma once
 
+#include "set_files.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -48,8 +50,8 @@ public:
     static void set(std::function<QDateTime()> clock); // an empty function restores the real clock
 };
 
-// "<UserName> <SetIndex>.hst", named as the progress log is.
-QString historyFileName(const QString& userName, qint16 setIndex);
+// "<user> <n>.hst", named as the progress log is (set_files.h).
+using kuru::historyFileName;
 
 // The record of a close: the session's figures and the levels of the words asked, 1..lastIndex.
 HistoryRecord closingRecord(

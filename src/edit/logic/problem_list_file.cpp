@@ -4,6 +4,7 @@
 #include "name_rules.h"
 #include "problem_list.h"
 #include "records.h"
+#include "set_files.h"
 #include "word_set_file.h"
 
 namespace kuru::edit {
@@ -12,7 +13,7 @@ namespace {
 
 QString csvOf(const QString& setName)
 {
-    return fileSystemName(setName + QStringLiteral(".csv"));
+    return fileSystemName(wordListFileName(setName));
 }
 
 } // namespace

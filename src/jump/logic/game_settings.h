@@ -1,6 +1,8 @@
 // The record that the game's windows share for the whole run (the standard module).
 #pragma once
 
+#include "set_files.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -12,7 +14,7 @@ struct GameSettings {
     qint32 Score = 0;
 };
 
-// The high-score file of a set: "ﾗﾝｸ", the set index, ".txt".
-QString highScoreFileName(qint16 setIndex);
+// The high-score file of a set: "ﾗﾝｸ<n>.txt" (set_files.h).
+using kuru::highScoreFileName;
 
 } // namespace kuru::jump
