@@ -2,13 +2,30 @@
 // flush to the disk and a run there does hundreds of executions a second instead of thousands.
 #pragma once
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <cstdlib>
 
 namespace kuru::fuzz {
+
+// A check that stops the run where libFuzzer saves the input that broke it.
+inline void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// Writes a file of the scratch folder whole, or stops the run.
+inline void put(const QString& name, const QByteArray& bytes)
+{
+    QFile out(name);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        std::abort();
+}
 
 inline void enterScratchFolder()
 {

@@ -23,18 +23,8 @@ using namespace kuru;
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-void put(const QString& name, const QByteArray& bytes)
-{
-    QFile out(name);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-        std::abort();
-}
+using kuru::fuzz::put;
+using kuru::fuzz::require;
 
 // The learner's files: every one has bytes no other has, so a loss or an overwrite shows.
 const QList<std::pair<QString, QByteArray>> kLearnerFiles = {

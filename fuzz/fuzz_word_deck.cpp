@@ -21,18 +21,8 @@ using namespace kuru::drill;
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-void put(const QString& name, const QByteArray& bytes)
-{
-    QFile out(name);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-        std::abort();
-}
+using kuru::fuzz::put;
+using kuru::fuzz::require;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "beneath.h"
 
 #include "records.h"
+#include "shared_folder.h"
 #include "system_calls.h"
 
 #include <QFile>
@@ -19,7 +20,6 @@ namespace {
 
 // As many links as the kernel itself follows before it gives up with ELOOP.
 constexpr int kLinkDepth = 40;
-constexpr qsizetype kReadChunk = 64 * 1024;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // Cleared once the kernel says it has no openat2; the walk below does the same in more calls.
@@ -205,41 +205,7 @@ int readFile(const QString& path, qint64 maxBytes, QByteArray* bytes, Links link
         return error == ENXIO || error == ENODEV || error == EXDEV ? failure::PathFileAccess : failureFromErrno(error);
     }
     const Descriptor file(fd);
-    struct stat st { };
-    if (sys().fstat(fd, &st) != 0)
-        return failureFromErrno(errno);
-    if (!S_ISREG(st.st_mode))
-        return failure::PathFileAccess;
-    if (st.st_size > maxBytes)
-        return failure::TooLarge;
-
-    // The size is only a hint (a file may grow meanwhile, some report none): reading stops one byte
-    // past the bound whatever it said.
-    QByteArray data(qsizetype(st.st_size) + 1, Qt::Uninitialized);
-    qsizetype done = 0;
-    for (;;) {
-        if (done == data.size()) {
-            if (done > maxBytes)
-                return failure::TooLarge;
-            data.resize(qMin<qint64>(done + kReadChunk, maxBytes + 1));
-        }
-        const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return failureFromErrno(errno);
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    if (done > maxBytes)
-        return failure::TooLarge;
-    data.truncate(done);
-    *bytes = std::move(data);
-    if (status)
-        *status = st;
-    return 0;
+    return readOpenFile(fd, maxBytes, bytes, status);
 }
 
 int status(const QString& path, struct stat* st)

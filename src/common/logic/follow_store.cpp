@@ -249,9 +249,9 @@ std::optional<QStringList> readSetsRecord(int* unreadable)
     return names;
 }
 
-std::optional<QList<WordPair>> readListRecord(const QString& setName, int* unreadable, int occurrence)
+std::optional<QList<WordPair>> readWordRecord(const QString& path, int* unreadable)
 {
-    const auto records = readRecordFile(listRecordName(setName, occurrence), unreadable);
+    const auto records = readRecordFile(path, unreadable);
     if (!records || records->size() > kWordListCapacity)
         return std::nullopt;
     QList<WordPair> words;
@@ -261,6 +261,11 @@ std::optional<QList<WordPair>> readListRecord(const QString& setName, int* unrea
         words.append({ record[0], record[1] });
     }
     return words;
+}
+
+std::optional<QList<WordPair>> readListRecord(const QString& setName, int* unreadable, int occurrence)
+{
+    return readWordRecord(listRecordName(setName, occurrence), unreadable);
 }
 
 QByteArray setsRecordBytes(const QStringList& names)

@@ -53,6 +53,8 @@ QString fileNameFor(const QString& setName);
 // meaning) reads as no record. `unreadable` gets the failure number (70, 71) of a record that is
 // there but could not be read, else 0.
 std::optional<QStringList> readSetsRecord(int* unreadable = nullptr);
+// Any file of words and meanings in the list record's form (a list record, a kept version).
+std::optional<QList<WordPair>> readWordRecord(const QString& path, int* unreadable = nullptr);
 std::optional<QList<WordPair>> readListRecord(const QString& setName, int* unreadable = nullptr, int occurrence = 1);
 QByteArray setsRecordBytes(const QStringList& names);
 QByteArray listRecordBytes(const QList<WordPair>& words);

@@ -48,21 +48,7 @@ int newestVersion(const QString& setName, int occurrence)
 
 std::optional<QList<WordPair>> readVersion(const QString& setName, int occurrence, int version)
 {
-    QByteArray bytes;
-    if (beneath::readFile(
-            versionRecordName(setName, occurrence, version), kLargestReadFile, &bytes, beneath::Links::Kept)
-        != 0)
-        return std::nullopt;
-    const std::optional<QList<QStringList>> records = decodeOwnRecords(bytes);
-    if (!records || records->size() > kWordListCapacity)
-        return std::nullopt;
-    QList<WordPair> words;
-    for (const QStringList& record : *records) {
-        if (record.size() != 2)
-            return std::nullopt;
-        words.append({ record[0], record[1] });
-    }
-    return words;
+    return readWordRecord(versionRecordName(setName, occurrence, version));
 }
 
 QList<int> versionsBelow(const QString& setName, int occurrence, int version)

@@ -2,6 +2,7 @@
 
 #include "beneath.h"
 #include "records.h"
+#include "system_calls.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -38,9 +39,13 @@ int readRegularFile(const QByteArray& path, qint64 maxBytes, QByteArray* bytes)
         // A socket or a device without its driver cannot be opened at all.
         return errno == ENXIO || errno == ENODEV ? failure::PathFileAccess : failureFromErrno(errno);
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    return readOpenFile(fd, maxBytes, bytes);
+}
 
+int readOpenFile(int fd, qint64 maxBytes, QByteArray* bytes, struct stat* status)
+{
     struct stat st { };
-    if (::fstat(fd, &st) != 0)
+    if (sys().fstat(fd, &st) != 0)
         return failureFromErrno(errno);
     if (!S_ISREG(st.st_mode))
         return failure::PathFileAccess;
@@ -71,6 +76,8 @@ int readRegularFile(const QByteArray& path, qint64 maxBytes, QByteArray* bytes)
         return failure::TooLarge;
     data.truncate(done);
     *bytes = std::move(data);
+    if (status)
+        *status = st;
     return 0;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <sys/stat.h>
+
 namespace kuru {
 
 // Bounds that real data files never come near and hostile ones do: a whole file read at once, and
@@ -23,6 +25,10 @@ int linkRefusal(const QString& path);
 // bytes, or the failure number (53 missing, 70 denied, 71 I/O fault, 75 not a regular file, 7 larger than maxBytes).
 // The open never waits: a named pipe, a device or a socket is refused at once, like a folder.
 int readRegularFile(const QByteArray& path, qint64 maxBytes, QByteArray* bytes);
+
+// The rest of readRegularFile once the file is open without waiting: checks that it is a regular
+// file within maxBytes and reads it whole, giving what fstat said of it when asked. Leaves fd open.
+int readOpenFile(int fd, qint64 maxBytes, QByteArray* bytes, struct stat* status = nullptr);
 
 // For a file the programs are about to use: 75 when it is there but no regular file or may not be
 // written through (linkRefusal), 7 when it is larger than the readers take, else 0. Lets a
