@@ -157,6 +157,11 @@ QString QtToolkit::chooseFileToOpen(const QString& title, const QString& filter)
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QDir::currentPath(), filter);
 }
 
+QString QtToolkit::chooseFileToSave(const QString& title, const QString& filter, const QString& suggested)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
+}
+
 void QtToolkit::beep()
 {
     QApplication::beep();
