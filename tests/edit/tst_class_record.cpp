@@ -81,6 +81,7 @@ private Q_SLOTS:
     void unusableFilesAreSkippedAndNamed();
     void missingListsAreSaid();
     void progressCountsEveryCell();
+    void manyLearnersKeepTheirOrder();
 
 private:
     std::unique_ptr<test::FreshWorkDir> m_dir;
@@ -136,7 +137,7 @@ void TestClassRecord::learnerWithoutFilesIsEmpty()
     const QList<LearnerRow> rows = classTable(record);
     QCOMPARE(rows[1].rates, QList<std::optional<qint16>>({ std::nullopt }));
     QCOMPARE(rows[1].study.sessions, 0);
-    QVERIFY(!rows[1].study.last.isValid());
+    QVERIFY(!rows[1].study.last().isValid());
     QCOMPARE(record.troubles, QStringList());
 }
 
@@ -193,7 +194,7 @@ void TestClassRecord::studyWithinThePeriod()
     QCOMPARE(study.minutes, qint64(minutes));
     QCOMPARE(study.answers, qint64(answers));
     QCOMPARE(study.sessions, sessions);
-    QCOMPARE(study.last, last);
+    QCOMPARE(study.last(), last);
     const std::optional<qint16> before = rateBefore < 0 ? std::nullopt : std::optional<qint16>(qint16(rateBefore));
     QCOMPARE(record.cell(0, 0).rateBefore, before);
 }
@@ -323,6 +324,30 @@ void TestClassRecord::progressCountsEveryCell()
     const ClassRecord given = readClass({}, &stopped);
     QCOMPARE(given.cell(0, 0).state, LearnerSet::State::NeverDrilled); // no log was read after the stop
     QCOMPARE(stopped.done.load(), 2);
+}
+
+// Enough learners for the read to share them among the cores: every one read, troubles in order.
+void TestClassRecord::manyLearnersKeepTheirOrder()
+{
+    QStringList users;
+    for (int i = 0; i < 40; ++i)
+        users << QStringLiteral("生徒%1").arg(i, 2, 10, QChar(u'0'));
+    writeClass(users, { QStringLiteral("Unit1") });
+    writeList(QStringLiteral("Unit1"), 4);
+    QStringList expected;
+    for (int i = 0; i < users.size(); ++i) {
+        writeLog(users[i], 0, { 2, i % 5 == 0 ? 2 : 1, i % 2 ? 1 : 3, 3, 3 });
+        if (i % 7 == 3) {
+            test::writeShiftJis(users[i] + QStringLiteral(" 0.hst"), QStringLiteral("damaged\r\n"));
+            expected << users[i] + QStringLiteral(" 0.hst（壊れた行 1 行を読み飛ばしました）");
+        }
+    }
+    ReadProgress progress;
+    const ClassRecord record = readClass({}, &progress);
+    QCOMPARE(record.troubles, expected);
+    QCOMPARE(progress.done.load(), progress.total.load());
+    for (int i = 0; i < users.size(); ++i)
+        QCOMPARE(rateIn(record, i, 0), std::optional<qint16>(qint16((i % 5 == 0 ? 0 : 25) + (i % 2 ? 25 : 0))));
 }
 
 QTEST_GUILESS_MAIN(TestClassRecord)

@@ -57,7 +57,7 @@ QList<QStringList> classTableRows(const ClassRecord& record)
         for (const std::optional<qint16>& rate : learner.rates)
             row << (rate ? QString::number(*rate) : QString());
         row << QString::number(learner.study.minutes) << QString::number(learner.study.answers)
-            << dateText(learner.study.last);
+            << dateText(learner.study.last());
         rows << row;
     }
     return rows;

@@ -149,7 +149,7 @@ QString meanLevelText(const HardWord& word)
 namespace {
 
 struct Close {
-    qint64 msecs;
+    qint64 wallClockMs;
     int learner;
     qint16 rate;
 };
@@ -188,13 +188,12 @@ QList<QPointF> classRateLine(const ClassRecord& record, int set, int maxPoints)
             ++counted;
         }
         for (const RatePoint& point : cell.rates)
-            closes.push_back({ point.msecs, learner, point.rate });
+            closes.push_back({ point.wallClockMs, learner, point.rate });
     }
-    std::ranges::stable_sort(closes, {}, &Close::msecs);
+    std::ranges::stable_sort(closes, {}, &Close::wallClockMs);
     QList<QPointF> points;
     if (counted > 0 && record.period.since.isValid())
-        points << QPointF(
-            double(QDateTime(record.period.since, QTime(0, 0)).toMSecsSinceEpoch()), double(sum) / counted);
+        points << QPointF(double(wallClock(record.period.since, QTime(0, 0))), double(sum) / counted);
     for (size_t i = 0; i < closes.size(); ++i) {
         std::optional<qint16>& rate = latest[size_t(closes[i].learner)];
         if (rate) {
@@ -205,10 +204,14 @@ QList<QPointF> classRateLine(const ClassRecord& record, int set, int maxPoints)
         rate = closes[i].rate;
         sum += *rate;
         // Closes at the same second make one point.
-        if (i + 1 == closes.size() || closes[i + 1].msecs != closes[i].msecs)
-            points << QPointF(double(closes[i].msecs), double(sum) / counted);
+        if (i + 1 == closes.size() || closes[i + 1].wallClockMs != closes[i].wallClockMs)
+            points << QPointF(double(closes[i].wallClockMs), double(sum) / counted);
     }
-    return thinned(points, maxPoints);
+    // Only the points drawn go through the time zone.
+    QList<QPointF> drawn = thinned(points, maxPoints);
+    for (QPointF& point : drawn)
+        point.setX(double(wallClockToDateTime(qint64(point.x())).toMSecsSinceEpoch()));
+    return drawn;
 }
 
 } // namespace kuru::edit

@@ -9,6 +9,10 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 namespace kuru::edit {
 
 namespace {
@@ -156,7 +160,7 @@ void readHistory(const QString& fileName, const Period& period, LearnerSet& cell
         if (!period.holds(record.date))
             continue;
         cell.study.add(record);
-        cell.rates.append({ QDateTime(record.date, record.time).toMSecsSinceEpoch(), record.rate });
+        cell.rates.append({ wallClock(record.date, record.time), record.rate });
     }
 }
 
@@ -167,14 +171,29 @@ bool Period::holds(const QDate& date) const
     return (!since.isValid() || date >= since) && (!until.isValid() || date <= until);
 }
 
+qint64 wallClock(const QDate& date, const QTime& time)
+{
+    constexpr qint64 day = 24 * 3600 * 1000;
+    return date.toJulianDay() * day + time.msecsSinceStartOfDay();
+}
+
+QDateTime wallClockToDateTime(qint64 wallClockMs)
+{
+    constexpr qint64 day = 24 * 3600 * 1000;
+    return QDateTime(QDate::fromJulianDay(wallClockMs / day), QTime::fromMSecsSinceStartOfDay(int(wallClockMs % day)));
+}
+
+QDateTime StudyFigures::last() const
+{
+    return lastClose < 0 ? QDateTime() : wallClockToDateTime(lastClose);
+}
+
 void StudyFigures::add(const drill::HistoryRecord& record)
 {
     minutes += record.minutesOpen;
     answers += record.answers;
     ++sessions;
-    const QDateTime closed(record.date, record.time);
-    if (!last.isValid() || closed > last)
-        last = closed;
+    lastClose = std::max(lastClose, wallClock(record.date, record.time));
 }
 
 void StudyFigures::add(const StudyFigures& other)
@@ -182,9 +201,30 @@ void StudyFigures::add(const StudyFigures& other)
     minutes += other.minutes;
     answers += other.answers;
     sessions += other.sessions;
-    if (other.last.isValid() && (!last.isValid() || other.last > last))
-        last = other.last;
+    lastClose = std::max(lastClose, other.lastClose);
 }
+
+namespace {
+
+// One learner's row: every set's log and history.
+void readRow(ClassRecord& record, int learner, QStringList& troubles, ReadProgress* progress)
+{
+    const QString& name = record.learners[learner];
+    const bool fit = isSafeNamePart(name);
+    if (!fit)
+        troubles << unfitNameTrouble(name);
+    for (int s = 0; s < record.sets.size(); ++s) {
+        const ClassSet& set = record.sets[s];
+        if (fit && isSafeNamePart(set.name)) {
+            LearnerSet& cell = record.cell(learner, s);
+            readLevels(drill::progressLogName(name, set.place), set, cell, troubles);
+            readHistory(drill::historyFileName(name, set.place), record.period, cell, troubles);
+        }
+        tick(progress);
+    }
+}
+
+} // namespace
 
 ClassRecord readClass(const Period& period, ReadProgress* progress)
 {
@@ -192,26 +232,27 @@ ClassRecord readClass(const Period& period, ReadProgress* progress)
     record.period = period;
     record.learners = readLearners(record.troubles, &record.learnersRead);
     record.sets = readSets(record.troubles, &record.setsRead, progress);
+    const int learners = int(record.learners.size());
     if (progress)
-        progress->total.store(int(record.sets.size() + record.learners.size() * record.sets.size()));
-    record.cells.resize(size_t(record.learners.size()) * size_t(record.sets.size()));
-    for (int learner = 0; learner < record.learners.size(); ++learner) {
-        if (stopped(progress))
-            break;
-        const QString& name = record.learners[learner];
-        const bool fit = isSafeNamePart(name);
-        if (!fit)
-            record.troubles << unfitNameTrouble(name);
-        for (int s = 0; s < record.sets.size(); ++s) {
-            const ClassSet& set = record.sets[s];
-            if (fit && isSafeNamePart(set.name)) {
-                LearnerSet& cell = record.cell(learner, s);
-                readLevels(drill::progressLogName(name, set.place), set, cell, record.troubles);
-                readHistory(drill::historyFileName(name, set.place), period, cell, record.troubles);
-            }
-            tick(progress);
-        }
-    }
+        progress->total.store(int(record.sets.size()) * (1 + learners));
+    record.cells.resize(size_t(learners) * size_t(record.sets.size()));
+    // Parsing the histories takes longer than reading them, so every core takes a share of the
+    // learners; each writes only its learners' cells and troubles, which keep the learners' order.
+    std::vector<QStringList> troubles;
+    troubles.resize(size_t(learners));
+    const int workers = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, learners / 8));
+    const auto share = [&](int first) {
+        for (int learner = first; learner < learners && !stopped(progress); learner += workers)
+            readRow(record, learner, troubles[size_t(learner)], progress);
+    };
+    std::vector<std::thread> helpers;
+    for (int worker = 1; worker < workers; ++worker)
+        helpers.emplace_back(share, worker);
+    share(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const QStringList& row : troubles)
+        record.troubles << row;
     return record;
 }
 

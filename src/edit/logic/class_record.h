@@ -28,20 +28,28 @@ struct Period {
     bool operator==(const Period&) const = default;
 };
 
+// A local date and time as one number that orders as they do: milliseconds of the wall clock since
+// the start of the Julian day count. A history holds many closes, and the local time zone's
+// conversion (which glibc follows with a look at the zone's file every time) would cost more than
+// reading them; only what is drawn is converted (wallClockToDateTime).
+qint64 wallClock(const QDate& date, const QTime& time);
+QDateTime wallClockToDateTime(qint64 wallClockMs);
+
 // What histories say about study within the period.
 struct StudyFigures {
     qint64 minutes = 0;
     qint64 answers = 0;
     int sessions = 0;
-    QDateTime last; // the latest close in the period; invalid when there was none
+    qint64 lastClose = -1; // wall clock of the latest close in the period; -1 when there was none
 
+    QDateTime last() const; // invalid when there was none
     void add(const drill::HistoryRecord& record);
     void add(const StudyFigures& other);
 };
 
 // One close of the drill window, as the class's rate line needs it.
 struct RatePoint {
-    qint64 msecs; // local time of the close, since the epoch
+    qint64 wallClockMs; // of the close
     qint16 rate;
 };
 

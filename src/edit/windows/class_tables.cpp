@@ -23,9 +23,9 @@ Cell rateCell(const std::optional<qint16>& rate)
     return { rateText(*rate), int(*rate), rateBand(*rate), true };
 }
 
-Cell dateCell(const QDateTime& when)
+Cell dateCell(qint64 wallClockMs, const QDateTime& when)
 {
-    return { dateText(when), when.isValid() ? when.toMSecsSinceEpoch() : qint64(-1), -1, true };
+    return { dateText(when), wallClockMs, -1, true };
 }
 
 void addStudy(QList<Cell>& row, const StudyFigures& study, bool withSessions)
@@ -33,7 +33,7 @@ void addStudy(QList<Cell>& row, const StudyFigures& study, bool withSessions)
     row << numberCell(study.minutes) << numberCell(study.answers);
     if (withSessions)
         row << numberCell(study.sessions);
-    row << dateCell(study.last);
+    row << dateCell(study.lastClose, study.last());
 }
 
 } // namespace
