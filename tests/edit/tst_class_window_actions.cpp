@@ -23,6 +23,7 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QValueAxis>
 
@@ -83,6 +84,7 @@ private Q_SLOTS:
 
 private:
     ClassWindow* open();
+    ClassWindow* openCharts();
     EditorWindow* m_editor = nullptr;
     QString m_out;
 };
@@ -114,6 +116,14 @@ ClassWindow* TestClassWindowActions::open()
     ClassWindow* window = m_app->classes.get();
     if (window)
         window->waitForReading();
+    return window;
+}
+
+ClassWindow* TestClassWindowActions::openCharts()
+{
+    ClassWindow* window = open();
+    if (window)
+        window->tabs->setCurrentIndex(2); // drawn as they come into sight
     return window;
 }
 
@@ -248,7 +258,7 @@ void TestClassWindowActions::exportThatCannotBeWritten()
 
 void TestClassWindowActions::levelBarsCountInWholeWords()
 {
-    ClassWindow* window = open();
+    ClassWindow* window = openCharts();
     QVERIFY(window);
     auto* names = axisOf<QBarCategoryAxis>(window->levelChart, Qt::AlignLeft);
     auto* words = axisOf<QValueAxis>(window->levelChart, Qt::AlignBottom);
@@ -266,6 +276,14 @@ void TestClassWindowActions::levelBarsCountInWholeWords()
     QCOMPARE(bars->count(), 5);
     QCOMPARE(bars->barSets().at(0)->at(2), 1.0); // 太郎 has one word at level 1
     QCOMPARE(bars->barSets().at(3)->at(1), 1.0); // 花子 one at level 4
+
+    // Another set chosen out of sight is drawn as the charts come into sight again.
+    window->tabs->setCurrentIndex(1);
+    window->chooseSet(1);
+    window->tabs->setCurrentIndex(2);
+    bars = dynamic_cast<QHorizontalStackedBarSeries*>(window->levelChart->chart()->series().value(0));
+    QVERIFY(bars);
+    QCOMPARE(bars->barSets().at(0)->at(2), 2.0); // 太郎 knows both words of 果物
 }
 
 void TestClassWindowActions::rateLineKeepsEveryClose_data()
@@ -283,7 +301,7 @@ void TestClassWindowActions::rateLineKeepsEveryClose()
     QFETCH(QDate, day);
     QFETCH(int, points);
     QFETCH(QString, format);
-    ClassWindow* window = open();
+    ClassWindow* window = openCharts();
     QVERIFY(window);
     if (day.isValid()) {
         window->sinceEdit->setDate(day);

@@ -102,6 +102,8 @@ QTableView* ClassWindow::figureTable(const char* name, const QString& accessible
     table->horizontalHeader()->setDefaultSectionSize(
         fontMetrics().horizontalAdvance(QStringLiteral("最後に学習した日")) + 16);
     table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    // Column widths are measured on the first rows only: a school's thousand would stall the window.
+    table->horizontalHeader()->setResizeContentsPrecision(100);
     return table;
 }
 
@@ -307,7 +309,10 @@ void ClassWindow::connectControls()
     program.connect(exportTableButton, &QPushButton::clicked, this, [this] { exportClassTable(); });
     program.connect(exportWordsButton, &QPushButton::clicked, this, [this] { exportHardestWords(); });
     QObject::connect(m_sortMenu, &QMenu::aboutToShow, this, [this] { fillSortMenu(); });
-    QObject::connect(tabs, &QTabWidget::currentChanged, this, [this](int tab) { sortButton->setEnabled(tab < 2); });
+    QObject::connect(tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        sortButton->setEnabled(tab < 2);
+        showCharts();
+    });
     QObject::connect(m_progressTimer, &QTimer::timeout, this,
         [this] { m_app.program.handle([this] { progressTick(m_readClock.elapsed()); }); });
 }

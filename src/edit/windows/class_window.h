@@ -99,6 +99,7 @@ private:
     void finishReading(int generation);
     void showRecord();
     void showTroubles();
+    void showCharts();
     void writeCsv(const QString& title, const QString& suggested, const QList<QStringList>& rows);
     void tell(const QString& text);
 
@@ -110,6 +111,7 @@ private:
     FigureModel* m_hardestModel = nullptr;
     QTimer* m_progressTimer = nullptr;
     QMenu* m_sortMenu = nullptr;
+    bool m_chartsStale = true; // the charts show another set or record than the tables
 
     // The read in progress: its thread, what it shares with it, and what it hands over once done.
     std::thread m_reader;

@@ -107,11 +107,21 @@ void ClassWindow::chooseSet(int index)
     fillHardestWords(*m_hardestModel, hardestWords(m_record, index));
     detailTable->resizeColumnsToContents();
     hardestTable->resizeColumnsToContents();
-    showLevelBars(levelChart->chart(), m_record, index);
-    showClassRates(rateChart->chart(), m_record, index);
+    m_chartsStale = true;
+    showCharts();
     const bool any = index >= 0 && index < m_record.sets.size();
     reviewButton->setEnabled(any);
     exportWordsButton->setEnabled(any);
+}
+
+void ClassWindow::showCharts()
+{
+    // Drawn when they are to be seen: a chart of a class takes longer to make than its tables.
+    if (!m_chartsStale || tabs->currentWidget() != levelChart->parentWidget())
+        return;
+    m_chartsStale = false;
+    showLevelBars(levelChart->chart(), m_record, m_set);
+    showClassRates(rateChart->chart(), m_record, m_set);
 }
 
 void ClassWindow::showTroubles()
