@@ -2,6 +2,7 @@
 // exports byte for byte, the charts' axes, and a working folder the window never writes in.
 #include "app_case.h"
 #include "class_fixture.h"
+#include "class_print.h"
 #include "class_window.h"
 #include "edit_app.h"
 #include "editor_window.h"
@@ -25,6 +26,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QValueAxis>
 
 using namespace kuru;
@@ -77,6 +79,7 @@ private Q_SLOTS:
     void exports();
     void exportThatCannotBeWritten_data();
     void exportThatCannotBeWritten();
+    void tablePrintedToPdf();
     void levelBarsCountInWholeWords();
     void rateLineKeepsEveryClose_data();
     void rateLineKeepsEveryClose();
@@ -253,6 +256,28 @@ void TestClassWindowActions::exportThatCannotBeWritten()
         message.replace(QStringLiteral("OUT"), m_out), kTitle, Buttons::Ok, Icon::Critical, Answer::Ok);
     QTest::mouseClick(window->exportWordsButton, Qt::LeftButton);
     QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    verifyDialogsPlayed();
+}
+
+void TestClassWindowActions::tablePrintedToPdf()
+{
+    // A name that rich text would read as markup.
+    test::writeShiftJis(QStringLiteral("ログイン.txt"), QStringLiteral("\"太郎\"\r\n\"花子\"\r\n\"<i>次郎\"\r\n"));
+    ClassWindow* window = open();
+    QVERIFY(window);
+    const std::unique_ptr<QTextDocument> document(classTableDocument(window->record(), QStringLiteral("すべての期間")));
+    const QString text = document->toPlainText();
+    QVERIFY2(text.startsWith(QStringLiteral("クラスの記録（すべての期間）\n")), qPrintable(text));
+    for (const char* cell : { "名前", "Unit1", "果物", "太郎", "33％", "100％", "<i>次郎", "2026-12-05" })
+        QVERIFY2(text.contains(QString::fromUtf8(cell)), cell);
+
+    const QString path = m_out + QStringLiteral("/クラス.pdf");
+    m_toolkit->chosenFiles << path;
+    QTest::mouseClick(window->exportPdfButton, Qt::LeftButton);
+    const QByteArray pdf = test::readBytes(path);
+    QVERIFY(pdf.startsWith("%PDF-"));
+    QVERIFY(pdf.trimmed().endsWith("%%EOF"));
+    QCOMPARE(m_toolkit->fileDialogs.first().section(u'|', 1, 1), QStringLiteral("PDF ファイル (*.pdf)"));
     verifyDialogsPlayed();
 }
 

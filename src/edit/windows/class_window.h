@@ -53,6 +53,7 @@ public:
     void sortBy(QTableView* table, int column);
     void exportClassTable();
     void exportHardestWords();
+    void exportPdf();
     void makeReviewSet();
 
     // What a refresh runs on its thread; tests and the benchmark hold it back or time it.
@@ -80,6 +81,7 @@ public:
     QPushButton* sortButton = nullptr;
     QPushButton* exportTableButton = nullptr;
     QPushButton* exportWordsButton = nullptr;
+    QPushButton* exportPdfButton = nullptr;
     QCheckBox* shiftJisCheck = nullptr;
     QPushButton* closeButton = nullptr;
 
@@ -101,6 +103,7 @@ private:
     void showTroubles();
     void showCharts();
     void writeCsv(const QString& title, const QString& suggested, const QList<QStringList>& rows);
+    void writeExport(const QString& path, const QByteArray& bytes);
     void tell(const QString& text);
 
     EditApp& m_app;

@@ -3,6 +3,7 @@
 #include "chosen_file.h"
 #include "class_csv.h"
 #include "class_figures.h"
+#include "class_print.h"
 #include "class_window.h"
 #include "edit_app.h"
 #include "edit_titles.h"
@@ -61,11 +62,30 @@ void ClassWindow::writeCsv(const QString& dialogTitle, const QString& suggested,
             Buttons::Ok, Icon::Critical, title());
         return;
     }
+    writeExport(path, bytes);
+}
+
+void ClassWindow::writeExport(const QString& path, const QByteArray& bytes)
+{
     if (const int error = writeChosenFile(path, bytes)) {
-        toolkit.messageBox(chosenFileFailureText(path, error), Buttons::Ok, Icon::Critical, title());
+        m_app.toolkit.messageBox(chosenFileFailureText(path, error), Buttons::Ok, Icon::Critical, title());
         return;
     }
     tell(QStringLiteral("「%1」に書き出しました。").arg(path));
+}
+
+void ClassWindow::exportPdf()
+{
+    const QString path = m_app.toolkit.chooseFileToSave(QStringLiteral("クラスの一覧を PDF に書き出す"),
+        QStringLiteral("PDF ファイル (*.pdf)"), suggestedPath(QStringLiteral("クラスの記録.pdf")));
+    if (path.isEmpty())
+        return;
+    const Period& period = m_record.period;
+    const QString days = !period.since.isValid() && !period.until.isValid()
+        ? QStringLiteral("すべての期間")
+        : QStringLiteral("%1〜%2").arg(
+            period.since.toString(QStringLiteral("yyyy/MM/dd")), period.until.toString(QStringLiteral("yyyy/MM/dd")));
+    writeExport(path, classTablePdf(m_record, days));
 }
 
 void ClassWindow::exportClassTable()
