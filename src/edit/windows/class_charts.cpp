@@ -1,5 +1,6 @@
 #include "class_charts.h"
 
+#include "chart_scales.h"
 #include "class_figures.h"
 #include "placement.h"
 
@@ -52,60 +53,14 @@ template <class Axis> Axis* attach(QChart* chart, QAbstractSeries* series, Qt::A
 // Whole-number ticks from 0, the top one at or above the highest count.
 void countAxis(QValueAxis* axis, int highest)
 {
-    const int step = countStep(highest);
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(0);
-    axis->setTickInterval(step);
-    axis->setRange(0, std::max(step, (highest + step - 1) / step * step));
+    axis->setTickInterval(countStep(highest));
+    axis->setRange(0, countTop(highest));
     axis->setLabelFormat(QStringLiteral("%d"));
 }
 
-// Ticks on whole hours or days: the unit is the shortest of these that gives at most six steps.
-constexpr qint64 kHour = 3600 * 1000;
-constexpr qint64 kDay = 24 * kHour;
-constexpr qint64 kTimeUnits[] = { kHour, 2 * kHour, 3 * kHour, 6 * kHour, 12 * kHour, kDay, 2 * kDay, 7 * kDay,
-    14 * kDay, 28 * kDay, 91 * kDay, 182 * kDay, 364 * kDay };
-
 } // namespace
-
-TimeTicks timeTicks(qint64 firstMs, qint64 lastMs)
-{
-    const QDateTime first = QDateTime::fromMSecsSinceEpoch(firstMs);
-    const qint64 midnight = QDateTime(first.date(), QTime(0, 0)).toMSecsSinceEpoch();
-    TimeTicks ticks;
-    qint64 unit = kHour;
-    for (const qint64 candidate : kTimeUnits) {
-        unit = candidate;
-        // From the step before the first close to the step after the last, so neither is on an edge.
-        const qint64 sinceMidnight = firstMs - midnight;
-        ticks.start = midnight + (sinceMidnight > 0 ? (sinceMidnight - 1) / unit * unit : -unit);
-        const qint64 steps = (lastMs - ticks.start) / unit + 1;
-        ticks.end = ticks.start + steps * unit;
-        ticks.count = int(steps) + 1;
-        if (steps <= 6)
-            break;
-    }
-    const bool oneYear = first.date().year() == QDateTime::fromMSecsSinceEpoch(lastMs).date().year();
-    // Below a day, the time tells the closes of one day apart.
-    if (unit < kDay)
-        ticks.format = oneYear ? QStringLiteral("MM/dd<br>HH:mm") : QStringLiteral("yyyy/MM/dd<br>HH:mm");
-    else
-        ticks.format = oneYear ? QStringLiteral("MM/dd") : QStringLiteral("yyyy/MM/dd");
-    return ticks;
-}
-
-int countStep(int highest)
-{
-    int step = 1;
-    for (int power = 1; power <= 100000000; power *= 10) {
-        for (int factor : { 1, 2, 5 }) {
-            step = factor * power;
-            if (highest <= step * 8)
-                return step;
-        }
-    }
-    return step;
-}
 
 QChartView* classChartView(QWidget* parent, const char* name, const QString& accessibleName)
 {
@@ -199,8 +154,8 @@ void showClassRates(QChart* chart, const ClassRecord& record, int set)
     // 100 % stands inside the plot, not on its edge, with ticks every 20 from 0.
     rate->setTickType(QValueAxis::TicksDynamic);
     rate->setTickAnchor(0);
-    rate->setTickInterval(20);
-    rate->setRange(0, 108);
+    rate->setTickInterval(kRateStep);
+    rate->setRange(0, rateTop(100));
     rate->setLabelFormat(QStringLiteral("%d"));
 }
 
