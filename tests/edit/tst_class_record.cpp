@@ -80,6 +80,7 @@ private Q_SLOTS:
     void unusableFilesAreSkippedAndNamed_data();
     void unusableFilesAreSkippedAndNamed();
     void missingListsAreSaid();
+    void setNameThatLeavesTheFolderIsNotRead();
     void progressCountsEveryCell();
     void manyLearnersKeepTheirOrder();
 
@@ -307,6 +308,24 @@ void TestClassRecord::missingListsAreSaid()
     QCOMPARE(record.troubles, QStringList({ "ログイン.txt（ありません）", "問題.txt（ありません）" }));
     QVERIFY(record.learners.isEmpty());
     QVERIFY(record.sets.isEmpty());
+}
+
+// A set named to reach another folder: nothing of it is opened, the set is named, its column empty.
+void TestClassRecord::setNameThatLeavesTheFolderIsNotRead()
+{
+    writeList(QStringLiteral("Unit1"), 2); // what "../Unit1" would reach from the working folder below
+    QVERIFY(QDir().mkdir(QStringLiteral("work")));
+    QVERIFY(QDir::setCurrent(QStringLiteral("work")));
+    writeClass({ QStringLiteral("太郎") }, { QStringLiteral("Unit1"), QStringLiteral("../Unit1") });
+    writeList(QStringLiteral("Unit1"), 2);
+    writeLog(QStringLiteral("太郎"), 0, { 2, 1, 1 });
+    const ClassRecord record = readClass({});
+    QCOMPARE(record.troubles, QStringList({ "「../Unit1」（ファイル名にできない名前）" }));
+    QCOMPARE(record.sets.size(), 2);
+    QVERIFY(record.sets[0].listRead);
+    QVERIFY(!record.sets[1].listRead);
+    QCOMPARE(record.cell(0, 1).state, LearnerSet::State::NeverDrilled);
+    QCOMPARE(rateIn(record, 0, 0), std::optional<qint16>(qint16(100)));
 }
 
 void TestClassRecord::progressCountsEveryCell()

@@ -22,6 +22,7 @@ QString rateText(int rate);
 // "2026/12/01", or nothing for no date.
 QString dateText(const QDateTime& when);
 
+// A table of figures as the window shows it: texts, the keys they sort by, rate bands.
 class FigureModel : public QAbstractTableModel {
 public:
     static constexpr int SortRole = Qt::UserRole;
