@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
                        "起動したフォルダー（作業フォルダー）の 問題.txt と問題集（<名前>.csv）を読み書きし、\n"
                        "保存するときは学習の記録とハイスコアを単語と問題集に合わせて移します。\n"
                        "--class-report と --hardest-words は、画面を開かずに学習者の記録を CSV に書き出します\n"
-                       "（作業フォルダーには何も書きません）。\n"
+                       "（指定したファイルのほかには何も書きません）。\n"
                        "メニューからは kurumina-launch が作業フォルダー ~/.local/share/kurumina で起動します。"),
         kuru::edit::classReportOptions(), kuru::edit::classReportUsages(),
         [command](const QCommandLineParser& parser) { return kuru::edit::runClassReport(command, parser); } };
