@@ -3,10 +3,15 @@
 // program with one line on standard error instead of Qt's abort.
 #pragma once
 
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
+
+class QCommandLineParser;
 
 namespace kuru {
 
@@ -14,7 +19,18 @@ namespace kuru {
 struct ProgramIdentity {
     QString command; // the installed name, e.g. kurumina
     QString description; // Japanese lines for --help: what the program is and which files it uses
+    // The program's own options beyond --help and --version (the editor's exports, which a school's
+    // scripts run without a display), the usage lines they add to --help, and what carries them
+    // out: called when one of them is given, before any display is touched, with the arguments
+    // that are no option, which are refused without such an option; it gives the exit status.
+    QList<QCommandLineOption> options = {};
+    QStringList usages = {};
+    std::function<int(const QCommandLineParser& parser)> runOptions = {};
 };
+
+// One line on standard error, Japanese then English, each after the command's name: how the
+// command line says what went wrong.
+void complain(const QString& command, const QString& japanese, const QString& english);
 
 // Reads the command line over a short-lived core application. Returns the exit status when the
 // program ends here (0 after --help or --version, 2 for a refused argument, 1 without a display), or

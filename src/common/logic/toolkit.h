@@ -34,6 +34,9 @@ public:
     // A file chosen to open, empty when cancelled. `filter` is in the file dialog's form
     // ("単語の一覧 (*.csv *.txt)").
     virtual QString chooseFileToOpen(const QString& title, const QString& filter) = 0;
+    // A file to write, anywhere, empty when cancelled; `suggested` is the path offered first. The
+    // dialog asks before a file that is there is replaced.
+    virtual QString chooseFileToSave(const QString& title, const QString& filter, const QString& suggested) = 0;
 };
 
 class RandomNumbers {

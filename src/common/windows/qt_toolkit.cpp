@@ -165,6 +165,11 @@ QString QtToolkit::chooseFileToOpen(const QString& title, const QString& filter)
     return dialog.selectedFiles().constFirst();
 }
 
+QString QtToolkit::chooseFileToSave(const QString& title, const QString& filter, const QString& suggested)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
+}
+
 void QtToolkit::beep()
 {
     QApplication::beep();

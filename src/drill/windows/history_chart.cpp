@@ -1,6 +1,7 @@
 // The history window's charts, drawn with Qt Charts from the figures the window has read.
 #include "history_chart.h"
 
+#include "chart_scales.h"
 #include "last_form.h"
 #include "placement.h"
 
@@ -82,11 +83,21 @@ Axis* axisOn(QChart* chart, QAbstractSeries* series, Qt::Alignment side, const Q
     return axis;
 }
 
+// 100 % inside the plot, not on its edge, ticked every 20 from 0.
 void rateAxisRange(QValueAxis* axis, int highest)
 {
-    axis->setRange(0, std::max(100, highest));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(kRateStep);
+    axis->setRange(0, rateTop(highest));
     axis->setLabelFormat(QStringLiteral("%d"));
-    axis->setTickCount(6);
+}
+
+// Text that stands out on a bar of this colour.
+QColor labelColourOn(const QColor& bar)
+{
+    return 0.2126 * bar.redF() + 0.7152 * bar.greenF() + 0.0722 * bar.blueF() < 0.3 ? QColor(Qt::white)
+                                                                                    : QColor(Qt::black);
 }
 
 } // namespace
@@ -142,6 +153,7 @@ void showSetsChart(QChart* chart, const QList<SetProgress>& sets)
         auto* set = new QBarSet(QString::fromUtf8(band.name));
         set->setColor(achievementColour(band.low));
         set->setBorderColor(QColor(128, 128, 128));
+        set->setLabelColor(labelColourOn(achievementColour(band.low)));
         bands.push_back(set);
     }
     // Bars are drawn from the bottom up; the last set goes first so the list reads from the top.
@@ -157,6 +169,9 @@ void showSetsChart(QChart* chart, const QList<SetProgress>& sets)
     }
     for (QBarSet* set : bands)
         series->append(set);
+    // Each rate on its bar; Qt leaves the labels of the empty bands out.
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
     series->setBarWidth(0.7);
     chart->addSeries(series);
     auto* names = axisOn<QBarCategoryAxis>(chart, series, Qt::AlignLeft, categories);
@@ -179,12 +194,11 @@ void showRateChart(QChart* rates, const QList<HistoryRecord>& records, const QSt
         line->replace(points);
         rates->addSeries(line);
         auto* time = axisOn<QDateTimeAxis>(rates, line, Qt::AlignBottom);
-        time->setFormat(QStringLiteral("MM/dd"));
-        time->setTickCount(4);
-        const qint64 first = qint64(points.first().x());
-        const qint64 last = qint64(points.last().x());
-        constexpr qint64 hour = 3600 * 1000;
-        time->setRange(QDateTime::fromMSecsSinceEpoch(first - hour), QDateTime::fromMSecsSinceEpoch(last + hour));
+        // Whole hours or days, with the time when the closes lie within a few days of each other.
+        const TimeTicks ticks = timeTicks(qint64(points.first().x()), qint64(points.last().x()));
+        time->setFormat(ticks.format);
+        time->setTickCount(ticks.count);
+        time->setRange(QDateTime::fromMSecsSinceEpoch(ticks.start), QDateTime::fromMSecsSinceEpoch(ticks.end));
         int highest = 0;
         for (const QPointF& p : points)
             highest = std::max(highest, int(p.y()));
@@ -205,6 +219,7 @@ void showLevelChart(QChart* levels, const QList<HistoryRecord>& records)
             auto* set = new QBarSet(QString::number(level + 1)); // "難度" stands in the title
             set->setColor(kLevelColours[level]);
             set->setBorderColor(kLevelColours[level].darker(130));
+            set->setLabelColor(labelColourOn(kLevelColours[level]));
             for (const HistoryRecord& record : latest)
                 set->append(record.wordsAtLevel[level]);
             bars->append(set);
@@ -221,8 +236,14 @@ void showLevelChart(QChart* levels, const QList<HistoryRecord>& records)
         auto* when = axisOn<QBarCategoryAxis>(levels, bars, Qt::AlignBottom, closes);
         // Ten dates do not fit under ten narrow bars; the table beside the chart gives them.
         when->setLabelsVisible(false);
+        // The words of each level on its part of the bar.
+        bars->setLabelsVisible(true);
+        bars->setLabelsPosition(QAbstractBarSeries::LabelsCenter);
         auto* words = axisOn<QValueAxis>(levels, bars, Qt::AlignLeft);
-        words->setRange(0, std::max(1, tallest));
+        words->setTickType(QValueAxis::TicksDynamic);
+        words->setTickAnchor(0);
+        words->setTickInterval(countStep(tallest));
+        words->setRange(0, countTop(tallest));
         words->setLabelFormat(QStringLiteral("%d"));
     }
 }

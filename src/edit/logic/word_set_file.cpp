@@ -24,20 +24,6 @@ bool isUnwritableControl(QChar c)
     return c.category() == QChar::Other_Control && c != u'\t';
 }
 
-// The characters of a text that code page 932 has no code for, each once, in order.
-QString charactersBeyondShiftJis(const QString& text)
-{
-    QString found;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString character = text.sliced(i, length);
-        if (!fitsShiftJis(character) && !found.contains(character))
-            found += character;
-        i += length;
-    }
-    return found;
-}
-
 // Unicode's mapping of JIS and the one of code page 932 part on these characters: input methods
 // type the first, code page 932 holds only the second.
 constexpr std::pair<char16_t, char16_t> kLookalikes[] = {
@@ -106,6 +92,19 @@ void checkLine(QList<SaveProblem>& problems, int row, const WordRow& line, bool 
 }
 
 } // namespace
+
+QString charactersBeyondShiftJis(const QString& text)
+{
+    QString found;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.sliced(i, length);
+        if (!fitsShiftJis(character) && !found.contains(character))
+            found += character;
+        i += length;
+    }
+    return found;
+}
 
 QString withShiftJisLookalikes(const QString& text)
 {

@@ -51,6 +51,9 @@ struct SaveProblem {
     QString message; // Japanese
 };
 
+// The characters of a text that code page 932 has no code for, each once, in order.
+QString charactersBeyondShiftJis(const QString& text);
+
 // The text with the characters that Japanese input on today's systems types but code page 932
 // spells differently (the wave dash 〜, the minus sign −, ¢ £ ¬ ¥ ‖ — ‾) changed into the look-alikes
 // that code page 932 holds (～ － ￠ ￡ ￢ ￥ ∥ ― ￣); every other character stays.

@@ -1,5 +1,6 @@
 #include "edit_app.h"
 
+#include "class_window.h"
 #include "editor_window.h"
 
 namespace kuru::edit {
@@ -8,6 +9,7 @@ EditApp::EditApp(Toolkit& tk)
     : toolkit(tk)
     , program(tk)
     , editor(program, [this] { return std::make_unique<EditorWindow>(*this); })
+    , classes(program, [this] { return std::make_unique<ClassWindow>(*this); })
 {
 }
 

@@ -5,6 +5,7 @@
 
 namespace kuru::edit {
 
+class ClassWindow;
 class EditorWindow;
 
 class EditApp {
@@ -17,6 +18,7 @@ public:
     Toolkit& toolkit;
     Program program;
     FormSlot<EditorWindow> editor;
+    FormSlot<ClassWindow> classes; // opened from the editor's menu, closed with it
 
     void start();
 };

@@ -6,5 +6,6 @@ namespace kuru::edit::titles {
 
 inline constexpr char Editor[] = "クルミナさん 問題集エディター";
 inline constexpr char ImportPreview[] = "取り込みの確認";
+inline constexpr char ClassRecord[] = "クラスの記録";
 
 } // namespace kuru::edit::titles

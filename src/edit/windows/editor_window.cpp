@@ -1,6 +1,7 @@
 #include "editor_window.h"
 
 #include "accessibility.h"
+#include "class_window.h"
 #include "edit_app.h"
 #include "edit_titles.h"
 #include "import_preview.h"
@@ -51,6 +52,8 @@ EditorWindow::EditorWindow(EditApp& app)
     file->addSeparator();
     importAction = command(
         file, "importAction", "ファイルから取り込む(&I)...", QKeySequence::Open, [this] { words->importFile(); });
+    classAction = command(file, "classAction", "クラスの記録(&R)...", QKeySequence(QStringLiteral("Ctrl+R")),
+        [this] { m_app.classes.show(); });
     file->addSeparator();
     quitAction = command(file, "quitAction", "終了(&X)", QKeySequence(QStringLiteral("Ctrl+Q")), [this] {
         if (settleChanges(QStringLiteral("終了する前に保存しますか？"))) {
@@ -129,6 +132,7 @@ void EditorWindow::load()
 
 void EditorWindow::unload()
 {
+    m_app.classes.close();
     if (m_settled)
         return;
     // Ended from outside (a signal, the session's end), where no question can wait for an answer:

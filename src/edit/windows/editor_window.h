@@ -35,6 +35,7 @@ public:
     QAction* saveAction;
     QAction* saveListAction;
     QAction* importAction;
+    QAction* classAction;
     QAction* quitAction;
     QAction* undoAction;
     QAction* redoAction;

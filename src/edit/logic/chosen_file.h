@@ -1,0 +1,17 @@
+// Writing a file where the teacher chose to put it (an export), anywhere, in one step.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kuru::edit {
+
+// Writes the bytes to a temporary file in the named file's folder, syncs it and renames it over
+// the name: a failure at any step leaves whatever stood there before and no temporary file.
+// Gives 0 or the errno of the step that failed.
+int writeChosenFile(const QString& path, const QByteArray& bytes);
+
+// The teacher's message for a failed export, naming the file and the reason.
+QString chosenFileFailureText(const QString& path, int error);
+
+} // namespace kuru::edit
