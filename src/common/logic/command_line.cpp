@@ -39,7 +39,8 @@ QString helpText(const ProgramIdentity& program, const QList<QCommandLineOption>
         QStringList forms;
         for (const QString& name : option.names())
             forms << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
-        names << forms.join(QStringLiteral(", "));
+        names << forms.join(QStringLiteral(", "))
+                + (option.valueName().isEmpty() ? QString() : QStringLiteral(" <%1>").arg(option.valueName()));
         width = std::max(width, int(names.back().size()));
     }
     for (qsizetype i = 0; i < options.size(); ++i)
@@ -48,8 +49,9 @@ QString helpText(const ProgramIdentity& program, const QList<QCommandLineOption>
     return text;
 }
 
-// The argument to name in a refusal: the first one that is none of the known options as typed.
-QString offendingArgument(const QStringList& arguments, const QStringList& known)
+// The argument to name in a refusal: the first one that is none of the known options as typed
+// (among the options alone where the program takes values and arguments of its own).
+QString offendingArgument(const QStringList& arguments, const QStringList& known, bool takesArguments)
 {
     bool optionsEnded = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -58,6 +60,8 @@ QString offendingArgument(const QStringList& arguments, const QStringList& known
             optionsEnded = true;
             continue;
         }
+        if (takesArguments && (optionsEnded || !argument.startsWith(u'-')))
+            continue;
         if (optionsEnded || !known.contains(argument))
             return argument;
     }
@@ -96,6 +100,11 @@ QString environmentVariable(const char* name)
 }
 
 } // namespace
+
+void tellOnCommandLine(const QString& command, const QString& japanese, const QString& english)
+{
+    complain(command, japanese, english);
+}
 
 bool displayAvailable(const std::function<QString(const char*)>& variable)
 {
@@ -152,11 +161,17 @@ std::optional<int> readCommandLine(int argc, char* argv[], const ProgramIdentity
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption(help);
     parser.addOption(version);
+    QStringList known { QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-v"),
+        QStringLiteral("--version") };
+    for (const QCommandLineOption& option : program.options) {
+        parser.addOption(option);
+        for (const QString& name : option.names())
+            known << QStringLiteral("--") + name;
+    }
 
     const bool parsed = parser.parse(arguments);
-    if (!parsed || !parser.positionalArguments().isEmpty()) {
-        const QString argument = offendingArgument(arguments,
-            { QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-v"), QStringLiteral("--version") });
+    if (!parsed || (!program.readOptions && !parser.positionalArguments().isEmpty())) {
+        const QString argument = offendingArgument(arguments, known, bool(program.readOptions));
         if (argument.startsWith(QLatin1Char('-')) && argument != QStringLiteral("-"))
             complain(program.command,
                 QStringLiteral("知らないオプションです: %1（使い方は %2 --help）").arg(argument, program.command),
@@ -170,10 +185,14 @@ std::optional<int> readCommandLine(int argc, char* argv[], const ProgramIdentity
 
     // A help or version that never reached its reader (a full disk, a closed pipe) is no success.
     if (parser.isSet(help))
-        return write(stdout, helpText(program, { help, version })) ? 0 : 1;
+        return write(stdout, helpText(program, QList<QCommandLineOption> { help, version } + program.options)) ? 0 : 1;
     if (parser.isSet(version))
         return write(stdout, program.command + QLatin1Char(' ') + QLatin1String(kVersionText) + QLatin1Char('\n')) ? 0
                                                                                                                    : 1;
+    if (program.readOptions) {
+        if (const auto status = program.readOptions(parser))
+            return status;
+    }
 
     if (!displayAvailable(environmentVariable)) {
         complain(program.command,

@@ -3,10 +3,14 @@
 // program with one line on standard error instead of Qt's abort.
 #pragma once
 
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+class QCommandLineParser;
 
 namespace kuru {
 
@@ -14,7 +18,17 @@ namespace kuru {
 struct ProgramIdentity {
     QString command; // the installed name, e.g. kurumina
     QString description; // Japanese lines for --help: what the program is and which files it uses
+    // A program's own options beyond --help and --version, listed by --help, and their reader: it runs
+    // once the line is parsed, before the display is looked for, and takes the positional arguments
+    // too (without a reader, any is refused). It answers with an exit status when the program ends
+    // there (a command done without windows, a refusal told through tellOnCommandLine), or nothing
+    // to go on to the windows.
+    QList<QCommandLineOption> options = {};
+    std::function<std::optional<int>(const QCommandLineParser& parser)> readOptions = {};
 };
+
+// One line on standard error, Japanese then English, as the command line's own refusals are told.
+void tellOnCommandLine(const QString& command, const QString& japanese, const QString& english);
 
 // Reads the command line over a short-lived core application. Returns the exit status when the
 // program ends here (0 after --help or --version, 2 for a refused argument, 1 without a display), or

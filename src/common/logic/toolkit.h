@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kuru {
 
@@ -57,8 +58,8 @@ public:
 
     // Opens a help file in the given view; false when that cannot be done.
     virtual bool openHelp(const QString& file, int command) = 0;
-    // Starts another program in a normal window; false when it cannot be started.
-    virtual bool startProgram(const QString& path) = 0;
+    // Starts another program in a normal window, with its arguments; false when it cannot be started.
+    virtual bool startProgram(const QString& path, const QStringList& arguments = {}) = 0;
     virtual bool fileExists(const QString& path) = 0;
 
     // Saying an English word aloud. speechUnavailable() is empty when a word can be said, otherwise

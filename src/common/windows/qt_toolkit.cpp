@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 extern char** environ; // the environment a started program inherits
 
@@ -207,7 +208,7 @@ bool QtToolkit::openHelp(const QString& file, int command)
     return helpViewer ? helpViewer(file, command) : false;
 }
 
-bool QtToolkit::startProgram(const QString& path)
+bool QtToolkit::startProgram(const QString& path, const QStringList& arguments)
 {
     // The programs ignore SIGXFSZ so that a file-size limit fails a save instead of ending them
     // (see Termination); a program they start gets the default back, as it would from a shell.
@@ -225,9 +226,15 @@ bool QtToolkit::startProgram(const QString& path)
     ::posix_spawnattr_setsigmask(&attributes, &none);
     // A session of its own, as a detached start: it outlives this program and its terminal.
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
-    char* arguments[] = { program.data(), nullptr };
+    QList<QByteArray> encoded { program };
+    for (const QString& argument : arguments)
+        encoded << argument.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& each : encoded)
+        argv.push_back(each.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int error = ::posix_spawnp(&pid, program.constData(), nullptr, &attributes, arguments, environ);
+    const int error = ::posix_spawnp(&pid, program.constData(), nullptr, &attributes, argv.data(), environ);
     ::posix_spawnattr_destroy(&attributes);
     if (error != 0)
         return false;

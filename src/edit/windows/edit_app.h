@@ -17,6 +17,8 @@ public:
     Toolkit& toolkit;
     Program program;
     FormSlot<EditorWindow> editor;
+    // The set to open at the start (--set, as the drill starts the editor); empty: the one last open.
+    QString startSet;
 
     void start();
 };

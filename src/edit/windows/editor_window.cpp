@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "edit_app.h"
 #include "edit_titles.h"
+#include "editor_memory.h"
 #include "import_preview.h"
 #include "plain_text.h"
 #include "set_list_panel.h"
@@ -125,6 +126,20 @@ void EditorWindow::load()
     sets->load();
     updateTitle();
     sets->setList->setFocus();
+    openAtStart();
+}
+
+void EditorWindow::openAtStart()
+{
+    const QString& asked = m_app.startSet;
+    if (!asked.isEmpty() && !sets->names().contains(asked))
+        m_app.toolkit.messageBox(QStringLiteral("問題集「%1」は問題集の一覧（問題.txt）にありません。").arg(asked),
+            Buttons::Ok, Icon::Information, title());
+    const QString name = setToOpenAtStart(sets->names(), asked, readEditorMemory().lastSet);
+    if (name.isEmpty())
+        return;
+    sets->setList->setCurrentRow(int(sets->names().indexOf(name)));
+    openSet(name);
 }
 
 void EditorWindow::unload()
@@ -212,8 +227,14 @@ void EditorWindow::openSet(const QString& name)
             return;
         }
     }
-    if (words->open(name, sets->savedPlace(name)))
-        words->table->setFocus();
+    if (!words->open(name, sets->savedPlace(name)))
+        return;
+    words->table->setFocus();
+    EditorMemory memory = readEditorMemory();
+    if (memory.lastSet != name) {
+        memory.lastSet = name;
+        writeEditorMemory(memory);
+    }
 }
 
 void EditorWindow::updateTitle()

@@ -51,6 +51,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Opens the set asked for on the command line, else the one open last, else the first.
+    void openAtStart();
     QAction* command(
         QMenu* menu, const char* name, const char* caption, const QKeySequence& keys, const std::function<void()>& run);
 

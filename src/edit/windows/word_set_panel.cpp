@@ -1,6 +1,7 @@
 #include "word_set_panel.h"
 
 #include "edit_titles.h"
+#include "heading_sort.h"
 #include "import_preview.h"
 #include "meaning_dictionary.h"
 #include "progress_follow.h"
@@ -91,6 +92,7 @@ WordSetPanel::WordSetPanel(Program& program, QWidget* parent)
     table->horizontalHeader()->resizeSection(WordTableModel::Word, 200);
     // The order of the rows is the order the learners' levels follow: it changes only when asked.
     table->setSortingEnabled(false);
+    sortOnHeadingClicks(m_program, table, m_model, [this] { selectRow(0); });
     table->setTabKeyNavigation(false);
     countLabel = new QLabel(this);
     countLabel->setObjectName(QStringLiteral("countLabel"));
@@ -183,6 +185,7 @@ bool WordSetPanel::open(const QString& setName, int place)
     m_heading = set.heading;
     showHeading(m_heading);
     m_model->reset(set.words);
+    clearHeadingSort(table);
     setLabel->setText(QStringLiteral("問題集「%1」").arg(setName));
     setEnabled(true);
     if (!set.words.isEmpty())

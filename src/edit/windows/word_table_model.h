@@ -40,6 +40,8 @@ public:
     void moveWord(int from, int to);
     void setCell(int row, Column column, const QString& text);
     void sortByWord();
+    // The English words in English order, the meanings in Japanese order (kana by reading order).
+    void sortBy(Column column, Qt::SortOrder order);
 
     // The raw changes the commands make; not for the views.
     void rawInsert(int at, const QList<WordRow>& rows);
