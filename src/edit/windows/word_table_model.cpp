@@ -3,6 +3,7 @@
 #include "undo_step.h"
 
 #include <QCollator>
+#include <QColor>
 
 #include <algorithm>
 
@@ -27,10 +28,25 @@ QVariant WordTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
+    if (role == Qt::BackgroundRole || role == Qt::ToolTipRole)
+        return emptyCellMark(index, role);
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole)
         return {};
     const WordRow& row = m_rows.at(index.row());
     return index.column() == Word ? row.word : row.meaning;
+}
+
+QVariant WordTableModel::emptyCellMark(const QModelIndex& index, int role) const
+{
+    // A row brought in with one side empty is marked until it is filled in: saving refuses it.
+    const WordRow& row = m_rows.at(index.row());
+    const QString& cell = index.column() == Word ? row.word : row.meaning;
+    if (!cell.trimmed().isEmpty() || (row.word.trimmed().isEmpty() && row.meaning.trimmed().isEmpty()))
+        return {};
+    if (role == Qt::BackgroundRole)
+        return QColor(255, 230, 200);
+    return index.column() == Word ? QStringLiteral("英単語が空です。保存する前に入力してください。")
+                                  : QStringLiteral("意味が空です。保存する前に入力してください。");
 }
 
 QVariant WordTableModel::headerData(int section, Qt::Orientation orientation, int role) const

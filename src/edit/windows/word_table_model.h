@@ -51,6 +51,8 @@ public:
     void rawReplaceAll(const QList<WordRow>& rows);
 
 private:
+    QVariant emptyCellMark(const QModelIndex& index, int role) const;
+
     QList<WordRow> m_rows;
     QUndoStack m_undo;
     bool m_readOnly = false;
