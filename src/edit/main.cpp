@@ -1,6 +1,7 @@
 // kurumina-edit: the editor of the problem sets.
 #include "edit_app.h"
 #include "edit_command_line.h"
+#include "help_viewer.h"
 #include "program_main.h"
 
 int main(int argc, char* argv[])
@@ -13,5 +14,9 @@ int main(int argc, char* argv[])
     kuru::edit::EditStart start;
     kuru::edit::addEditorOptions(identity, start);
     return kuru::runProgram<kuru::edit::EditApp>(
-        argc, argv, identity, {}, [&start](kuru::edit::EditApp& app) { app.startSet = start.set; });
+        argc, argv, identity,
+        [](kuru::QtToolkit& toolkit) {
+            toolkit.helpViewer = [](const QString& file, int command) { return kuru::openHelpViewer(file, command); };
+        },
+        [&start](kuru::edit::EditApp& app) { app.startSet = start.set; });
 }

@@ -7,6 +7,9 @@ namespace kuru::edit {
 
 class EditorWindow;
 
+// The editor's help in the working folder, opened by F1.
+inline constexpr char kEditorHelpFile[] = "問題集エディター.hlp";
+
 class EditApp {
 public:
     explicit EditApp(Toolkit& toolkit);

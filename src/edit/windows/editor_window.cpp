@@ -4,6 +4,7 @@
 #include "edit_app.h"
 #include "edit_titles.h"
 #include "editor_memory.h"
+#include "help_viewer.h"
 #include "import_preview.h"
 #include "plain_text.h"
 #include "set_list_panel.h"
@@ -83,6 +84,12 @@ EditorWindow::EditorWindow(EditApp& app)
         edit, "findNextAction", "次を検索(&N)", QKeySequence(QStringLiteral("F3")), [this] { words->findNext(); });
     edit->addSeparator();
     sortAction = command(edit, "sortAction", "英単語の順に並べ替え(&O)", {}, [this] { words->sortByWord(); });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    helpAction = command(help, "helpAction", "ヘルプの表示(&H)", QKeySequence(Qt::Key_F1), [this] {
+        if (!m_app.toolkit.openHelp(QString::fromUtf8(kEditorHelpFile), kHelpContents))
+            m_app.toolkit.beep();
+    });
 
     QToolBar* tools = addToolBar(QStringLiteral("よく使う操作"));
     tools->setObjectName(QStringLiteral("toolBar"));

@@ -46,6 +46,7 @@ public:
     QAction* findAction;
     QAction* findNextAction;
     QAction* sortAction;
+    QAction* helpAction;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
