@@ -193,6 +193,8 @@ void CommandLineTest::refusals_data()
         << editor << edit << QStringList { "--set", "Unit1", "extra" } << 2 << QStringLiteral("extra");
     QTest::newRow("kurumina-edit unknown after --set")
         << editor << edit << QStringList { "--set", "Unit1", "--bogus" } << 2 << QStringLiteral("--bogus");
+    QTest::newRow("kurumina-edit --test without --pdf")
+        << editor << edit << QStringList { "--test" } << 2 << QStringLiteral("--test");
     QTest::newRow("kurumina --set") << QString::fromUtf8(KURUMINA_DRILL_PROGRAM) << QStringLiteral("kurumina")
                                     << QStringList { "--set", "Unit1" } << 2 << QStringLiteral("--set");
 }

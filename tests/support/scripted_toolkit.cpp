@@ -164,6 +164,12 @@ QString ScriptedToolkit::chooseFileToOpen(const QString& title, const QString& f
     return chosenFiles.isEmpty() ? QString() : chosenFiles.takeFirst();
 }
 
+QString ScriptedToolkit::chooseFileToSave(const QString& title, const QString& filter, const QString& suggested)
+{
+    fileDialogs << title + u'|' + filter + u'|' + suggested;
+    return chosenFiles.isEmpty() ? QString() : chosenFiles.takeFirst();
+}
+
 void ScriptedToolkit::clearClipboard()
 {
     ++clipboardClears;

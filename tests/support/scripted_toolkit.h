@@ -54,6 +54,8 @@ public:
     QString inputBox(const QString& prompt, const QString& title, int maxLength = kInputBoxLength) override;
     // Answers with the next of chosenFiles (empty when none is left, as a cancelled dialog).
     QString chooseFileToOpen(const QString& title, const QString& filter) override;
+    // Answers from chosenFiles as well; fileDialogs gets "title|filter|suggested".
+    QString chooseFileToSave(const QString& title, const QString& filter, const QString& suggested) override;
     void beep() override { ++beeps; }
     void clearClipboard() override;
     void setClipboardText(const QString& text) override;

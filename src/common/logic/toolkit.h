@@ -35,6 +35,9 @@ public:
     // A file chosen to open, empty when cancelled. `filter` is in the file dialog's form
     // ("単語の一覧 (*.csv *.txt)").
     virtual QString chooseFileToOpen(const QString& title, const QString& filter) = 0;
+    // A file name chosen to write, `suggested` offered first; empty when cancelled. Writing over a
+    // file that is there is asked about by the dialog itself.
+    virtual QString chooseFileToSave(const QString& title, const QString& filter, const QString& suggested) = 0;
 };
 
 class RandomNumbers {

@@ -166,6 +166,18 @@ QString QtToolkit::chooseFileToOpen(const QString& title, const QString& filter)
     return dialog.selectedFiles().constFirst();
 }
 
+QString QtToolkit::chooseFileToSave(const QString& title, const QString& filter, const QString& suggested)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, QDir::currentPath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(suggested);
+    prepareFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 void QtToolkit::beep()
 {
     QApplication::beep();

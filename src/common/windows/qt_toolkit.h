@@ -21,6 +21,7 @@ public:
     Answer messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title, int maxLength = kInputBoxLength) override;
     QString chooseFileToOpen(const QString& title, const QString& filter) override;
+    QString chooseFileToSave(const QString& title, const QString& filter, const QString& suggested) override;
     void beep() override;
     void clearClipboard() override;
     void setClipboardText(const QString& text) override;

@@ -7,9 +7,11 @@
 #include "help_viewer.h"
 #include "import_preview.h"
 #include "plain_text.h"
+#include "print_window.h"
 #include "set_list_panel.h"
 #include "toolkit.h"
 #include "word_set_panel.h"
+#include "word_table_model.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QTableView>
@@ -53,6 +56,9 @@ EditorWindow::EditorWindow(EditApp& app)
     file->addSeparator();
     importAction = command(
         file, "importAction", "ファイルから取り込む(&I)...", QKeySequence::Open, [this] { words->importFile(); });
+    file->addSeparator();
+    printAction = command(file, "printAction", "印刷(&P)...", QKeySequence::Print, [this] { openPrintWindow(false); });
+    pdfAction = command(file, "pdfAction", "PDFに書き出す(&E)...", {}, [this] { openPrintWindow(true); });
     file->addSeparator();
     quitAction = command(file, "quitAction", "終了(&X)", QKeySequence(QStringLiteral("Ctrl+Q")), [this] {
         if (settleChanges(QStringLiteral("終了する前に保存しますか？"))) {
@@ -244,6 +250,21 @@ void EditorWindow::openSet(const QString& name)
     }
 }
 
+void EditorWindow::openPrintWindow(bool pdf)
+{
+    if (words->setName().isEmpty())
+        return m_app.toolkit.beep();
+    if (printing)
+        printing->close();
+    PrintRequest request;
+    request.setName = words->setName();
+    request.heading = words->heading();
+    request.words = words->model().rows();
+    printing = new PrintWindow(m_app.program, this, std::move(request));
+    printing->show();
+    (pdf ? printing->pdfButton : printing->printButton)->setFocus();
+}
+
 void EditorWindow::updateTitle()
 {
     const bool open = !words->setName().isEmpty();
@@ -253,8 +274,8 @@ void EditorWindow::updateTitle()
     if (words->hasChanges() || sets->hasChanges())
         shown.prepend(u'*');
     setWindowTitle(shown);
-    for (QAction* action : { saveAction, importAction, pasteAction, insertAction, deleteAction, upAction, downAction,
-             findAction, findNextAction, sortAction })
+    for (QAction* action : { saveAction, importAction, printAction, pdfAction, pasteAction, insertAction, deleteAction,
+             upAction, downAction, findAction, findNextAction, sortAction })
         action->setEnabled(open);
     undoAction->setEnabled(open);
     redoAction->setEnabled(open);
