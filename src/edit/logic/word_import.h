@@ -62,6 +62,12 @@ ImportResult importDelimitedFile(const QByteArray& bytes);
 // are no KVTML 2 file.
 QStringList kvtmlLanguages(const QByteArray& bytes);
 
+// The position in kvtmlLanguages of the language that is English (its locale "en", "en_GB", ...,
+// or its name English or 英語), -1 when there is none.
+int kvtmlEnglishLanguage(const QByteArray& bytes);
+// The title of a KVTML 2 file's information, empty when it has none.
+QString kvtmlTitle(const QByteArray& bytes);
+
 // The entries of a KVTML 2 file, the word from one language and the meaning from another, both
 // given as positions in kvtmlLanguages. An entry without one of the two is rejected.
 ImportResult importKvtml(const QByteArray& bytes, int wordLanguage, int meaningLanguage);

@@ -1,8 +1,11 @@
 #include "edit_command_line.h"
 
+#include "command_import.h"
 #include "pdf_command.h"
 
 #include <QCommandLineParser>
+
+#include <cstdio>
 
 namespace kuru::edit {
 
@@ -25,6 +28,8 @@ QList<QCommandLineOption> editorOptions()
         option("seed", "--test の最初の版のシード（同じシードで同じ並びをもう一度作れます）", "S"),
         option("blank-words", "--test で、意味ではなく英単語の欄を空けます"),
         option("paper", "--pdf の用紙（A4、B4、Letter。ふつうは A4）", "用紙"),
+        option("import", "ファイル <ファイル> から新しい問題集を作って終了します（--to で名前を付けます）", "ファイル"),
+        option("to", "--import で作る問題集の名前", "名前"),
     };
 }
 
@@ -86,6 +91,22 @@ std::optional<int> readPdf(const QCommandLineParser& parser, const QString& comm
     return runPdfCommand(command, pdf);
 }
 
+std::optional<int> readImport(const QCommandLineParser& parser, const QString& command)
+{
+    if (!parser.isSet(QStringLiteral("to")) || !parser.positionalArguments().isEmpty())
+        return refuse(command,
+            QStringLiteral("--import にはファイル名を、--to には新しい問題集の名前を一つずつ付けます"),
+            QStringLiteral("--import takes one file and --to one new set name"));
+    const CommandImport done
+        = importToNewSet(parser.value(QStringLiteral("import")), parser.value(QStringLiteral("to")));
+    if (done.status != 0) {
+        tellOnCommandLine(command, done.message, done.english);
+        return done.status;
+    }
+    const QByteArray line = (done.message + u'\n').toUtf8();
+    return std::fwrite(line.constData(), 1, size_t(line.size()), stdout) == size_t(line.size()) ? 0 : 1;
+}
+
 } // namespace
 
 void addEditorOptions(ProgramIdentity& identity, EditStart& start)
@@ -93,8 +114,16 @@ void addEditorOptions(ProgramIdentity& identity, EditStart& start)
     identity.options << editorOptions();
     const QString command = identity.command;
     identity.readOptions = [command, &start](const QCommandLineParser& parser) -> std::optional<int> {
+        if (parser.isSet(QStringLiteral("pdf")) && parser.isSet(QStringLiteral("import")))
+            return refuse(command, QStringLiteral("--pdf と --import は一緒に使えません"),
+                QStringLiteral("--pdf and --import exclude each other"));
         if (parser.isSet(QStringLiteral("pdf")))
             return readPdf(parser, command);
+        if (parser.isSet(QStringLiteral("import")))
+            return readImport(parser, command);
+        if (parser.isSet(QStringLiteral("to")))
+            return refuse(command, QStringLiteral("--to は --import と一緒に使います"),
+                QStringLiteral("--to goes with --import"));
         for (const char* name : { "test", "cards", "versions", "seed", "blank-words", "paper" }) {
             if (parser.isSet(QString::fromUtf8(name)))
                 return refuse(command, QStringLiteral("--%1 は --pdf と一緒に使います").arg(QString::fromUtf8(name)),

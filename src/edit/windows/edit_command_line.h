@@ -1,5 +1,5 @@
 // The editor's own options: --set NAME opens a set at the start (the drill passes the set it drills);
-// --pdf writes a set to PDF without a window.
+// --pdf writes a set to PDF and --import FILE --to SET makes a new set, both without a window.
 #pragma once
 
 #include "command_line.h"
