@@ -90,6 +90,9 @@ void TestEditorStart::headingClickSortsAsOneStep_data()
     QTest::newRow("meaning heading: Japanese order") << QList<int> { 1 } << "cherry date banana Apple";
     QTest::newRow("meaning heading twice: reversed") << QList<int> { 1, 1 } << "Apple banana date cherry";
     QTest::newRow("meaning after word: ascending") << QList<int> { 0, 0, 1 } << "cherry date banana Apple";
+    // -1: the menu's 意味の順に並べ替え, which a click on the heading then reverses.
+    QTest::newRow("meaning by the menu") << QList<int> { -1 } << "cherry date banana Apple";
+    QTest::newRow("meaning by the menu, then its heading") << QList<int> { -1, 1 } << "Apple banana date cherry";
 }
 
 // Each click is one undo step, and undoing them all brings back the order of the file.
@@ -102,8 +105,12 @@ void TestEditorStart::headingClickSortsAsOneStep()
     QVERIFY(window);
     QCOMPARE(window->words->setName(), QStringLiteral("Unit1"));
     WordTableModel& model = window->words->model();
-    for (int section : clicks)
-        clickHeading(window->words->table, section);
+    for (int section : clicks) {
+        if (section < 0)
+            window->sortMeaningAction->trigger();
+        else
+            clickHeading(window->words->table, section);
+    }
     QCOMPARE(wordsOf(model), sorted);
     QCOMPARE(model.undoStack().count(), clicks.size());
     QVERIFY(window->words->hasChanges());

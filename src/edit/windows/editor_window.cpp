@@ -4,6 +4,7 @@
 #include "edit_app.h"
 #include "edit_titles.h"
 #include "editor_memory.h"
+#include "heading_sort.h"
 #include "help_viewer.h"
 #include "import_preview.h"
 #include "plain_text.h"
@@ -90,6 +91,10 @@ EditorWindow::EditorWindow(EditApp& app)
         edit, "findNextAction", "次を検索(&N)", QKeySequence(QStringLiteral("F3")), [this] { words->findNext(); });
     edit->addSeparator();
     sortAction = command(edit, "sortAction", "英単語の順に並べ替え(&O)", {}, [this] { words->sortByWord(); });
+    sortMeaningAction = command(edit, "sortMeaningAction", "意味の順に並べ替え(&M)", {}, [this] {
+        if (!sortByColumn(words->table, &words->model(), WordTableModel::Meaning))
+            m_app.toolkit.beep();
+    });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     helpAction = command(help, "helpAction", "ヘルプの表示(&H)", QKeySequence(Qt::Key_F1), [this] {
@@ -275,7 +280,7 @@ void EditorWindow::updateTitle()
         shown.prepend(u'*');
     setWindowTitle(shown);
     for (QAction* action : { saveAction, importAction, printAction, pdfAction, pasteAction, insertAction, deleteAction,
-             upAction, downAction, findAction, findNextAction, sortAction })
+             upAction, downAction, findAction, findNextAction, sortAction, sortMeaningAction })
         action->setEnabled(open);
     undoAction->setEnabled(open);
     redoAction->setEnabled(open);

@@ -50,6 +50,7 @@ public:
     QAction* findAction;
     QAction* findNextAction;
     QAction* sortAction;
+    QAction* sortMeaningAction;
     QAction* helpAction;
     QAction* printAction;
     QAction* pdfAction;

@@ -26,6 +26,16 @@ void sortOnHeadingClicks(Program& program, QTableView* table, WordTableModel* mo
     });
 }
 
+bool sortByColumn(QTableView* table, WordTableModel* model, int column)
+{
+    if (model->rowCount() < 2)
+        return false;
+    model->sortBy(WordTableModel::Column(column), Qt::AscendingOrder);
+    table->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
+    table->setCurrentIndex(model->index(0, column));
+    return true;
+}
+
 void clearHeadingSort(QTableView* table)
 {
     // Descending on no column: the header's next flip on any column starts ascending.
