@@ -1,5 +1,6 @@
 #include "print_plan.h"
 
+#include <algorithm>
 #include <random>
 
 namespace kuru::edit {

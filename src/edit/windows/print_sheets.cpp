@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <functional>
+#include <tuple>
+
 namespace kuru::edit {
 
 namespace {
