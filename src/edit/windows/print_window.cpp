@@ -66,22 +66,7 @@ PrintWindow::PrintWindow(Program& program, QWidget* parent, PrintRequest request
     pdfButton = named(new QPushButton(QStringLiteral("PDFに書き出す(&E)..."), this), "pdfButton", "PDFに書き出す");
     closeButton = named(new QPushButton(QStringLiteral("閉じる"), this), "closeButton", "閉じる");
 
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("印刷するもの(&K):"), kind);
-    form->addRow(QStringLiteral("テストで空ける欄(&B):"), blank);
-    form->addRow(QStringLiteral("版の数(&V):"), versions);
-    form->addRow(QStringLiteral("シード(&S):"), seed);
-    form->addRow(QStringLiteral("用紙(&A):"), paper);
-    auto* side = new QVBoxLayout;
-    side->addLayout(form);
-    side->addStretch();
-    side->addWidget(printButton);
-    side->addWidget(pdfButton);
-    side->addWidget(closeButton);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(side);
-    layout->addWidget(preview, 1);
-    resize(900, 640);
+    layOut();
 
     QObject::connect(preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
         QPainter painter(printer);
@@ -99,6 +84,26 @@ PrintWindow::PrintWindow(Program& program, QWidget* parent, PrintRequest request
 }
 
 PrintWindow::~PrintWindow() = default;
+
+void PrintWindow::layOut()
+{
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("印刷するもの(&K):"), kind);
+    form->addRow(QStringLiteral("テストで空ける欄(&B):"), blank);
+    form->addRow(QStringLiteral("版の数(&V):"), versions);
+    form->addRow(QStringLiteral("シード(&S):"), seed);
+    form->addRow(QStringLiteral("用紙(&A):"), paper);
+    auto* side = new QVBoxLayout;
+    side->addLayout(form);
+    side->addStretch();
+    side->addWidget(printButton);
+    side->addWidget(pdfButton);
+    side->addWidget(closeButton);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(side);
+    layout->addWidget(preview, 1);
+    resize(900, 640);
+}
 
 void PrintWindow::chosen()
 {

@@ -42,6 +42,7 @@ public:
     QPushButton* closeButton;
 
 private:
+    void layOut();
     void chosen();
     void printPages();
 
