@@ -489,16 +489,16 @@ scenario_edit_paste_drill_play() {
   write_records ログイン.txt '"たろう"'
   start_program "$EDIT"
   local editor input words saved login select drill box field
-  editor=$(find_window "$TITLE_EDITOR")
+  # The first start opens the first set.
+  editor=$(find_window "単語テスト - $TITLE_EDITOR")
   keys "$editor" alt+a
   input=$(find_window "問題集の追加")
   type_text "$input" "どうぶつ"
   keys "$input" Return
   expect_window_gone "問題集の追加"
-  shot "$editor" edit-sets
-  keys "$editor" alt+o
-  # The list is not saved yet, so the title says there are changes from the start.
+  # The added set opens at once; the list is not saved yet, so the title says there are changes.
   words=$(find_window "*どうぶつ - $TITLE_EDITOR")
+  shot "$words" edit-sets
   set_clipboard 'cat\tねこ\ndog\tいぬ\negg\tたまご\n'
   keys "$words" ctrl+v
   shot "$words" edit-words
@@ -538,9 +538,8 @@ scenario_edit_insert_keeps_levels() {
   write_records ログイン.txt '"たろう"'
   write_records "たろう 0.log" 2 1 5 3
   start_program "$EDIT"
-  local editor words saved
-  editor=$(find_window "$TITLE_EDITOR")
-  keys "$editor" alt+o
+  local words saved
+  # The set opens at the start, its first word the current row.
   words=$(find_window "単語テスト - $TITLE_EDITOR")
   # The first word is the current row: the pasted one goes after it.
   set_clipboard 'ant\tあり\n'
@@ -560,9 +559,7 @@ scenario_edit_hidpi() {
   write_records 問題.txt "単語テスト"
   write_records 単語テスト.csv "word,意味" "apple,りんご" "book,本" "cat,ねこ"
   start_program "$EDIT"
-  local editor words
-  editor=$(find_window "$TITLE_EDITOR")
-  keys "$editor" alt+o
+  local words
   words=$(find_window "単語テスト - $TITLE_EDITOR")
   shot "$words" edit-words-200
   close_window "$words"

@@ -11,7 +11,6 @@ int main(int argc, char* argv[])
                        "ユーザーの一覧 ログイン.txt と学習の記録（<ユーザー名> <番号>.log）をそこに書きます。\n"
                        "メニューからは kurumina-launch が作業フォルダー ~/.local/share/kurumina で起動します。") };
     return kuru::runProgram<kuru::drill::DrillApp>(argc, argv, identity, [](kuru::QtToolkit& toolkit) {
-        toolkit.helpViewer
-            = [](const QString& file, int command) { return kuru::drill::openHelpViewer(file, command); };
+        toolkit.helpViewer = [](const QString& file, int command) { return kuru::openHelpViewer(file, command); };
     });
 }

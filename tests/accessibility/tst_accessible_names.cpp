@@ -139,9 +139,9 @@ private Q_SLOTS:
             checkNamed(&range);
         }
         checkNamed(&app.about.load());
-        QVERIFY(drill::openHelpViewer(QStringLiteral("クルミナさん.hlp"), 11));
-        checkNamed(drill::currentHelpViewer());
-        delete drill::currentHelpViewer();
+        QVERIFY(openHelpViewer(QStringLiteral("クルミナさん.hlp"), 11));
+        checkNamed(currentHelpViewer());
+        delete currentHelpViewer();
         app.drill.close();
         checkNamed(&app.result.load());
     }

@@ -111,9 +111,9 @@ private Q_SLOTS:
             checkWindow(&range, 1);
         }
         checkWindow(&app.about.load(), 2);
-        QVERIFY(drill::openHelpViewer(QStringLiteral("クルミナさん.hlp"), 11));
-        checkWindow(drill::currentHelpViewer(), 1);
-        delete drill::currentHelpViewer();
+        QVERIFY(openHelpViewer(QStringLiteral("クルミナさん.hlp"), 11));
+        checkWindow(currentHelpViewer(), 1);
+        delete currentHelpViewer();
         checkWindow(&app.result.load(), 1);
     }
 

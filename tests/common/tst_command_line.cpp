@@ -152,6 +152,7 @@ void CommandLineTest::answers()
         QVERIFY(result.out.contains(QStringLiteral("-v, --version")));
         QVERIFY(result.out.contains(QStringLiteral("作業フォルダー")));
         QVERIFY(result.out.contains(QStringLiteral("man %1").arg(command)));
+        QCOMPARE(result.out.contains(QStringLiteral("--set <名前>")), command == QStringLiteral("kurumina-edit"));
     } else {
         QCOMPARE(result.out, command + QLatin1Char(' ') + QLatin1String(kVersionText) + QLatin1Char('\n'));
         QVERIFY(
@@ -183,6 +184,19 @@ void CommandLineTest::refusals_data()
     add("unknown beside --help", { QStringLiteral("--help"), QStringLiteral("--bogus") }, 2, QStringLiteral("--bogus"));
     add("argument", { QStringLiteral("問題.txt") }, 2, QStringLiteral("問題.txt"));
     add("argument after --", { QStringLiteral("--"), QStringLiteral("--version") }, 2, QStringLiteral("--version"));
+    // The editor's own options: the set it opens is taken, and then the display is looked for.
+    const QString editor = QString::fromUtf8(KURUMINA_EDIT_PROGRAM);
+    const QString edit = QStringLiteral("kurumina-edit");
+    QTest::newRow("kurumina-edit --set") << editor << edit << QStringList { "--set", "Unit1" } << 1 << QString();
+    QTest::newRow("kurumina-edit --set=") << editor << edit << QStringList { "--set=Unit1" } << 1 << QString();
+    QTest::newRow("kurumina-edit argument after --set")
+        << editor << edit << QStringList { "--set", "Unit1", "extra" } << 2 << QStringLiteral("extra");
+    QTest::newRow("kurumina-edit unknown after --set")
+        << editor << edit << QStringList { "--set", "Unit1", "--bogus" } << 2 << QStringLiteral("--bogus");
+    QTest::newRow("kurumina-edit --test without --pdf")
+        << editor << edit << QStringList { "--test" } << 2 << QStringLiteral("--test");
+    QTest::newRow("kurumina --set") << QString::fromUtf8(KURUMINA_DRILL_PROGRAM) << QStringLiteral("kurumina")
+                                    << QStringList { "--set", "Unit1" } << 2 << QStringLiteral("--set");
 }
 
 // Exactly one line on standard error, Japanese and English, naming the program; nothing on standard output.

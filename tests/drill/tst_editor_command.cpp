@@ -55,6 +55,9 @@ void TestEditorCommand::startsTheEditor()
     item->trigger();
 
     QCOMPARE(m_toolkit->startedPrograms, QStringList { started });
+    // The editor opens the set being drilled.
+    const QList<QStringList> arguments { { QStringLiteral("--set"), QStringLiteral("Unit1") } };
+    QCOMPARE(m_toolkit->startedArguments, arguments);
     QVERIFY(m_app->drill.loaded()); // the drill goes on beside the editor
     verifyDialogsPlayed();
 }

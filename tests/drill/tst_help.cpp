@@ -17,7 +17,6 @@
 #include <memory>
 
 using namespace kuru;
-using namespace kuru::drill;
 
 namespace {
 

@@ -161,10 +161,10 @@ void TestEditorWindow::listShowsProblemFile()
     EditorWindow* window = start();
     QVERIFY(window);
     QCOMPARE(test::rowTexts(window->sets->setList), QStringList({ "Unit1", "Unit2" }));
-    QCOMPARE(window->windowTitle(), kTitle);
-    // Nothing is open yet, so the word commands wait.
-    QVERIFY(!window->saveAction->isEnabled());
-    QVERIFY(!window->words->isEnabled());
+    // The first start opens the first set, so its words can be edited at once.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Unit1 - ") + kTitle);
+    QVERIFY(window->saveAction->isEnabled());
+    QVERIFY(window->words->isEnabled());
     verifyDialogsPlayed();
 }
 
@@ -207,7 +207,7 @@ void TestEditorWindow::listChangesAreSaved()
 
     clickButton(window, "saveButton");
     QCOMPARE(test::readBytes(kList), written);
-    QCOMPARE(window->windowTitle(), kTitle);
+    QVERIFY(!window->windowTitle().startsWith(u'*'));
     QVERIFY(test::fileExists(QStringLiteral("Unit1.csv"))); // a removed set keeps its file
     verifyDialogsPlayed();
 }

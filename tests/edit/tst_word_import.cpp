@@ -55,7 +55,6 @@ QByteArray utf16Kvtml()
 }
 
 const QString kNoMeaning = QStringLiteral("意味がありません（英単語と意味をタブかカンマで区切ってください）。");
-const QString kEmptyWord = QStringLiteral("英単語が空です。");
 const QString kUnreadable = QStringLiteral("読み取れない文字があります（ファイルの文字コードが違うかもしれません）。");
 
 } // namespace
@@ -73,8 +72,8 @@ private Q_SLOTS:
         QTest::newRow("Shift_JIS CSV, quoted comma, spaces, short and extra columns")
             << u"words_sjis.csv"_qs << SourceEncoding::ShiftJis
             << QStringList { u"英単語|意味"_qs, u"apple|りんご"_qs, u"orange|オレンジ, みかん"_qs, u"banana|バナナ"_qs,
-                   u"grape|ぶどう"_qs, u"ｶﾀｶﾅ|半角カナ"_qs }
-            << QStringList { u"5|peach|"_qs + kNoMeaning, u"6|,空の英単語|"_qs + kEmptyWord };
+                   u"|空の英単語"_qs, u"grape|ぶどう"_qs, u"ｶﾀｶﾅ|半角カナ"_qs }
+            << QStringList { u"5|peach|"_qs + kNoMeaning };
         QTest::newRow("UTF-8 CSV with byte-order mark, beyond Shift_JIS kept")
             << u"words_utf8_bom.csv"_qs << SourceEncoding::Utf8
             << QStringList { u"word|meaning"_qs, u"café|カフェ"_qs, u"😀|絵文字"_qs } << QStringList {};
@@ -119,9 +118,9 @@ private Q_SLOTS:
         QTest::newRow("tab wins over a comma inside a meaning")
             << u"apple\tりんご, 果物\nlemon\tレモン\n"_qs
             << QStringList { u"apple|りんご, 果物"_qs, u"lemon|レモン"_qs } << QStringList {};
-        QTest::newRow("one column and an empty meaning are refused with their line")
-            << u"sun\t太陽\nmoon\nstar\t\n"_qs << QStringList { u"sun|太陽"_qs }
-            << QStringList { u"2|moon|"_qs + kNoMeaning, u"3|star\t|意味が空です。"_qs };
+        QTest::newRow("one column is refused with its line, an empty meaning taken to be filled in")
+            << u"sun\t太陽\nmoon\nstar\t\n"_qs << QStringList { u"sun|太陽"_qs, u"star|"_qs }
+            << QStringList { u"2|moon|"_qs + kNoMeaning };
         QTest::newRow("line numbers count the line breaks inside cells")
             << u"\"a\nb\nc\",x\nd\n"_qs << QStringList { u"a b c|x"_qs } << QStringList { u"4|d|"_qs + kNoMeaning };
         QTest::newRow("half a surrogate pair is damage")
@@ -312,11 +311,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QStringList>("rejected");
-        QTest::newRow("headers, meta columns left out, HTML, quoted cell over two lines")
+        QTest::newRow("headers, meta columns left out, HTML, quoted cell over two lines, a picture as the word")
             << fixture(u"flash_cards.txt"_qs)
             << QStringList { u"apple|りんご 林檎"_qs, u"orange|オレンジ (citrus)"_qs, u"<tag> & more|記号 とあ"_qs,
-                   u"hello|こんにちは"_qs, u"two lines|二行"_qs }
-            << QStringList { u"11|m4N5o6\tBasic\tEnglish\t<img src=\"x.png\">\t画像だけ\t|"_qs + kEmptyWord };
+                   u"hello|こんにちは"_qs, u"|画像だけ"_qs, u"two lines|二行"_qs }
+            << QStringList {};
         QTest::newRow("comma separator named, HTML off")
             << QByteArray("#separator:Comma\n#html:false\napple,<b>りんご</b>\n")
             << QStringList { u"apple|<b>りんご</b>"_qs } << QStringList {};

@@ -164,11 +164,11 @@ QString runCase(const HostileCase& c)
         return problems.sets.join(u'|') + problems.trouble;
     }
     case Target::Help: {
-        drill::HelpFile help;
+        HelpFile help;
         if (!help.load(QStringLiteral("クルミナさん.hlp")))
             return QStringLiteral("not a help file");
         QStringList parts { help.title() };
-        for (const drill::HelpTopic& topic : help.topics())
+        for (const HelpTopic& topic : help.topics())
             parts << topic.title << topic.keywords.join(u',') << topic.paragraphs.join(u'/');
         return parts.join(u'|');
     }

@@ -222,9 +222,9 @@ QString TestMarkupShownPlain::drillPlace(Place place, const QString& markup)
     case Place::HelpViewer: {
         test::writeShiftJis(QStringLiteral("クルミナさん.hlp"),
             QStringLiteral(".title %1\r\n.topic %1\r\n.keywords %1\r\n%1\r\n").arg(markup));
-        if (!drill::openHelpViewer(QStringLiteral("クルミナさん.hlp"), 11))
+        if (!openHelpViewer(QStringLiteral("クルミナさん.hlp"), 11))
             return QStringLiteral("help not opened");
-        std::unique_ptr<QWidget> viewer(drill::currentHelpViewer());
+        std::unique_ptr<QWidget> viewer(currentHelpViewer());
         QStringList faults;
         if (viewer->windowTitle() != markup)
             faults << QStringLiteral("title not as written");

@@ -315,7 +315,7 @@ private Q_SLOTS:
         test::FreshWorkDir dir;
         test::writeBytes(
             QStringLiteral("help.hlp"), encoded(QStringLiteral(".title 単語\r\n.topic 一覧\r\n") + text, form));
-        drill::HelpFile help;
+        HelpFile help;
         if (refused(form)) {
             QVERIFY(!help.load(QStringLiteral("help.hlp")));
             return;

@@ -15,7 +15,7 @@ full_list=$("$root/scripts/setup" --list) || fail "scripts/setup --list failed"
 # The tools of the checks only: the e2e runs, the install checks, the screen-reader runs, the
 # sanitizer and fuzz compiler and the formatter.
 for tool in xvfb xdotool imagemagick weston lintian appstream desktop-file-utils orca at-spi2-core clang lld \
-  libclang-rt-14-dev clang-format; do
+  libclang-rt-14-dev clang-format poppler-utils; do
   grep -qx "$tool" <<<"$run_list" && fail "scripts/run would install the test tool $tool"
   grep -qx "$tool" <<<"$full_list" || fail "scripts/test would not install $tool"
 done

@@ -210,9 +210,10 @@ bool ScriptedToolkit::openHelp(const QString& file, int command)
     return helpResult;
 }
 
-bool ScriptedToolkit::startProgram(const QString& path)
+bool ScriptedToolkit::startProgram(const QString& path, const QStringList& arguments)
 {
     startedPrograms << path;
+    startedArguments << arguments;
     return startResult;
 }
 

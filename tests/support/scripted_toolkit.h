@@ -64,7 +64,7 @@ public:
     double random() override;
     [[noreturn]] void endNow() override;
     bool openHelp(const QString& file, int command) override;
-    bool startProgram(const QString& path) override;
+    bool startProgram(const QString& path, const QStringList& arguments = {}) override;
     bool fileExists(const QString& path) override;
     QString speechUnavailable() override { return speechReason; }
     void speak(const QString& text) override;
@@ -83,6 +83,7 @@ public:
     QStringList dialogLog; // "title|text" of every dialog shown, in order
     QList<int> inputLengths; // the bound of every input box shown, in order
     QStringList startedPrograms;
+    QList<QStringList> startedArguments; // the arguments of each, in the same order
     QStringList chosenFiles; // the answers of the file dialogs to come, in order
     QStringList fileDialogs; // "title|filter" of every file dialog shown
     QList<QPair<QString, int>> helpRequests;

@@ -102,13 +102,16 @@ QString offendingArgument(
 int refuse(const QString& command, const QString& argument, bool missingValue)
 {
     if (missingValue)
-        complain(command, QStringLiteral("オプション %1 には値が要ります（使い方は %2 --help）").arg(argument, command),
+        tellOnCommandLine(command,
+            QStringLiteral("オプション %1 には値が要ります（使い方は %2 --help）").arg(argument, command),
             QStringLiteral("option %1 needs a value (see %2 --help)").arg(argument, command));
     else if (argument.startsWith(QLatin1Char('-')) && argument != QStringLiteral("-"))
-        complain(command, QStringLiteral("知らないオプションです: %1（使い方は %2 --help）").arg(argument, command),
+        tellOnCommandLine(command,
+            QStringLiteral("知らないオプションです: %1（使い方は %2 --help）").arg(argument, command),
             QStringLiteral("unknown option: %1 (see %2 --help)").arg(argument, command));
     else
-        complain(command, QStringLiteral("引数は受け付けません: %1（使い方は %2 --help）").arg(argument, command),
+        tellOnCommandLine(command,
+            QStringLiteral("引数は受け付けません: %1（使い方は %2 --help）").arg(argument, command),
             QStringLiteral("takes no arguments: %1 (see %2 --help)").arg(argument, command));
     return 2;
 }
@@ -134,7 +137,7 @@ void fatalAtStart(QtMsgType type, const QMessageLogContext& context, const QStri
             write(stderr, qFormatLogMessage(type, context, message) + QLatin1Char('\n'));
         return;
     }
-    complain(g_guardedCommand, QStringLiteral("画面に接続できないため起動できません"),
+    tellOnCommandLine(g_guardedCommand, QStringLiteral("画面に接続できないため起動できません"),
         QStringLiteral("cannot start: the display cannot be opened"));
     std::_Exit(1);
 }
@@ -146,7 +149,7 @@ QString environmentVariable(const char* name)
 
 } // namespace
 
-void complain(const QString& command, const QString& japanese, const QString& english)
+void tellOnCommandLine(const QString& command, const QString& japanese, const QString& english)
 {
     // One line, Japanese then English, so that a log read by either reader says what went wrong.
     write(stderr,
@@ -224,11 +227,13 @@ std::optional<int> readCommandLine(int argc, char* argv[], const ProgramIdentity
     if (parser.isSet(version))
         return write(stdout, program.command + QLatin1Char(' ') + QLatin1String(kVersionText) + QLatin1Char('\n')) ? 0
                                                                                                                    : 1;
-    if (ownOption)
-        return program.runOptions(parser);
+    if (program.readOptions) {
+        if (const std::optional<int> status = program.readOptions(parser))
+            return status;
+    }
 
     if (!displayAvailable(environmentVariable)) {
-        complain(program.command,
+        tellOnCommandLine(program.command,
             QStringLiteral("画面がないため起動できません（DISPLAY も WAYLAND_DISPLAY もありません）"),
             QStringLiteral("cannot start without a display (neither DISPLAY nor WAYLAND_DISPLAY is set)"));
         return 1;

@@ -19,18 +19,19 @@ namespace kuru {
 struct ProgramIdentity {
     QString command; // the installed name, e.g. kurumina
     QString description; // Japanese lines for --help: what the program is and which files it uses
-    // The program's own options beyond --help and --version (the editor's exports, which a school's
-    // scripts run without a display), the usage lines they add to --help, and what carries them
-    // out: called when one of them is given, before any display is touched, with the arguments
-    // that are no option, which are refused without such an option; it gives the exit status.
+    // The program's own options beyond --help and --version (the editor's exports and its start set),
+    // the usage lines they add to --help, and their reader: it runs once the line is parsed, before
+    // the display is looked for, with the arguments that are no option (refused unless an own option
+    // is given). It answers with an exit status when the program ends there (a command done without
+    // windows, a refusal told through tellOnCommandLine), or nothing to go on to the windows.
     QList<QCommandLineOption> options = {};
     QStringList usages = {};
-    std::function<int(const QCommandLineParser& parser)> runOptions = {};
+    std::function<std::optional<int>(const QCommandLineParser& parser)> readOptions = {};
 };
 
 // One line on standard error, Japanese then English, each after the command's name: how the
 // command line says what went wrong.
-void complain(const QString& command, const QString& japanese, const QString& english);
+void tellOnCommandLine(const QString& command, const QString& japanese, const QString& english);
 
 // Reads the command line over a short-lived core application. Returns the exit status when the
 // program ends here (0 after --help or --version, 2 for a refused argument, 1 without a display), or

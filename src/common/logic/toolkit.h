@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kuru {
 
@@ -34,8 +35,8 @@ public:
     // A file chosen to open, empty when cancelled. `filter` is in the file dialog's form
     // ("単語の一覧 (*.csv *.txt)").
     virtual QString chooseFileToOpen(const QString& title, const QString& filter) = 0;
-    // A file to write, anywhere, empty when cancelled; `suggested` is the path offered first. The
-    // dialog asks before a file that is there is replaced.
+    // A file name chosen to write, `suggested` offered first; empty when cancelled. Writing over a
+    // file that is there is asked about by the dialog itself.
     virtual QString chooseFileToSave(const QString& title, const QString& filter, const QString& suggested) = 0;
 };
 
@@ -60,8 +61,8 @@ public:
 
     // Opens a help file in the given view; false when that cannot be done.
     virtual bool openHelp(const QString& file, int command) = 0;
-    // Starts another program in a normal window; false when it cannot be started.
-    virtual bool startProgram(const QString& path) = 0;
+    // Starts another program in a normal window, with its arguments; false when it cannot be started.
+    virtual bool startProgram(const QString& path, const QStringList& arguments = {}) = 0;
     virtual bool fileExists(const QString& path) = 0;
 
     // Saying an English word aloud. speechUnavailable() is empty when a word can be said, otherwise

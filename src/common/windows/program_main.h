@@ -17,9 +17,10 @@ namespace kuru {
 // crash from the working folder, then makes the application, the program's
 // run `App` over the real toolkit (after `prepareToolkit` has set it up) and its orderly end, and runs
 // the event loop until the window registry ends the program.
+// `prepareRun` hands the run what the command line asked of it before it starts.
 template <class App>
-int runProgram(
-    int argc, char* argv[], const ProgramIdentity& identity, const std::function<void(QtToolkit&)>& prepareToolkit = {})
+int runProgram(int argc, char* argv[], const ProgramIdentity& identity,
+    const std::function<void(QtToolkit&)>& prepareToolkit = {}, const std::function<void(App&)>& prepareRun = {})
 {
     if (const auto status = readCommandLine(argc, argv, identity))
         return *status;
@@ -39,6 +40,8 @@ int runProgram(
     if (prepareToolkit)
         prepareToolkit(toolkit);
     App run(toolkit);
+    if (prepareRun)
+        prepareRun(run);
     run.program.onNaturalEnd = [] { QCoreApplication::quit(); };
     Termination termination(run.program);
     run.start();

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 extern char** environ; // the environment a started program inherits
 
@@ -167,7 +168,14 @@ QString QtToolkit::chooseFileToOpen(const QString& title, const QString& filter)
 
 QString QtToolkit::chooseFileToSave(const QString& title, const QString& filter, const QString& suggested)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
+    QFileDialog dialog(QApplication::activeWindow(), title, QDir::currentPath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(suggested);
+    prepareFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 void QtToolkit::beep()
@@ -212,7 +220,7 @@ bool QtToolkit::openHelp(const QString& file, int command)
     return helpViewer ? helpViewer(file, command) : false;
 }
 
-bool QtToolkit::startProgram(const QString& path)
+bool QtToolkit::startProgram(const QString& path, const QStringList& arguments)
 {
     // The programs ignore SIGXFSZ so that a file-size limit fails a save instead of ending them
     // (see Termination); a program they start gets the default back, as it would from a shell.
@@ -230,9 +238,15 @@ bool QtToolkit::startProgram(const QString& path)
     ::posix_spawnattr_setsigmask(&attributes, &none);
     // A session of its own, as a detached start: it outlives this program and its terminal.
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
-    char* arguments[] = { program.data(), nullptr };
+    QList<QByteArray> encoded { program };
+    for (const QString& argument : arguments)
+        encoded << argument.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& each : encoded)
+        argv.push_back(each.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int error = ::posix_spawnp(&pid, program.constData(), nullptr, &attributes, arguments, environ);
+    const int error = ::posix_spawnp(&pid, program.constData(), nullptr, &attributes, argv.data(), environ);
     ::posix_spawnattr_destroy(&attributes);
     if (error != 0)
         return false;

@@ -30,7 +30,7 @@ public:
     double random() override;
     [[noreturn]] void endNow() override;
     bool openHelp(const QString& file, int command) override;
-    bool startProgram(const QString& path) override;
+    bool startProgram(const QString& path, const QStringList& arguments = {}) override;
     bool fileExists(const QString& path) override;
     // The engine is loaded at the first question, not at start-up.
     QString speechUnavailable() override;

@@ -299,7 +299,8 @@ void メインフォーム::OpenEditor()
             editor = candidate;
             break;
         }
-    if (!m_app.toolkit.startProgram(editor))
+    // The editor opens the set being drilled, so a mistake seen in a question is one step from its fix.
+    if (!m_app.toolkit.startProgram(editor, { QStringLiteral("--set"), m_app.Module1.SetName }))
         m_app.toolkit.messageBox(QStringLiteral("問題集エディター（kurumina-edit）を起動できませんでした。"),
             Buttons::Ok, Icon::Critical, QStringLiteral("クルミナさん"));
 }

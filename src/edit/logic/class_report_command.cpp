@@ -37,7 +37,7 @@ std::optional<QDate> dateOption(const QString& command, const QCommandLineParser
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (date.isValid())
         return date;
-    complain(command, QStringLiteral("--%1 の日付は 年-月-日 の形で書いてください: %2").arg(name, text),
+    tellOnCommandLine(command, QStringLiteral("--%1 の日付は 年-月-日 の形で書いてください: %2").arg(name, text),
         QStringLiteral("--%1 takes a date as YYYY-MM-DD: %2").arg(name, text));
     return std::nullopt;
 }
@@ -49,7 +49,7 @@ std::optional<Request> readRequest(const QString& command, const QCommandLinePar
     const bool words = parser.isSet(kHardestWords);
     const QStringList arguments = parser.positionalArguments();
     const auto refuse = [&command](const QString& japanese, const QString& english) {
-        complain(command, japanese + QStringLiteral("（使い方は %1 --help）").arg(command),
+        tellOnCommandLine(command, japanese + QStringLiteral("（使い方は %1 --help）").arg(command),
             english + QStringLiteral(" (see %1 --help)").arg(command));
         return std::nullopt;
     };
@@ -84,7 +84,7 @@ std::optional<Request> readRequest(const QString& command, const QCommandLinePar
 std::optional<QList<QStringList>> rowsOf(const QString& command, const Request& request, const ClassRecord& record)
 {
     if (!record.setsRead || (request.setName.isEmpty() && !record.learnersRead)) {
-        complain(command, QStringLiteral("作業フォルダーの一覧を読めません: %1").arg(record.troubles.value(0)),
+        tellOnCommandLine(command, QStringLiteral("作業フォルダーの一覧を読めません: %1").arg(record.troubles.value(0)),
             QStringLiteral("cannot read the lists of the working folder"));
         return std::nullopt;
     }
@@ -94,7 +94,7 @@ std::optional<QList<QStringList>> rowsOf(const QString& command, const Request& 
         if (record.sets[set].name == request.setName)
             return hardestWordRows(record, set);
     }
-    complain(command, QStringLiteral("問題集「%1」は 問題.txt にありません").arg(request.setName),
+    tellOnCommandLine(command, QStringLiteral("問題集「%1」は 問題.txt にありません").arg(request.setName),
         QStringLiteral("no set named %1 in the problem list").arg(request.setName));
     return std::nullopt;
 }
@@ -121,6 +121,14 @@ QStringList classReportUsages()
         QStringLiteral("--hardest-words 問題集 ファイル.csv [--shift-jis]") };
 }
 
+bool classReportRequested(const QCommandLineParser& parser)
+{
+    for (const QString& name : { kClassReport, kHardestWords, kSince, kUntil, kShiftJis })
+        if (parser.isSet(name))
+            return true;
+    return false;
+}
+
 int runClassReport(const QString& command, const QCommandLineParser& parser)
 {
     const std::optional<Request> request = readRequest(command, parser);
@@ -133,7 +141,7 @@ int runClassReport(const QString& command, const QCommandLineParser& parser)
     QString unencodable;
     const QByteArray bytes = csvBytes(*rows, request->encoding, &unencodable);
     if (!unencodable.isEmpty()) {
-        complain(command,
+        tellOnCommandLine(command,
             QStringLiteral(
                 "Shift_JIS で書けない文字があります: %1（--shift-jis を付けずに UTF-8 で書き出してください）")
                 .arg(unencodable),
@@ -141,12 +149,12 @@ int runClassReport(const QString& command, const QCommandLineParser& parser)
         return 1;
     }
     if (const int error = writeChosenFile(request->file, bytes)) {
-        complain(command, chosenFileFailureText(request->file, error),
+        tellOnCommandLine(command, chosenFileFailureText(request->file, error),
             QStringLiteral("cannot write %1: %2").arg(request->file, QString::fromLocal8Bit(strerror(error))));
         return 1;
     }
     if (!record.troubles.isEmpty())
-        complain(command,
+        tellOnCommandLine(command,
             QStringLiteral("読めなかったファイルは数えていません（%1件）: %2")
                 .arg(record.troubles.size())
                 .arg(record.troubles.join(QStringLiteral("、"))),

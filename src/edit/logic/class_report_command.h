@@ -16,6 +16,9 @@ QList<QCommandLineOption> classReportOptions();
 // The usage lines they add to --help.
 QStringList classReportUsages();
 
+// Whether the command line asks for one of these exports (any of their options is given).
+bool classReportRequested(const QCommandLineParser& parser);
+
 // Carries out the export that the parsed command line asks for: reads the working folder, writes
 // the file and gives the exit status: 0 when written (files that could not be read are named on
 // standard error), 1 when it could not be, 2 for a command line that does not make sense. Every

@@ -41,6 +41,7 @@ FileImport importWordFile(const QString& path)
     switch (guessImportKind(path, file.bytes)) {
     case ImportKind::Delimited:
         imported.result = importDelimitedFile(file.bytes);
+        imported.delimited = file.bytes;
         break;
     case ImportKind::FlashCards:
         imported.result = importFlashCardExport(file.bytes);

@@ -20,6 +20,8 @@ struct KvtmlEntry {
 struct KvtmlFile {
     QStringList ids;
     QStringList names;
+    QStringList locales;
+    QString title;
     QList<KvtmlEntry> entries;
     QString error;
 };
@@ -43,10 +45,21 @@ void readIdentifiers(QXmlStreamReader& xml, KvtmlFile& file)
                 xml.skipCurrentElement();
         }
         file.ids << id;
+        file.locales << locale;
         // A language without a name is shown by its locale, or by its place, so it can still be chosen.
         file.names << (!name.isEmpty() ? name
                 : !locale.isEmpty()    ? locale
                                        : QStringLiteral("言語%1").arg(file.ids.size()));
+    }
+}
+
+void readInformation(QXmlStreamReader& xml, KvtmlFile& file)
+{
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"title")
+            file.title = detail::cleanField(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+        else
+            xml.skipCurrentElement();
     }
 }
 
@@ -129,6 +142,8 @@ KvtmlFile readKvtml(const QByteArray& bytes, bool withEntries)
     while (xml.readNextStartElement()) {
         if (xml.name() == u"identifiers")
             readIdentifiers(xml, file);
+        else if (xml.name() == u"information")
+            readInformation(xml, file);
         else if (xml.name() == u"entries" && withEntries)
             readEntries(xml, file);
         else
@@ -159,6 +174,26 @@ QStringList kvtmlLanguages(const QByteArray& bytes)
 {
     const KvtmlFile file = readKvtml(bytes, false);
     return file.error.isEmpty() ? file.names : QStringList();
+}
+
+int kvtmlEnglishLanguage(const QByteArray& bytes)
+{
+    const KvtmlFile file = readKvtml(bytes, false);
+    if (!file.error.isEmpty())
+        return -1;
+    for (int i = 0; i < file.ids.size(); ++i) {
+        const QString locale = file.locales.value(i).toLower();
+        const QString name = file.names.value(i).toLower();
+        if (locale == u"en" || locale.startsWith(u"en_") || locale.startsWith(u"en-") || name == u"english"
+            || name == QStringLiteral("英語"))
+            return i;
+    }
+    return -1;
+}
+
+QString kvtmlTitle(const QByteArray& bytes)
+{
+    return readKvtml(bytes, false).title;
 }
 
 ImportResult importKvtml(const QByteArray& bytes, int wordLanguage, int meaningLanguage)

@@ -2,6 +2,7 @@
 
 #include "import_rows.h"
 #include "shift_jis.h"
+#include "table_import.h"
 #include "text_encoding.h"
 
 #include <QStringDecoder>
@@ -226,10 +227,8 @@ void takeRecord(ImportResult& result, int line, const QString& sourceText, const
         reason = unreadableText();
     else if (fieldCount < 2)
         reason = QStringLiteral("意味がありません（英単語と意味をタブかカンマで区切ってください）。");
-    else if (cleanWord.isEmpty())
-        reason = QStringLiteral("英単語が空です。");
-    else if (cleanMeaning.isEmpty())
-        reason = QStringLiteral("意味が空です。");
+    // An empty word or meaning beside a filled one is taken: the table marks it, and the set is not
+    // saved until it is filled in.
     if (reason.isEmpty())
         result.rows << WordRow { cleanWord, cleanMeaning };
     else
@@ -249,40 +248,14 @@ void finish(ImportResult& result)
 
 using namespace detail;
 
-namespace {
-
-ImportResult importText(const QString& text)
-{
-    ImportResult result;
-    QStringView view(text);
-    if (view.startsWith(QChar(0xfeff)))
-        view = view.sliced(1);
-    for (const SourceRecord& record : splitRecords(view, guessDelimiter(view))) {
-        takeRecord(result, record.line, record.text, record.fields.value(0), record.fields.value(1),
-            int(record.fields.size()));
-    }
-    return result;
-}
-
-} // namespace
-
 ImportResult parsePastedText(const QString& text)
 {
-    ImportResult result = importText(text);
-    finish(result);
-    return result;
+    return rowsOfTable(readPastedTable(text), {});
 }
 
 ImportResult importDelimitedFile(const QByteArray& bytes)
 {
-    const DecodedText decoded = decodeSource(bytes);
-    ImportResult result;
-    if (decoded.error.isEmpty())
-        result = importText(decoded.text);
-    result.encoding = decoded.encoding;
-    result.error = decoded.error;
-    finish(result);
-    return result;
+    return rowsOfTable(readDelimitedTable(bytes), {});
 }
 
 ImportKind guessImportKind(const QString& fileName, const QByteArray& bytes)

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kuru::edit {
 
 struct WordRow {
@@ -31,7 +33,9 @@ enum class SourceEncoding { ShiftJis, Utf8, Utf16 };
 struct ImportResult {
     QList<WordRow> rows;
     QList<RejectedLine> rejected;
-    SourceEncoding encoding = SourceEncoding::ShiftJis; // the file's; pasted text keeps the default
+    SourceEncoding encoding = SourceEncoding::ShiftJis; // the file's; pasted text has none
+    bool fromClipboard = false;
+    std::optional<WordRow> heading; // a first row taken as the set's heading
     QString error; // Japanese; non-empty when no row could be taken (then rejected may say why)
 };
 
@@ -47,7 +51,8 @@ inline constexpr int kDeepestKvtml = 64;
 
 // Tab-separated when the rows hold tabs (a spreadsheet, a web table), otherwise comma-separated.
 // Quoted cells (a line break or a tab inside a cell) are taken whole; columns after the second are
-// left out.
+// left out (table_import.h chooses others). A row with an empty word or meaning is taken, to be
+// filled in before saving; a line without a second cell is not.
 ImportResult parsePastedText(const QString& text);
 
 // CSV or TSV in Shift_JIS, UTF-8 (with or without a byte-order mark) or UTF-16 (either byte order).
@@ -56,6 +61,12 @@ ImportResult importDelimitedFile(const QByteArray& bytes);
 // The names of a KVTML 2 file's languages (its identifiers), in file order; empty when the bytes
 // are no KVTML 2 file.
 QStringList kvtmlLanguages(const QByteArray& bytes);
+
+// The position in kvtmlLanguages of the language that is English (its locale "en", "en_GB", ...,
+// or its name English or 英語), -1 when there is none.
+int kvtmlEnglishLanguage(const QByteArray& bytes);
+// The title of a KVTML 2 file's information, empty when it has none.
+QString kvtmlTitle(const QByteArray& bytes);
 
 // The entries of a KVTML 2 file, the word from one language and the meaning from another, both
 // given as positions in kvtmlLanguages. An entry without one of the two is rejected.
@@ -83,6 +94,7 @@ struct FileImport {
     ImportResult result; // result.error, naming the file, when nothing can come in
     QStringList languages; // KVTML only
     QByteArray kvtml; // KVTML only: the bytes, to bring them in again with other languages
+    QByteArray delimited; // CSV and TSV only: the bytes, to bring them in again with other columns
 };
 FileImport importWordFile(const QString& path);
 

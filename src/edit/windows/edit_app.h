@@ -8,6 +8,9 @@ namespace kuru::edit {
 class ClassWindow;
 class EditorWindow;
 
+// The editor's help in the working folder, opened by F1.
+inline constexpr char kEditorHelpFile[] = "問題集エディター.hlp";
+
 class EditApp {
 public:
     explicit EditApp(Toolkit& toolkit);
@@ -19,6 +22,8 @@ public:
     Program program;
     FormSlot<EditorWindow> editor;
     FormSlot<ClassWindow> classes; // opened from the editor's menu, closed with it
+    // The set to open at the start (--set, as the drill starts the editor); empty: the one last open.
+    QString startSet;
 
     void start();
 };

@@ -4,11 +4,16 @@
 #include "class_window.h"
 #include "edit_app.h"
 #include "edit_titles.h"
+#include "editor_memory.h"
+#include "heading_sort.h"
+#include "help_viewer.h"
 #include "import_preview.h"
 #include "plain_text.h"
+#include "print_window.h"
 #include "set_list_panel.h"
 #include "toolkit.h"
 #include "word_set_panel.h"
+#include "word_table_model.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -16,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QTableView>
@@ -55,6 +61,9 @@ EditorWindow::EditorWindow(EditApp& app)
     classAction = command(file, "classAction", "クラスの記録(&R)...", QKeySequence(QStringLiteral("Ctrl+R")),
         [this] { m_app.classes.show(); });
     file->addSeparator();
+    printAction = command(file, "printAction", "印刷(&P)...", QKeySequence::Print, [this] { openPrintWindow(false); });
+    pdfAction = command(file, "pdfAction", "PDFに書き出す(&E)...", {}, [this] { openPrintWindow(true); });
+    file->addSeparator();
     quitAction = command(file, "quitAction", "終了(&X)", QKeySequence(QStringLiteral("Ctrl+Q")), [this] {
         if (settleChanges(QStringLiteral("終了する前に保存しますか？"))) {
             m_settled = true;
@@ -85,6 +94,16 @@ EditorWindow::EditorWindow(EditApp& app)
         edit, "findNextAction", "次を検索(&N)", QKeySequence(QStringLiteral("F3")), [this] { words->findNext(); });
     edit->addSeparator();
     sortAction = command(edit, "sortAction", "英単語の順に並べ替え(&O)", {}, [this] { words->sortByWord(); });
+    sortMeaningAction = command(edit, "sortMeaningAction", "意味の順に並べ替え(&M)", {}, [this] {
+        if (!sortByColumn(words->table, &words->model(), WordTableModel::Meaning))
+            m_app.toolkit.beep();
+    });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    helpAction = command(help, "helpAction", "ヘルプの表示(&H)", QKeySequence(Qt::Key_F1), [this] {
+        if (!m_app.toolkit.openHelp(QString::fromUtf8(kEditorHelpFile), kHelpContents))
+            m_app.toolkit.beep();
+    });
 
     QToolBar* tools = addToolBar(QStringLiteral("よく使う操作"));
     tools->setObjectName(QStringLiteral("toolBar"));
@@ -128,6 +147,20 @@ void EditorWindow::load()
     sets->load();
     updateTitle();
     sets->setList->setFocus();
+    openAtStart();
+}
+
+void EditorWindow::openAtStart()
+{
+    const QString& asked = m_app.startSet;
+    if (!asked.isEmpty() && !sets->names().contains(asked))
+        m_app.toolkit.messageBox(QStringLiteral("問題集「%1」は問題集の一覧（問題.txt）にありません。").arg(asked),
+            Buttons::Ok, Icon::Information, title());
+    const QString name = setToOpenAtStart(sets->names(), asked, readEditorMemory().lastSet);
+    if (name.isEmpty())
+        return;
+    sets->setList->setCurrentRow(int(sets->names().indexOf(name)));
+    openSet(name);
 }
 
 void EditorWindow::unload()
@@ -216,8 +249,29 @@ void EditorWindow::openSet(const QString& name)
             return;
         }
     }
-    if (words->open(name, sets->savedPlace(name)))
-        words->table->setFocus();
+    if (!words->open(name, sets->savedPlace(name)))
+        return;
+    words->table->setFocus();
+    EditorMemory memory = readEditorMemory();
+    if (memory.lastSet != name) {
+        memory.lastSet = name;
+        writeEditorMemory(memory);
+    }
+}
+
+void EditorWindow::openPrintWindow(bool pdf)
+{
+    if (words->setName().isEmpty())
+        return m_app.toolkit.beep();
+    if (printing)
+        printing->close();
+    PrintRequest request;
+    request.setName = words->setName();
+    request.heading = words->heading();
+    request.words = words->model().rows();
+    printing = new PrintWindow(m_app.program, this, std::move(request));
+    printing->show();
+    (pdf ? printing->pdfButton : printing->printButton)->setFocus();
 }
 
 void EditorWindow::updateTitle()
@@ -229,8 +283,8 @@ void EditorWindow::updateTitle()
     if (words->hasChanges() || sets->hasChanges())
         shown.prepend(u'*');
     setWindowTitle(shown);
-    for (QAction* action : { saveAction, importAction, pasteAction, insertAction, deleteAction, upAction, downAction,
-             findAction, findNextAction, sortAction })
+    for (QAction* action : { saveAction, importAction, printAction, pdfAction, pasteAction, insertAction, deleteAction,
+             upAction, downAction, findAction, findNextAction, sortAction, sortMeaningAction })
         action->setEnabled(open);
     undoAction->setEnabled(open);
     redoAction->setEnabled(open);

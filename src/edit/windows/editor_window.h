@@ -5,6 +5,7 @@
 #include "window_registry.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QCloseEvent;
@@ -12,6 +13,7 @@ class QCloseEvent;
 namespace kuru::edit {
 
 class EditApp;
+class PrintWindow;
 class SetListPanel;
 class WordSetPanel;
 
@@ -29,6 +31,8 @@ public:
     void saveWords();
     void openSet(const QString& name);
     void updateTitle();
+    // The print window over the open set; `pdf` puts the focus on 「PDFに書き出す」.
+    void openPrintWindow(bool pdf);
 
     SetListPanel* sets;
     WordSetPanel* words;
@@ -47,11 +51,18 @@ public:
     QAction* findAction;
     QAction* findNextAction;
     QAction* sortAction;
+    QAction* sortMeaningAction;
+    QAction* helpAction;
+    QAction* printAction;
+    QAction* pdfAction;
+    QPointer<PrintWindow> printing; // the print window while it is open
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Opens the set asked for on the command line, else the one open last, else the first.
+    void openAtStart();
     QAction* command(
         QMenu* menu, const char* name, const char* caption, const QKeySequence& keys, const std::function<void()>& run);
 

@@ -168,6 +168,9 @@ void SetListPanel::addSet()
     m_names.insert(at, name);
     refill(at);
     markChanged();
+    // A new set is added to be filled: it opens at once.
+    if (openSet)
+        openSet(name);
 }
 
 void SetListPanel::renameSet()

@@ -1,6 +1,7 @@
 #include "word_set_panel.h"
 
 #include "edit_titles.h"
+#include "heading_sort.h"
 #include "import_preview.h"
 #include "meaning_dictionary.h"
 #include "progress_follow.h"
@@ -91,6 +92,7 @@ WordSetPanel::WordSetPanel(Program& program, QWidget* parent)
     table->horizontalHeader()->resizeSection(WordTableModel::Word, 200);
     // The order of the rows is the order the learners' levels follow: it changes only when asked.
     table->setSortingEnabled(false);
+    sortOnHeadingClicks(m_program, table, m_model, [this] { selectRow(0); });
     table->setTabKeyNavigation(false);
     countLabel = new QLabel(this);
     countLabel->setObjectName(QStringLiteral("countLabel"));
@@ -183,6 +185,7 @@ bool WordSetPanel::open(const QString& setName, int place)
     m_heading = set.heading;
     showHeading(m_heading);
     m_model->reset(set.words);
+    clearHeadingSort(table);
     setLabel->setText(QStringLiteral("問題集「%1」").arg(setName));
     setEnabled(true);
     if (!set.words.isEmpty())
@@ -328,16 +331,17 @@ void WordSetPanel::paste()
     const QString text = m_program.toolkit().clipboardText();
     if (text.trimmed().isEmpty())
         return m_program.toolkit().beep();
-    ImportResult result = parsePastedText(text);
+    SourceChoices choices = tableChoices(readPastedTable(text), rememberedColumns());
+    ImportResult result = choices.reimport(choices.chosen);
     if (!result.error.isEmpty())
         return tell(result.error, false);
-    if (result.rejected.isEmpty()) {
+    if (!worthAPreview(result, choices)) {
         const int at = currentRow() + 1;
         m_model->insertWords(at, result.rows, QStringLiteral("貼り付け"));
         selectRow(at);
         return;
     }
-    showPreview(std::move(result), {}, {});
+    showPreview(std::move(result), std::move(choices));
 }
 
 void WordSetPanel::importFile()
@@ -349,26 +353,32 @@ void WordSetPanel::importFile()
     if (path.isEmpty())
         return;
     FileImport imported = importWordFile(path);
-    if (imported.languages.isEmpty())
-        return showPreview(std::move(imported.result), {}, {});
-    return showPreview(
-        std::move(imported.result),
-        [bytes = imported.kvtml](int word, int meaning) { return importKvtml(bytes, word, meaning); },
-        imported.languages);
+    SourceChoices choices = fileChoices(imported, rememberedColumns());
+    if (choices.reimport && imported.result.error.isEmpty())
+        imported.result = choices.reimport(choices.chosen);
+    showPreview(std::move(imported.result), std::move(choices));
 }
 
-void WordSetPanel::showPreview(
-    ImportResult result, std::function<ImportResult(int, int)> reimport, const QStringList& languages)
+void WordSetPanel::showPreview(ImportResult result, SourceChoices choices)
 {
     if (!result.error.isEmpty())
         return tell(result.error, true);
     if (m_preview)
         m_preview->close();
-    m_preview = new ImportPreview(
-        m_program, window(), std::move(result), std::move(reimport), languages, m_model->rowCount());
-    m_preview->take = [this](const QList<WordRow>& rows) {
+    const bool columns = !choices.columns.isEmpty() && !choices.languages;
+    m_preview = new ImportPreview(m_program, window(), std::move(result), std::move(choices), m_model->rowCount());
+    m_preview->take = [this, columns](const ImportResult& taken) {
+        if (columns && m_preview)
+            rememberColumns(m_preview->chosen());
         const int at = currentRow() + 1;
-        m_model->insertWords(at, rows, QStringLiteral("取り込み"));
+        auto& undo = m_model->undoStack();
+        undo.beginMacro(QStringLiteral("取り込み"));
+        if (taken.heading) {
+            showHeading(*taken.heading);
+            headingEdited();
+        }
+        m_model->insertWords(at, taken.rows, QStringLiteral("取り込み"));
+        undo.endMacro();
         selectRow(at);
     };
     m_preview->show();

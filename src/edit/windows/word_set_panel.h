@@ -2,7 +2,7 @@
 // in, meaning suggestions and saving.
 #pragma once
 
-#include "word_import.h"
+#include "table_import.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -79,7 +79,10 @@ private:
     void updateSuggestions();
     int currentRow() const;
     void selectRow(int row);
-    void showPreview(ImportResult result, std::function<ImportResult(int, int)> reimport, const QStringList& languages);
+    void showPreview(ImportResult result, SourceChoices choices);
+    // The columns last chosen for a source of more than two (remembered_columns.cpp).
+    TableChoice rememberedColumns() const;
+    void rememberColumns(const TableChoice& chosen);
     void tell(const QString& text, bool critical);
 
     Program& m_program;

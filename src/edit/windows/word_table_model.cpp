@@ -3,6 +3,7 @@
 #include "undo_step.h"
 
 #include <QCollator>
+#include <QColor>
 
 #include <algorithm>
 
@@ -27,14 +28,32 @@ QVariant WordTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
+    if (role == Qt::BackgroundRole || role == Qt::ToolTipRole)
+        return emptyCellMark(index, role);
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole)
         return {};
     const WordRow& row = m_rows.at(index.row());
     return index.column() == Word ? row.word : row.meaning;
 }
 
+QVariant WordTableModel::emptyCellMark(const QModelIndex& index, int role) const
+{
+    // A row brought in with one side empty is marked until it is filled in: saving refuses it.
+    const WordRow& row = m_rows.at(index.row());
+    const QString& cell = index.column() == Word ? row.word : row.meaning;
+    if (!cell.trimmed().isEmpty() || (row.word.trimmed().isEmpty() && row.meaning.trimmed().isEmpty()))
+        return {};
+    if (role == Qt::BackgroundRole)
+        return QColor(255, 230, 200);
+    return index.column() == Word ? QStringLiteral("英単語が空です。保存する前に入力してください。")
+                                  : QStringLiteral("意味が空です。保存する前に入力してください。");
+}
+
 QVariant WordTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // A first click on a heading sorts ascending, whatever the style's habit.
+    if (role == Qt::InitialSortOrderRole && orientation == Qt::Horizontal)
+        return int(Qt::AscendingOrder);
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)
@@ -111,12 +130,20 @@ void WordTableModel::setCell(int row, Column column, const QString& text)
 
 void WordTableModel::sortByWord()
 {
+    sortBy(Word, Qt::AscendingOrder);
+}
+
+void WordTableModel::sortBy(Column column, Qt::SortOrder order)
+{
     QList<WordRow> sorted = m_rows;
-    QCollator collator { QLocale(QLocale::English) };
+    QCollator collator { QLocale(column == Word ? QLocale::English : QLocale::Japanese) };
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    // Stable, so rows with the same word keep the order they had.
-    std::stable_sort(sorted.begin(), sorted.end(),
-        [&collator](const WordRow& a, const WordRow& b) { return collator.compare(a.word, b.word) < 0; });
+    const auto key = [column](const WordRow& row) -> const QString& { return column == Word ? row.word : row.meaning; };
+    // Stable, so rows with the same text keep the order they had, in either direction.
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const WordRow& a, const WordRow& b) {
+        const int compared = collator.compare(key(a), key(b));
+        return order == Qt::AscendingOrder ? compared < 0 : compared > 0;
+    });
     const QList<WordRow> before = m_rows;
     m_undo.push(new UndoStep(
         QStringLiteral("並べ替え"), [this, sorted] { rawReplaceAll(sorted); },

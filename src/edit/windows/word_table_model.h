@@ -40,6 +40,8 @@ public:
     void moveWord(int from, int to);
     void setCell(int row, Column column, const QString& text);
     void sortByWord();
+    // The English words in English order, the meanings in Japanese order (kana by reading order).
+    void sortBy(Column column, Qt::SortOrder order);
 
     // The raw changes the commands make; not for the views.
     void rawInsert(int at, const QList<WordRow>& rows);
@@ -49,6 +51,8 @@ public:
     void rawReplaceAll(const QList<WordRow>& rows);
 
 private:
+    QVariant emptyCellMark(const QModelIndex& index, int role) const;
+
     QList<WordRow> m_rows;
     QUndoStack m_undo;
     bool m_readOnly = false;

@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "game_data.h"
+#include "help_viewer.h"
 #include "jump_app.h"
 #include "placement.h"
 #include "plain_text.h"
@@ -120,6 +121,7 @@ Form1::Form1(JumpApp& app)
     , m_field(app.toolkit, app.Module1, app.gameData->words, *this, *this)
 {
     setObjectName(QStringLiteral("Form1"));
+    addHelpKey(this, m_app.program, QString::fromUtf8(kGameHelpFile));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);
     setWindowIcon(programIcon(QStringLiteral(":/jump/images/icon.svg")));

@@ -11,6 +11,9 @@ namespace kuru::jump {
 
 class form3;
 class form2;
+// The game's help in the working folder, opened by F1.
+inline constexpr char kGameHelpFile[] = "飛べ!!クルミナさん.hlp";
+
 class Form1;
 class Form4;
 struct GameData;

@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "game_form.h"
+#include "help_viewer.h"
 #include "jump_app.h"
 #include "jump_titles.h"
 #include "placement.h"
@@ -21,6 +22,7 @@ form2::form2(JumpApp& app)
     : m_app(app)
 {
     setObjectName(QStringLiteral("form2"));
+    addHelpKey(this, m_app.program, QString::fromUtf8(kGameHelpFile));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
         | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QString::fromUtf8(titles::SetSelection));

@@ -3,8 +3,11 @@
 #include "accessibility.h"
 #include "placement.h"
 #include "plain_text.h"
+#include "toolkit.h"
 #include "window_registry.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -12,12 +15,16 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-namespace kuru::drill {
+#include <algorithm>
+
+namespace kuru {
 
 namespace {
 
@@ -45,12 +52,47 @@ bool openHelpViewer(const QString& file, int command)
     HelpFile help;
     if (!help.load(file))
         return false;
+    // The window that asked: the viewer takes its icon and opens beside it.
+    QWidget* asking = QApplication::activeWindow();
     QPointer<HelpViewer>& viewer = viewerInstance();
-    if (!viewer)
+    const bool fresh = !viewer;
+    if (fresh)
         viewer = new HelpViewer();
+    if (asking && asking != viewer)
+        viewer->setWindowIcon(asking->windowIcon());
     viewer->setHelp(help);
     showAndRaise(viewer);
+    // Placed once shown, when its frame is known; a viewer already open stays where the person put it.
+    if (fresh && asking && asking != viewer)
+        viewer->move(placeBeside(
+            asking->frameGeometry(), viewer->frameGeometry().size(), asking->screen()->availableGeometry()));
     return true;
+}
+
+QPoint placeBeside(const QRect& asking, const QSize& size, const QRect& room)
+{
+    constexpr int kGap = 8;
+    // To the right when it fits there, else to the left, else over the right edge of the room.
+    const int roomRight = room.x() + room.width();
+    int x = asking.x() + asking.width() + kGap;
+    if (x + size.width() > roomRight)
+        x = asking.x() - kGap - size.width();
+    if (x < room.x())
+        x = roomRight - size.width();
+    const int lowest = std::max(room.y(), room.y() + room.height() - size.height());
+    return QPoint(std::max(x, room.x()), std::clamp(asking.y(), room.y(), lowest));
+}
+
+void addHelpKey(QWidget* window, Program& program, const QString& file)
+{
+    auto* key = new QAction(window);
+    key->setObjectName(QStringLiteral("helpKey"));
+    key->setShortcut(QKeySequence(Qt::Key_F1));
+    window->addAction(key);
+    program.connect(key, &QAction::triggered, window, [&program, file] {
+        if (!program.toolkit().openHelp(file, kHelpContents))
+            program.toolkit().beep();
+    });
 }
 
 HelpViewer* currentHelpViewer()
@@ -63,7 +105,7 @@ HelpViewer::HelpViewer()
 {
     setObjectName(QStringLiteral("HelpViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(programIcon(QStringLiteral(":/drill/images/icon.svg")));
+    setWindowIcon(QApplication::windowIcon());
     setFont(gothic(10.5));
     resize(760, 520);
 
@@ -132,6 +174,9 @@ HelpViewer::HelpViewer()
     });
     connect(searchButton, &QPushButton::clicked, this, [this] { runSearch(); });
     connect(m_searchText, &QLineEdit::returnPressed, this, [this] { runSearch(); });
+    // Escape closes the help as it closes the programs' other small windows.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     showTextsPlain(this);
     nameControls(this,
         { { "contents", "目次" }, { "keywordFilter", "キーワードの入力" }, { "keywords", "キーワード" },
@@ -200,4 +245,4 @@ void HelpViewer::runSearch()
     }
 }
 
-} // namespace kuru::drill
+} // namespace kuru

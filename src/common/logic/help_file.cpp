@@ -5,7 +5,7 @@
 #include <QMap>
 #include <QRegularExpression>
 
-namespace kuru::drill {
+namespace kuru {
 
 namespace {
 
@@ -112,4 +112,4 @@ QList<int> HelpFile::search(const QString& query) const
     return found;
 }
 
-} // namespace kuru::drill
+} // namespace kuru

@@ -3,6 +3,8 @@
 
 #include "help_file.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -11,7 +13,9 @@ class QListWidget;
 class QTabWidget;
 class QTextBrowser;
 
-namespace kuru::drill {
+namespace kuru {
+
+class Program;
 
 // The command that shows the contents, the index and the search of a help file.
 inline constexpr int kHelpContents = 11;
@@ -19,6 +23,14 @@ inline constexpr int kHelpContents = 11;
 // Opens a help file from the working folder in the viewer (one window for the whole run);
 // false when the file cannot be read or the command is not one the viewer knows.
 bool openHelpViewer(const QString& file, int command);
+
+// Where a window of `size` opens beside the window at `asking`, inside `room` (the screen's available
+// part): to its right, else to its left, else as far right as the room allows.
+QPoint placeBeside(const QRect& asking, const QSize& size, const QRect& room);
+
+// F1 on `window` opens the help file `file` of the working folder through the program's toolkit
+// (a beep when it cannot be opened), for the windows without a help menu of their own.
+void addHelpKey(QWidget* window, Program& program, const QString& file);
 
 // The viewer window that openHelpViewer opens, or null while none is open.
 class HelpViewer;
@@ -47,4 +59,4 @@ private:
     QTextBrowser* m_text;
 };
 
-} // namespace kuru::drill
+} // namespace kuru

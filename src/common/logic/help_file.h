@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace kuru::drill {
+namespace kuru {
 
 // One topic of a help file: its title, its index keywords and its paragraphs.
 struct HelpTopic {
@@ -37,4 +37,4 @@ private:
     QList<HelpTopic> m_topics;
 };
 
-} // namespace kuru::drill
+} // namespace kuru
