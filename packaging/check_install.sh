@@ -72,7 +72,8 @@ expect_records "$work/ログイン.txt" '"はなこ"'
 expect_records "$work/問題.txt" "自分の単語"
 cmp -s "$source/data/格言.txt" "$work/格言.txt" || fail "the missing maxims were not copied again"
 start_program "$launcher" edit
-editor=$(find_window "$TITLE_EDITOR")
+# The editor opens the folder's first set at its first start, and names it in its title.
+editor=$(find_window "自分の単語 - $TITLE_EDITOR")
 close_window "$editor"
 expect_program_end
 expect_records "$work/問題.txt" "自分の単語"
