@@ -4,6 +4,7 @@
 // and that the rows, once their quotes are changed as the check asks, are saved without any
 // problem and read back unchanged.
 #include "fuzz_folder.h"
+#include "shared_folder.h"
 #include "word_import.h"
 #include "word_set_file.h"
 
@@ -24,9 +25,10 @@ void require(bool condition)
         std::abort();
 }
 
+// A side may be empty (the row is taken and marked; saving asks about it), never untrimmed or unclean.
 bool isCleanField(const QString& field)
 {
-    if (field.isEmpty() || field != field.trimmed())
+    if (field != field.trimmed())
         return false;
     for (const QChar c : field) {
         if (c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter)
@@ -72,7 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WordSet set;
     set.utf8 = true;
     for (const WordRow& row : result.rows) {
-        require(isCleanField(row.word) && isCleanField(row.meaning));
+        require(isCleanField(row.word) && isCleanField(row.meaning) && !(row.word.isEmpty() && row.meaning.isEmpty()));
+        // What the save's checks ask about (an empty side, a line longer than the readers take) stays out
+        // of the round trip.
+        const qsizetype line = row.word.toUtf8().size() + row.meaning.toUtf8().size() + 7;
+        if (row.word.isEmpty() || row.meaning.isEmpty() || line > kLongestReadLine)
+            continue;
         if (set.words.size() < kMostWords)
             set.words << WordRow { QString(row.word).replace(u'"', u'”'), QString(row.meaning).replace(u'"', u'”') };
     }
