@@ -92,7 +92,10 @@ int openFolder(const QList<QByteArray>& parts, bool make, Descriptor* folder)
             folder->reset(fd);
             return 0;
         }
-        if (errno == ENOSYS)
+        // No openat2 here: the kernel is older, or a sandbox's filter refuses calls it does not know
+        // (ENOSYS, or EPERM in older container profiles), or the structure is newer than the kernel's.
+        // The walk below is as safe, in more calls.
+        if (errno == ENOSYS || errno == EPERM || errno == EINVAL || errno == E2BIG)
             g_kernelConfines = false;
         else if (!(errno == ENOENT && make))
             return errno == EXDEV ? ELOOP : errno; // a link on the way that leads out, or any other
