@@ -284,9 +284,25 @@ std::vector<Row> rows()
 
     // Named pipes where the programs read.
     for (const char* path :
-        { "follow/sets.txt", "follow/lists/Unit1.txt", "follow/pending/plan.txt", "follow/pending/forward.txt" })
+        { "follow/sets.txt", "follow/lists/Unit1.txt", "follow/pending/plan.txt", "follow/pending/forward.txt",
+            "follow/deferred.txt", "follow/logs/太郎 0.log.txt", "follow/versions/Unit1/1.txt" })
         table.push_back({ path, [path](const Outside&) { plantPipe(QString::fromUtf8(path)); },
-            QByteArray(path).startsWith("follow/lists") ? Action::EditWords : Action::SameOrder, Expect::Kept, {} });
+            QByteArray(path).startsWith("follow/lists") || QByteArray(path).startsWith("follow/logs")
+                    || QByteArray(path).startsWith("follow/versions")
+                ? Action::EditWords
+                : Action::SameOrder,
+            Expect::Kept, {} });
+    // The follow-up's newer folders as links to a private folder: nothing is written there.
+    for (const char* path : { "follow/logs", "follow/versions" })
+        table.push_back(
+            { path, [path](const Outside& outside) { plantLink(outside.folder(), QString::fromUtf8(path)); },
+                Action::EditWords, Expect::Kept, {} });
+    // A record of waiting files that names what is not a file of ours at a place: no record at all.
+    table.push_back({ "a record of waiting files naming the problem list",
+        [](const Outside&) {
+            plantFile(QStringLiteral("follow/deferred.txt"), follow::encodeRecords({ { "問題.txt", "Unit1" } }));
+        },
+        Action::Reorder, Expect::Reordered, {} });
 
     // The learner's own files swapped for another account's links.
     table.push_back({ "a log as a link to a private file, backed up",
