@@ -22,6 +22,9 @@
 #include <QHorizontalStackedBarSeries>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -80,6 +83,7 @@ private Q_SLOTS:
     void exportThatCannotBeWritten_data();
     void exportThatCannotBeWritten();
     void tablePrintedToPdf();
+    void tablePrintedThroughItsPreview();
     void levelBarsCountInWholeWords();
     void rateLineKeepsEveryClose_data();
     void rateLineKeepsEveryClose();
@@ -278,6 +282,26 @@ void TestClassWindowActions::tablePrintedToPdf()
     QVERIFY(pdf.startsWith("%PDF-"));
     QVERIFY(pdf.trimmed().endsWith("%%EOF"));
     QCOMPARE(m_toolkit->fileDialogs.first().section(u'|', 1, 1), QStringLiteral("PDF ファイル (*.pdf)"));
+    verifyDialogsPlayed();
+}
+
+// 一覧を印刷 opens a preview of the table, A4 across, with the table on its pages; the table stays usable.
+void TestClassWindowActions::tablePrintedThroughItsPreview()
+{
+    ClassWindow* window = open();
+    QVERIFY(window);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
+    auto* preview = window->findChild<QPrintPreviewDialog*>(QStringLiteral("classPrintPreview"));
+    QVERIFY(preview);
+    QVERIFY(preview->isVisible());
+    QVERIFY(!preview->isModal());
+    auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    QVERIFY(pages);
+    pages->updatePreview();
+    QVERIFY(pages->pageCount() >= 1);
+    QCOMPARE(preview->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+    QCOMPARE(preview->printer()->pageLayout().pageSize().id(), QPageSize::A4);
+    preview->close();
     verifyDialogsPlayed();
 }
 

@@ -166,6 +166,7 @@ void ClassWindow::buildFooter()
     exportTableButton = button(this, "exportTableButton", "一覧を CSV に書き出す(&C)...");
     exportWordsButton = button(this, "exportWordsButton", "難しい単語を CSV に書き出す(&W)...");
     exportPdfButton = button(this, "exportPdfButton", "一覧を PDF に書き出す(&D)...");
+    printButton = button(this, "printButton", "一覧を印刷(&I)...");
     shiftJisCheck = new QCheckBox(QStringLiteral("Shift_JIS で書き出す(&J)"), this);
     shiftJisCheck->setObjectName(QStringLiteral("shiftJisCheck"));
     shiftJisCheck->setToolTip(QStringLiteral("古い表計算ソフト向け。ふだんは BOM 付きの UTF-8 で書き出します"));
@@ -217,6 +218,7 @@ void ClassWindow::buildLayout()
     bottom->addWidget(exportTableButton);
     bottom->addWidget(exportWordsButton);
     bottom->addWidget(exportPdfButton);
+    bottom->addWidget(printButton);
     bottom->addWidget(shiftJisCheck);
     bottom->addStretch();
     bottom->addWidget(progressBar);
@@ -311,6 +313,7 @@ void ClassWindow::connectControls()
     program.connect(exportTableButton, &QPushButton::clicked, this, [this] { exportClassTable(); });
     program.connect(exportWordsButton, &QPushButton::clicked, this, [this] { exportHardestWords(); });
     program.connect(exportPdfButton, &QPushButton::clicked, this, [this] { exportPdf(); });
+    program.connect(printButton, &QPushButton::clicked, this, [this] { printTable(); });
     QObject::connect(m_sortMenu, &QMenu::aboutToShow, this, [this] { fillSortMenu(); });
     QObject::connect(tabs, &QTabWidget::currentChanged, this, [this](int tab) {
         sortButton->setEnabled(tab < 2);

@@ -54,6 +54,9 @@ public:
     void exportClassTable();
     void exportHardestWords();
     void exportPdf();
+    // The class table in a print preview of its own (A4 across), printed from there.
+    void printTable();
+    QString periodText() const; // the chosen period as the printed table names it
     void makeReviewSet();
 
     // What a refresh runs on its thread; tests and the benchmark hold it back or time it.
@@ -82,6 +85,7 @@ public:
     QPushButton* exportTableButton = nullptr;
     QPushButton* exportWordsButton = nullptr;
     QPushButton* exportPdfButton = nullptr;
+    QPushButton* printButton = nullptr;
     QCheckBox* shiftJisCheck = nullptr;
     QPushButton* closeButton = nullptr;
 

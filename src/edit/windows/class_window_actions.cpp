@@ -15,8 +15,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTextDocument>
+
+#include <memory>
 
 namespace kuru::edit {
 
@@ -80,12 +86,34 @@ void ClassWindow::exportPdf()
         QStringLiteral("PDF ファイル (*.pdf)"), suggestedPath(QStringLiteral("クラスの記録.pdf")));
     if (path.isEmpty())
         return;
+    writeExport(path, classTablePdf(m_record, periodText()));
+}
+
+QString ClassWindow::periodText() const
+{
     const Period& period = m_record.period;
-    const QString days = !period.since.isValid() && !period.until.isValid()
+    return !period.since.isValid() && !period.until.isValid()
         ? QStringLiteral("すべての期間")
         : QStringLiteral("%1〜%2").arg(
             period.since.toString(QStringLiteral("yyyy/MM/dd")), period.until.toString(QStringLiteral("yyyy/MM/dd")));
-    writeExport(path, classTablePdf(m_record, days));
+}
+
+void ClassWindow::printTable()
+{
+    // The preview is a window of its own, not a modal one: the table behind it stays in reach, and the
+    // printer's own dialog comes from its toolbar.
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+    printer->setDocName(QStringLiteral("クラスの記録"));
+    auto* preview = new QPrintPreviewDialog(printer.get(), this);
+    preview->setObjectName(QStringLiteral("classPrintPreview"));
+    preview->setWindowTitle(QStringLiteral("クラスの一覧を印刷"));
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    const std::shared_ptr<QTextDocument> document(classTableDocument(m_record, periodText()));
+    QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview,
+        [document, printer](QPrinter* target) { document->print(target); });
+    preview->show();
 }
 
 void ClassWindow::exportClassTable()
