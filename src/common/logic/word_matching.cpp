@@ -1,5 +1,6 @@
 #include "word_matching.h"
 
+#include "levels.h"
 #include <QHash>
 
 #include <deque>
@@ -52,7 +53,7 @@ QList<qint16> followLevels(const QList<qint16>& levels, const QList<int>& matche
     QList<qint16> followed;
     followed.reserve(matches.size());
     for (int match : matches)
-        followed.append(match >= 0 && match < levels.size() ? levels[match] : qint16(2));
+        followed.append(match >= 0 && match < levels.size() ? levels[match] : kNewWordLevel);
     return followed;
 }
 

@@ -1,5 +1,6 @@
 #include "question_cycle.h"
 
+#include "levels.h"
 #include "text.h"
 #include "toolkit.h"
 
@@ -111,10 +112,8 @@ void QuestionCycle::AnswerYes()
     ++m_pass.Answered;
     ++m_pass.Session.answers;
     ++m_pass.Session.yes;
-    if (m_data.AutoMode)
-        level = qint16(level - 1);
-    if (level == 0)
-        level = 1;
+    // Outside the automatic mode the level stays, but one a person wrote as 0 still becomes 1.
+    level = m_data.AutoMode ? loweredLevel(level) : (level == kKnownLevel - 1 ? kKnownLevel : level);
     NextQuestion();
 }
 
@@ -123,10 +122,7 @@ void QuestionCycle::AnswerNo()
     qint16& level = m_levels[m_pass.CurrentIndex];
     m_pass.Pending[m_pass.CurrentIndex] = true;
     ++m_pass.Session.answers;
-    if (m_data.AutoMode)
-        level = qint16(level + 1);
-    if (level == 6)
-        level = 5;
+    level = m_data.AutoMode ? raisedLevel(level) : (level == kHardestLevel + 1 ? kHardestLevel : level);
     NextQuestion();
 }
 
@@ -139,7 +135,7 @@ void QuestionCycle::SkipQuestion()
 
 void QuestionCycle::MarkCaution()
 {
-    m_levels[m_pass.CurrentIndex] = 5;
+    m_levels[m_pass.CurrentIndex] = kHardestLevel;
     m_pass.Pending[m_pass.CurrentIndex] = true;
     DrawLamps();
     NextQuestion();
@@ -148,18 +144,14 @@ void QuestionCycle::MarkCaution()
 void QuestionCycle::RaiseLevel()
 {
     qint16& level = m_levels[m_pass.CurrentIndex];
-    level = qint16(level + 1);
-    if (level == 6)
-        level = 5;
+    level = raisedLevel(level);
     DrawLamps();
 }
 
 void QuestionCycle::LowerLevel()
 {
     qint16& level = m_levels[m_pass.CurrentIndex];
-    level = qint16(level - 1);
-    if (level == 0)
-        level = 1;
+    level = loweredLevel(level);
     DrawLamps();
 }
 
@@ -170,7 +162,7 @@ void QuestionCycle::ResetAllLevels()
     if (answer != Answer::Yes)
         return;
     for (int i = 0; i <= m_settings.LastIndex; ++i)
-        m_levels[i] = 2;
+        m_levels[i] = kNewWordLevel;
     ResetPass();
     NextQuestion();
 }

@@ -2,6 +2,7 @@
 
 #include "backups.h"
 #include "file_steps.h"
+#include "levels.h"
 #include "lock_file.h"
 #include "name_rules.h"
 #include "question_cycle.h"
@@ -159,7 +160,7 @@ void WordDeck::readProgressLog()
     // otherwise fail with 62 and lock the learner out: the missing words are new words, and the
     // next save completes the log.
     for (int i = 0; i <= m_settings.LastIndex; ++i)
-        runStep([&] { m_levels[i] = log.atEnd() ? qint16(2) : log.readInt16(); });
+        runStep([&] { m_levels[i] = log.atEnd() ? kNewWordLevel : log.readInt16(); });
     runStep([&] { log.close(); });
 }
 
@@ -170,8 +171,8 @@ void WordDeck::createProgressLog()
         RecordWriter writer;
         writer.create(progressLogName());
         for (int i = 0; i <= m_settings.LastIndex; ++i) {
-            m_levels[i] = 2;
-            writer.writeRecord({ qint16(2) });
+            m_levels[i] = kNewWordLevel;
+            writer.writeRecord({ kNewWordLevel });
         }
         writer.close();
     } catch (const FileFailure& failed) {

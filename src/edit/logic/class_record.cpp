@@ -1,6 +1,7 @@
 #include "class_record.h"
 
 #include "drill_settings.h"
+#include "levels.h"
 #include "problem_list.h"
 #include "records.h"
 #include "study_history.h"
@@ -129,7 +130,7 @@ void readLevels(const QString& fileName, const ClassSet& set, LearnerSet& cell, 
         if (set.listRead) {
             cell.levels.reserve(size_t(set.words.size()));
             for (qsizetype i = 0; i < set.words.size(); ++i)
-                cell.levels.push_back(log.atEnd() ? qint16(2) : log.readInt16());
+                cell.levels.push_back(log.atEnd() ? kNewWordLevel : log.readInt16());
         } else {
             while (!log.atEnd() && cell.levels.size() < size_t(kWordListCapacity))
                 cell.levels.push_back(log.readInt16());
