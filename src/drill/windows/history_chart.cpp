@@ -1,6 +1,7 @@
 // The history window's charts, drawn with Qt Charts from the figures the window has read.
 #include "history_chart.h"
 
+#include "chart_parts.h"
 #include "chart_scales.h"
 #include "last_form.h"
 #include "placement.h"
@@ -50,24 +51,6 @@ QStringList uniqueLabels(const QStringList& labels)
         unique << candidate;
     }
     return unique;
-}
-
-// Chart axis and legend labels are drawn as rich text; a set name from a file is escaped so it
-// stays plain text.
-QString chartLabel(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
-
-void clearChart(QChart* chart, const QString& title)
-{
-    chart->removeAllSeries();
-    const QList<QAbstractAxis*> axes = chart->axes();
-    for (QAbstractAxis* axis : axes) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-    chart->setTitle(title);
 }
 
 // A category axis gets its names before it is attached, or the series would fill it with numbers.

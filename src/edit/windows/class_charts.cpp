@@ -1,5 +1,6 @@
 #include "class_charts.h"
 
+#include "chart_parts.h"
 #include "chart_scales.h"
 #include "class_figures.h"
 #include "placement.h"
@@ -23,23 +24,6 @@ namespace {
 const QColor kLevelColours[kLevels]
     = { QColor(0, 158, 115), QColor(86, 180, 233), QColor(240, 228, 66), QColor(230, 159, 0), QColor(213, 94, 0) };
 const QColor kLineColour(0, 114, 178);
-
-// Chart labels are drawn as rich text; names from files stay plain text.
-QString chartLabel(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
-
-void clearChart(QChart* chart, const QString& title)
-{
-    chart->removeAllSeries();
-    const QList<QAbstractAxis*> axes = chart->axes();
-    for (QAbstractAxis* axis : axes) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-    chart->setTitle(title);
-}
 
 template <class Axis> Axis* attach(QChart* chart, QAbstractSeries* series, Qt::Alignment side, Axis* axis)
 {
