@@ -25,15 +25,6 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // Cleared once the kernel says it has no openat2; the walk below does the same in more calls.
 std::atomic<bool> g_kernelConfines { true };
 
-template <typename Call> auto retried(Call call)
-{
-    decltype(call()) result;
-    do
-        result = call();
-    while (result < 0 && errno == EINTR);
-    return result;
-}
-
 // The parts of a relative path; false for one that would leave the working folder.
 bool partsOf(const QString& path, QList<QByteArray>* parts)
 {

@@ -2,6 +2,8 @@
 
 #include "system_calls.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
@@ -18,16 +20,6 @@ namespace {
 
 // Qt 6.4's QSaveFile renames an empty or partial file over the old one after a failed flush or sync,
 // so the replacement is done here over POSIX calls with every return checked.
-
-// The calls that a signal can interrupt before they did anything are simply made again.
-template <class Call> auto retried(Call call)
-{
-    for (;;) {
-        const auto result = call();
-        if (!(result < 0 && errno == EINTR))
-            return result;
-    }
-}
 
 int writeAll(int fd, const QByteArray& bytes, bool atStart)
 {
@@ -151,6 +143,29 @@ int FileReplacement::begin(const QString& path, bool allowInPlace)
         if (const int error = beneath::locate(path, &m_spot, beneath::Links::Kept))
             return error;
     }
+    return startBeside(allowInPlace);
+}
+
+int FileReplacement::beginChosen(const QString& path)
+{
+    abandon();
+    const QFileInfo target(path);
+    m_spot.name = QFile::encodeName(target.fileName());
+    if (m_spot.name.isEmpty())
+        return EISDIR;
+    // The folder the person chose, as he chose it (a link he made included): it is no shared folder
+    // of the class, and only the file's own name is never followed.
+    m_spot.folder.reset(retried([&] {
+        return sys().openat(
+            AT_FDCWD, QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    }));
+    if (m_spot.folder.get() < 0)
+        return errno;
+    return startBeside(false);
+}
+
+int FileReplacement::startBeside(bool allowInPlace)
+{
     struct stat old { };
     if (const int error = oldFile(m_spot, &old))
         return error;

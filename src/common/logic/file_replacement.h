@@ -31,6 +31,9 @@ public:
 
     // Creates the temporary file, or opens the file itself for the in-place rewrite unless that is refused.
     int begin(const QString& path, bool allowInPlace = true);
+    // The same beside a file the person chose anywhere (an export): its folder as given, never the
+    // file's own name through a link, never rewritten in place. EISDIR for a path without a file name.
+    int beginChosen(const QString& path);
     // After begin: the new file gets these permissions instead of the old file's.
     void keepPermissions(mode_t mode);
     // After begin: the new file gets the group and the read and write permissions of `folder`.
@@ -42,6 +45,7 @@ public:
     bool inPlace() const { return m_inPlace; }
 
 private:
+    int startBeside(bool allowInPlace); // the temporary file in m_spot's folder
     int rewriteInPlace(const QByteArray& content);
 
     beneath::Spot m_spot; // the file's folder and name, the learner's own link followed in place

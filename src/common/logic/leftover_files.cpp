@@ -45,7 +45,7 @@ bool removeIfLeftOver(int folder, const QByteArray& name)
 // link leads elsewhere and is never entered.
 int removeTemporaries(int folder, int depth)
 {
-    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int listed = sys().openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
     if (!dir) {
         if (listed >= 0)
@@ -95,7 +95,8 @@ bool LeftoverFiles::isTemporaryName(const QString& fileName)
 int LeftoverFiles::removeIn(const QString& folder)
 {
     // The working folder is the person's own choice; everything beneath it is reached without a link.
-    const beneath::Descriptor base(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const beneath::Descriptor base(
+        sys().openat(AT_FDCWD, QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (base.get() < 0)
         return 0;
     return removeTemporaries(base.get(), 0) + removeTemporariesIn(base.get(), Backups::folderName(), 0)

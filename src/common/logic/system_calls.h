@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
+
 namespace kuru {
 
 // Every call the file replacement, the backups, the lock files, the follow-up and its journal and the
@@ -42,5 +44,15 @@ const SystemCalls& libcSystemCalls();
 // Test seam: makes `calls` the table in use (nullptr: the libc one again). The table must outlive
 // its use; it is read without a lock by the drill's saving thread, so swap it only while no save runs.
 void useSystemCalls(const SystemCalls* calls);
+
+// Makes a call again while a signal interrupted it before it did anything (-1 and EINTR).
+template <class Call> auto retried(Call call)
+{
+    for (;;) {
+        const auto result = call();
+        if (!(result < 0 && errno == EINTR))
+            return result;
+    }
+}
 
 } // namespace kuru

@@ -6,9 +6,10 @@
 
 namespace kuru::edit {
 
-// Writes the bytes to a temporary file in the named file's folder, syncs it and renames it over
-// the name: a failure at any step leaves whatever stood there before and no temporary file.
-// Gives 0 or the errno of the step that failed.
+// Writes the bytes through the programs' own file replacement (FileReplacement::beginChosen): a
+// temporary file in the named file's folder, synced and renamed over the name, so a failure at any
+// step leaves whatever stood there before and no temporary file. Gives 0 or the errno of the step
+// that failed.
 int writeChosenFile(const QString& path, const QByteArray& bytes);
 
 // The teacher's message for a failed export, naming the file and the reason.
