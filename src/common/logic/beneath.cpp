@@ -276,19 +276,32 @@ bool isFolder(const QString& path)
     return status(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-QStringList entries(const QString& folder, bool filesOnly)
+QStringList entries(const QString& folder, bool filesOnly, int* error)
 {
+    // A folder that is not there has no names; any other failure is told, so that it never passes
+    // for an empty folder.
+    const auto failed = [error](int number) {
+        if (error)
+            *error = number == ENOENT || number == ENOTDIR ? 0 : number;
+        return QStringList();
+    };
+    if (error)
+        *error = 0;
     QList<QByteArray> parts;
     Descriptor opened;
-    if (!partsOf(folder, &parts) || openFolder(parts, false, &opened) != 0)
-        return {};
-    const int fd = opened.get() < 0 ? ::openat(AT_FDCWD, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : opened.release();
+    if (!partsOf(folder, &parts))
+        return failed(EXDEV);
+    if (const int refused = openFolder(parts, false, &opened))
+        return failed(refused);
+    const int fd
+        = opened.get() < 0 ? sys().openat(AT_FDCWD, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0) : opened.release();
     if (fd < 0)
-        return {};
+        return failed(errno);
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
+        const int number = errno;
         ::close(fd);
-        return {};
+        return failed(number);
     }
     QStringList names;
     while (const dirent* entry = ::readdir(dir)) {

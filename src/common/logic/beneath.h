@@ -88,7 +88,8 @@ bool exists(const QString& path); // anything at the name, a link included
 bool isFolder(const QString& path); // a real folder, not a link to one
 
 // The names in a folder (neither "." nor ".."; with filesOnly, no folder either), sorted, or none
-// when it cannot be opened beneath the working folder.
-QStringList entries(const QString& folder, bool filesOnly = false);
+// when it cannot be opened beneath the working folder. `error` gets 0, or the errno of a folder that
+// is there but could not be listed (a missing folder has no names and no error).
+QStringList entries(const QString& folder, bool filesOnly = false, int* error = nullptr);
 
 } // namespace kuru::beneath

@@ -112,7 +112,15 @@ FollowOutcome followWords(int place, const QString& setName, const QList<WordPai
     const bool edited = before != now;
     const int target = edited ? current + 1 : current;
     // A log that waits at this place for a copy drilling with it belongs to another set.
-    QStringList logs = logsOfPlace(place);
+    int unlisted = 0;
+    QStringList logs = logsOfPlace(place, &unlisted);
+    if (unlisted) {
+        // A folder that could not be listed would pass for one without logs, and the record would move on
+        // without them.
+        FollowOutcome outcome = wordsNotFollowed(setName, {}, failureNumber(unlisted));
+        outcome.error = unlisted;
+        return outcome;
+    }
     for (const Deferred& waiting : readDeferred())
         logs.removeOne(waiting.path);
     QHash<QString, std::optional<int>> recorded;

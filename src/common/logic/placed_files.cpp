@@ -48,32 +48,36 @@ bool parseAside(QString name, bool backup, PlacedFile& file)
 
 using PlacedFiles = QHash<int, QList<PlacedFile>>;
 
-PlacedFiles scanPlaces(const QSet<QString>& deferred)
+PlacedFiles scanPlaces(const QSet<QString>& deferred, int* error)
 {
     PlacedFiles places;
     PlacedFile file;
-    for (const QString& name : beneath::entries(QStringLiteral("."), true))
+    int unlisted = 0;
+    for (const QString& name : beneath::entries(QStringLiteral("."), true, &unlisted))
         if (const int place = parsePlaced(name, false, file); place >= 0 && !deferred.contains(name))
             places[place].append(file);
+    *error = unlisted;
     const QString backups = Backups::folderName();
-    for (const QString& name : beneath::entries(backups, true))
+    for (const QString& name : beneath::entries(backups, true, &unlisted))
         if (const int place = parsePlaced(name, true, file); place >= 0 && !deferred.contains(backups + u'/' + name))
             places[place].append(file);
+    *error = *error ? *error : unlisted;
     return places;
 }
 
-QList<PlacedFile> scanAside(const QString& folderName)
+QList<PlacedFile> scanAside(const QString& folderName, int* error)
 {
     QList<PlacedFile> files;
     PlacedFile file;
-    const auto take = [&](const QString& name, bool backup) {
-        if (parseAside(name, backup, file))
-            files.append(file);
+    const auto take = [&](const QString& folder, bool backup) {
+        int unlisted = 0;
+        for (const QString& name : beneath::entries(folder, true, &unlisted))
+            if (parseAside(name, backup, file))
+                files.append(file);
+        *error = *error ? *error : unlisted;
     };
-    for (const QString& name : beneath::entries(folderName, true))
-        take(name, false);
-    for (const QString& name : beneath::entries(folderName + QStringLiteral("/backup"), true))
-        take(name, true);
+    take(folderName, false);
+    take(folderName + QStringLiteral("/backup"), true);
     return files;
 }
 
@@ -159,11 +163,11 @@ bool isJournalTemp(const QString& path)
     return ok && index >= 0 && QString::number(index) == number;
 }
 
-QStringList logsOfPlace(int place)
+QStringList logsOfPlace(int place, int* error)
 {
     QStringList logs;
     PlacedFile file;
-    for (const QString& name : beneath::entries(QStringLiteral("."), true))
+    for (const QString& name : beneath::entries(QStringLiteral("."), true, error))
         if (parsePlaced(name, false, file) == place && file.kind == PlacedFile::Log)
             logs.append(name);
     return logs;
@@ -179,7 +183,7 @@ SetsPlan planSets(const QStringList& before, const QStringList& after, const QHa
     const QSet<QString>& deferred)
 {
     SetsPlan plan;
-    const PlacedFiles places = scanPlaces(deferred);
+    const PlacedFiles places = scanPlaces(deferred, &plan.error);
     QHash<QString, QList<int>> waiting;
     for (int i = 0; i < before.size(); ++i)
         waiting[renamed.value(before[i], before[i])].append(i);
@@ -222,7 +226,7 @@ SetsPlan planSets(const QStringList& before, const QStringList& after, const QHa
             continue;
         // Taken out: kept aside under its name; a second set of that name aside gets a number.
         QString folderName = asideFolderName(before[i]);
-        for (int n = 2; asideUsed.contains(folderName) || !scanAside(folderName).isEmpty(); ++n)
+        for (int n = 2; asideUsed.contains(folderName) || !scanAside(folderName, &plan.error).isEmpty(); ++n)
             folderName = asideFolderName(before[i]) + QStringLiteral(" (%1)").arg(n);
         asideUsed.insert(folderName);
         for (const PlacedFile& file : places.value(i))
@@ -247,7 +251,7 @@ SetsPlan planSets(const QStringList& before, const QStringList& after, const QHa
             continue;
         restored.insert(after[j]);
         const QString folderName = asideFolderName(after[j]);
-        for (const PlacedFile& file : scanAside(folderName))
+        for (const PlacedFile& file : scanAside(folderName, &plan.error))
             move(asideName(file, folderName), placedName(file, j), file, after[j]);
     }
     // A set renamed in the editor keeps the record of its words, and every version of them kept.

@@ -41,7 +41,8 @@ bool isJournalPath(const QString& path);
 bool isJournalTemp(const QString& path);
 
 // Every log of the set at a place, for the learners who ever drilled it.
-QStringList logsOfPlace(int place);
+// `error` gets the errno of a working folder that could not be listed: then no log is known.
+QStringList logsOfPlace(int place, int* error = nullptr);
 
 // The moves that take every set's files from its place in `before` to its place in `after`,
 // found by name (`renamed` maps a name of `before` to its new name): a set taken out goes aside
@@ -51,6 +52,7 @@ struct SetsPlan {
     QList<follow::Move> moves;
     QStringList lockFiles; // the logs and high-score tables that move or are moved onto
     QStringList movedSets; // for the message
+    int error = 0; // a folder of the files that could not be listed: the plan is not to be carried out
 };
 
 // Where a log's record of its list version lies: follow/logs/<log>.txt for a log of the working

@@ -96,6 +96,11 @@ std::optional<FollowOutcome> prepareSets(
         file.setName = renamed.value(file.setName, file.setName);
     }
     const follow::SetsPlan plan = follow::planSets(before, after, renamed, waitingAlready);
+    if (plan.error) {
+        FollowOutcome outcome = setsNotFollowed(after, follow::failureNumber(plan.error));
+        outcome.error = plan.error;
+        return outcome;
+    }
     QStringList logs;
     for (const QString& file : plan.lockFiles) {
         // Only a lock that stands can be held by another copy.
