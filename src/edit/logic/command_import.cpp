@@ -1,13 +1,14 @@
 #include "command_import.h"
 
+#include "beneath.h"
 #include "problem_list.h"
 #include "problem_list_file.h"
 #include "progress_follow.h"
 #include "records.h"
+#include "set_files.h"
 #include "table_import.h"
 #include "word_set_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -67,11 +68,11 @@ QString save(const QStringList& names, const QString& setName, const WordSet& se
 CommandImport importToNewSet(const QString& path, const QString& setName)
 {
     const ProblemList list = readProblemList();
-    if (!list.trouble.isEmpty() && QFile::exists(QString::fromUtf8(kProblemListFile)) && list.sets.isEmpty())
+    if (!list.trouble.isEmpty() && beneath::exists(QString::fromUtf8(kProblemListFile)) && list.sets.isEmpty())
         return failed(1, list.trouble, QStringLiteral("cannot read 問題.txt"));
     if (const QString problem = setNameProblem(setName, list.sets); !problem.isEmpty())
         return failed(2, problem, QStringLiteral("the set name cannot be used: %1").arg(setName));
-    if (QFile::exists(fileSystemName(setName + QStringLiteral(".csv"))))
+    if (beneath::exists(fileSystemName(wordListFileName(setName))))
         return failed(2, QStringLiteral("「%1.csv」がすでにあります。別の名前にしてください。").arg(setName),
             QStringLiteral("%1.csv is there already").arg(setName));
     const FileImport imported = importWordFile(path);

@@ -1,5 +1,8 @@
 #include "print_sheets.h"
 
+#include "chosen_file.h"
+
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -230,16 +233,25 @@ int paintRequest(QPainter& painter, QPagedPaintDevice& device, const PrintReques
 
 int writePdf(const QString& path, const PrintRequest& request)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setTitle(titleOf(request));
-    writer.setCreator(QStringLiteral("kurumina-edit"));
-    preparePages(writer, request);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return 0;
-    const int pages = paintRequest(painter, writer, request);
-    return painter.end() ? pages : 0;
+    // Drawn in memory, then written as every export is (writeChosenFile): a full disk or a failed
+    // write leaves the file that stood there, never half a PDF.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    int pages = 0;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(300);
+        writer.setTitle(titleOf(request));
+        writer.setCreator(QStringLiteral("kurumina-edit"));
+        preparePages(writer, request);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return 0;
+        pages = paintRequest(painter, writer, request);
+        if (!painter.end())
+            return 0;
+    }
+    return writeChosenFile(path, buffer.data()) == 0 ? pages : 0;
 }
 
 } // namespace kuru::edit

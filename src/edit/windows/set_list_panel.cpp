@@ -1,13 +1,14 @@
 #include "set_list_panel.h"
 
+#include "beneath.h"
 #include "edit_titles.h"
 #include "problem_list.h"
 #include "problem_list_file.h"
 #include "progress_follow.h"
+#include "set_files.h"
 #include "toolkit.h"
 #include "window_registry.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -81,7 +82,8 @@ void SetListPanel::load()
     m_saved = list.sets;
     m_renamed.clear();
     m_changed = false;
-    m_unreadable = !list.trouble.isEmpty() && QFile::exists(QString::fromUtf8(kProblemListFile)) && list.sets.isEmpty();
+    m_unreadable
+        = !list.trouble.isEmpty() && beneath::exists(QString::fromUtf8(kProblemListFile)) && list.sets.isEmpty();
     refill(m_names.isEmpty() ? -1 : 0);
     if (m_unreadable)
         m_program.toolkit().messageBox(list.trouble + QStringLiteral("\n一覧は読むだけで、保存はしません。"),
@@ -189,7 +191,7 @@ void SetListPanel::renameSet()
     others.removeAt(row);
     if (const QString problem = setNameProblem(to, others); !problem.isEmpty())
         return refuse(problem);
-    if (QFile::exists(fileSystemName(to + QStringLiteral(".csv"))))
+    if (beneath::exists(fileSystemName(wordListFileName(to))))
         return refuse(QStringLiteral("「%1.csv」というファイルがすでにあります。別の名前にしてください。").arg(to));
     const QString saved = m_renamed.key(from, m_saved.contains(from) ? from : QString());
     if (!saved.isEmpty())
@@ -222,9 +224,9 @@ QString SetListPanel::removalQuestion(const QString& name) const
     // The name "問題.txt" holds for the set: a rename not saved yet is dropped with the set, so its
     // file keeps the old name. Empty for a set added since the last save.
     const QString saved = m_renamed.key(name, m_saved.contains(name) ? name : QString());
-    const QString file = (saved.isEmpty() ? name : saved) + QStringLiteral(".csv");
+    const QString file = wordListFileName(saved.isEmpty() ? name : saved);
     QString text = QStringLiteral("「%1」を問題集の一覧から外しますか？\n").arg(name);
-    if (QFile::exists(fileSystemName(file)))
+    if (beneath::exists(fileSystemName(file)))
         text += QStringLiteral("問題集のファイル（%1）は消えずに残ります。").arg(file);
     else
         text += QStringLiteral("この問題集のファイル（%1）はありません。").arg(file);

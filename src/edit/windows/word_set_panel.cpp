@@ -6,6 +6,7 @@
 #include "meaning_dictionary.h"
 #include "progress_follow.h"
 #include "records.h"
+#include "set_files.h"
 #include "toolkit.h"
 #include "undo_step.h"
 #include "window_registry.h"
@@ -165,7 +166,7 @@ bool WordSetPanel::open(const QString& setName, int place)
         set = readWordSet(setName);
     } catch (const FileFailure& failed) {
         if (failed.number != failure::FileNotFound) {
-            tell(fileFailureText(setName + QStringLiteral(".csv"), failed.number, false), true);
+            tell(fileFailureText(wordListFileName(setName), failed.number, false), true);
             return false;
         }
         // A set in the list without its file yet: it starts empty and is made at the first save.
@@ -272,7 +273,7 @@ bool WordSetPanel::save(int place)
             write(); // not in "問題.txt" yet: nobody has levels for it to follow
     } catch (const FileFailure& failed) {
         outcome.ok = false;
-        outcome.message = fileFailureText(m_setName + QStringLiteral(".csv"), failed.number, true);
+        outcome.message = fileFailureText(wordListFileName(m_setName), failed.number, true);
     }
     if (!outcome.ok) {
         tell(outcome.message, !outcome.inUse);
