@@ -655,9 +655,14 @@ private Q_SLOTS:
 
         QVERIFY(followProblemList({ "単語", "B" }).ok);
         test::writeBytes(QStringLiteral("ﾗﾝｸ1.txt"), "B-scores");
-        const FollowOutcome renamed = saveProblemList({ "B2", "単語2" }, { { "単語", "単語2" }, { "B", "B2" } },
-            [] { test::writeBytes(QStringLiteral("問題.txt"), "B2\r\n単語2\r\n"); });
+        const FollowOutcome renamed
+            = saveProblemList({ { "B2", "単語2" }, { { "単語", "単語2" }, { "B", "B2" } }, {} });
         QVERIFY(renamed.ok);
+        QCOMPARE(
+            test::readBytes(QStringLiteral("問題.txt")), test::shiftJis(QStringLiteral("\"B2\"\r\n\"単語2\"\r\n")));
+        QCOMPARE(test::readBytes(QStringLiteral("単語2.csv")),
+            listBytes({ "head,見出し", "book,本", "cat,猫", "apple,りんご" }));
+        QVERIFY(!test::fileExists(kList));
         QCOMPARE(test::readBytes(QStringLiteral("太郎 1.log")), levels({ 4, 5, 2, 1 }));
         QCOMPARE(test::readBytes(QStringLiteral("ﾗﾝｸ0.txt")), QByteArray("B-scores"));
         QVERIFY(!test::fileExists(QStringLiteral("太郎 0.log")));
@@ -669,26 +674,33 @@ private Q_SLOTS:
     void failedEditorSaveChangesNothing_data()
     {
         QTest::addColumn<bool>("problemList");
-        QTest::newRow("word list") << false;
-        QTest::newRow("問題.txt") << true;
+        QTest::addColumn<QString>("renamedTo"); // for 問題.txt: the new name of 単語
+        QTest::addColumn<int>("failure");
+        QTest::newRow("word list that cannot be written") << false << QString() << failure::DiskNotReady;
+        QTest::newRow("問題.txt: the new name's list is there")
+            << true << QStringLiteral("B") << failure::PermissionDenied;
+        QTest::newRow("問題.txt: a name it cannot hold") << true << QStringLiteral("単語😀") << failure::BadArgument;
     }
     void failedEditorSaveChangesNothing()
     {
         QFETCH(bool, problemList);
+        QFETCH(QString, renamedTo);
+        QFETCH(int, failure);
         test::writeBytes(kList, listBytes({ "head,見出し", "apple,りんご" }));
+        test::writeBytes(QStringLiteral("B.csv"), listBytes({ "head,見出し", "book,本" }));
         test::writeBytes(QStringLiteral("問題.txt"), "単語\r\nB\r\n");
         QVERIFY(followProblemList({ "単語", "B" }).ok);
         QVERIFY(followWordList(0, kSet).ok);
         test::writeBytes(QStringLiteral("太郎 0.log"), levels({ 4, 1 }));
         const Files before = snapshot();
 
-        const auto failing = [] { throw FileFailure { failure::DiskNotReady }; };
-        const FollowOutcome outcome
-            = problemList ? saveProblemList({ "B", "単語" }, {}, failing) : saveWordList(0, kSet, failing);
+        const auto failing = [failure] { throw FileFailure { failure }; };
+        const FollowOutcome outcome = problemList ? saveProblemList({ { "B", renamedTo }, { { kSet, renamedTo } }, {} })
+                                                  : saveWordList(0, kSet, failing);
 
         QVERIFY(!outcome.ok);
         QVERIFY(!outcome.inUse);
-        QVERIFY2(outcome.message.contains(QStringLiteral("(71)")), qPrintable(outcome.message));
+        QVERIFY2(outcome.message.contains(QStringLiteral("(%1)").arg(failure)), qPrintable(outcome.message));
         compareFiles(snapshot(), before);
     }
 };

@@ -184,10 +184,7 @@ private Q_SLOTS:
                 QVERIFY2(saved.ok, qPrintable(saved.message));
             } else {
                 order.move(order.size() - 1, 0);
-                const FollowOutcome saved = saveProblemList(order, {}, [&] {
-                    test::writeShiftJis(
-                        QStringLiteral("問題.txt"), order.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-                });
+                const FollowOutcome saved = saveProblemList({ order, {}, {} });
                 QVERIFY2(saved.ok, qPrintable(saved.message));
             }
             for (int set = 0; set < kSets; ++set) {

@@ -13,6 +13,7 @@
 #include "lock_file.h"
 #include "login_form.h"
 #include "main_form.h"
+#include "problem_list.h"
 #include "progress_follow.h"
 #include "question_cycle.h"
 #include "records.h"
@@ -349,10 +350,7 @@ private Q_SLOTS:
         int writes = 0;
         const auto save = [&] {
             if (problemList)
-                return saveProblemList({ QStringLiteral("New"), QStringLiteral("Unit1") }, {}, [&] {
-                    ++writes;
-                    test::writeShiftJis(QStringLiteral("問題.txt"), QStringLiteral("New\r\nUnit1\r\n"));
-                });
+                return saveProblemList({ { QStringLiteral("New"), QStringLiteral("Unit1") }, {}, {} });
             return saveWordList(0, QStringLiteral("Unit1"), [&] {
                 ++writes;
                 test::writeShiftJis(
@@ -364,9 +362,10 @@ private Q_SLOTS:
 
         // Saved at once; the held log keeps its name and its words until that copy lets it go.
         QVERIFY2(outcome.ok, qPrintable(outcome.message));
-        QCOMPARE(writes, 1);
+        QCOMPARE(writes, problemList ? 0 : 1);
         QCOMPARE(test::readBytes(QStringLiteral("花子 0.log")), levels);
         if (problemList) {
+            QCOMPARE(readProblemList().sets, QStringList({ QStringLiteral("New"), QStringLiteral("Unit1") }));
             // 花子 may not drill the set now at her log's old place until it has gone to Unit1's.
             QCOMPARE(
                 follow::deferredLogAt(0, QStringLiteral("花子"), { QStringLiteral("New"), QStringLiteral("Unit1") }),

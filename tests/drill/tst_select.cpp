@@ -2,6 +2,7 @@
 // selection stores before the drill window opens.
 #include "drill_harness.h"
 #include "main_form.h"
+#include "progress_follow.h"
 #include "records.h"
 #include "select_form.h"
 #include "window_driving.h"
@@ -219,6 +220,42 @@ private Q_SLOTS:
         QVERIFY(!selectButton()->isEnabled());
         m_app->selection.get()->close();
         QVERIFY(m_app->program.endedNaturally());
+    }
+
+    // The teacher saves 問題.txt while the list is shown: the files go to their sets' new places at
+    // once and stay there; a row that holds another set now is not opened, one still at its set is.
+    void aListSavedMeanwhile_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the row holds another set now") << 0 << true;
+        QTest::newRow("the set is still at its row") << 3 << false;
+    }
+    void aListSavedMeanwhile()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, refused);
+        const QByteArray unit1Log = test::levelLog(QList<int>(12, 3));
+        test::writeBytes(QStringLiteral("Taro 0.log"), unit1Log);
+        open();
+        const QStringList saved { "Unit2", "Unit1", "Unit3", "Unit4" };
+        QVERIFY(saveProblemList({ saved, {}, {} }).ok);
+        QCOMPARE(test::readBytes(QStringLiteral("Taro 1.log")), unit1Log);
+
+        clickRow(row);
+        if (refused)
+            m_toolkit->expectMessage(QStringLiteral("問題集の一覧が変わりました。もう一度選んでください。"),
+                QStringLiteral("問題の選択"), Buttons::Ok, Icon::Information, Answer::Ok);
+        QTest::mouseClick(selectButton(), Qt::LeftButton);
+
+        QCOMPARE(test::readBytes(QStringLiteral("Taro 1.log")), unit1Log);
+        QCOMPARE(m_app->drill.loaded(), !refused);
+        if (refused) {
+            QCOMPARE(test::rowTexts(list()), saved);
+            QVERIFY(m_app->Module1.SetName.isEmpty());
+        } else {
+            QCOMPARE(m_app->Module1.SetName, QStringLiteral("Unit4"));
+        }
     }
 
     void aSetNameThatLeavesTheFolderIsRefused_data()

@@ -203,7 +203,7 @@ std::vector<Row> rows()
     journalRow("a journal naming an absolute path", QStringLiteral("<outside>"), Expect::Reordered);
     journalRow("a journal naming a path with ..", QStringLiteral("../secret"), Expect::Reordered);
     journalRow("a journal naming a file that is not ours", QStringLiteral(".bashrc"), Expect::Reordered);
-    journalRow("a journal naming the problem list", QStringLiteral("問題.txt"), Expect::Reordered);
+    journalRow("a journal naming the login list", QStringLiteral("ログイン.txt"), Expect::Reordered);
     journalRow("a journal naming a folder path", QStringLiteral("follow/lists/x/y/z.txt"), Expect::Reordered);
     table.push_back({ "a journal whose temporary file is a path of ours",
         [](const Outside&) {
@@ -522,7 +522,9 @@ void TestClassmateFiles::journalsNameOnlyFilesOfOurs_data()
         { "follow/aside/Unit1/太郎.log", true }, { "follow/aside/Unit1/太郎.log.version", true },
         { "follow/aside/Unit1/backup/太郎.log.1", true }, { "follow/leftover/太郎 4.log", true },
         { "/home/taro/.bashrc", false }, { "../secret", false }, { "follow/../../secret", false }, { ".bashrc", false },
-        { "問題.txt", false }, { "Unit1.csv", false }, { "ログイン.txt", false }, { "follow/pending/0", false },
+        // The editor's save of 問題.txt moves and makes word lists in the journal of the files that follow.
+        { "問題.txt", true }, { "Unit1.csv", true }, { ".csv", false }, { "follow/Unit1.csv", false },
+        { "../Unit1.csv", false }, { "ログイン.txt", false }, { "follow/pending/0", false },
         { "follow/lists/a/b.txt", false }, { "follow/logs/太郎 0.hst.txt", false }, { "follow/logs/x.txt", false },
         { "follow/versions/Unit1/x.txt", false }, { "follow/versions/Unit1/0.txt", false }, { "follow", false },
         { "backup/太郎 0.log", false }, { "follow//sets.txt", false }, { "", false } };

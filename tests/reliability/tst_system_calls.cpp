@@ -8,6 +8,7 @@
 // backup), and a Retry of the failed step saves the new content.
 #include "backups.h"
 #include "follow_store.h"
+#include "problem_list.h"
 #include "progress_follow.h"
 #include "records.h"
 #include "system_call_faults.h"
@@ -297,34 +298,70 @@ void TestSystemCalls::inPlaceRewriteIsUndoneAfterAnErrorMidWrite()
 namespace {
 
 // The files of a follow-up, old and new: a word inserted into Unit1 since its record (two learners'
-// logs follow it), or the two sets swapped in 問題.txt (each place's log, history and high scores
-// go to the other).
+// logs follow it), the two sets swapped in 問題.txt by hand (each place's log, history and high
+// scores go to the other), or the editor's save that renames Unit1 to Unit3 and puts it second (its
+// list and every file of both places go with it).
+} // namespace
+
+enum class FollowKind { WordList, ProblemList, EditorRename };
+Q_DECLARE_METATYPE(FollowKind)
+
+namespace {
+
 struct FollowCase {
     QMap<QString, QByteArray> before;
     QMap<QString, QByteArray> after;
 };
 
-FollowCase followCase(bool words)
+FollowCase wordListCase()
 {
     const QByteArray record = QStringLiteral("head\t頭\r\ndog\t犬\r\ncat\t猫\r\n").toUtf8();
-    if (words) {
-        const QByteArray list = test::shiftJis(QStringLiteral("head,頭\r\nant,蟻\r\ndog,犬\r\ncat,猫\r\n"));
-        return { { { QStringLiteral("Unit1.csv"), list }, { QStringLiteral("太郎 0.log"), "2\r\n1\r\n5\r\n" },
-                     { QStringLiteral("花子 0.log"), "2\r\n4\r\n3\r\n" },
-                     { QStringLiteral("follow/lists/Unit1.txt"), record } },
-            { { QStringLiteral("Unit1.csv"), list }, { QStringLiteral("太郎 0.log"), "2\r\n2\r\n1\r\n5\r\n" },
-                { QStringLiteral("花子 0.log"), "2\r\n2\r\n4\r\n3\r\n" },
-                { Backups::copyName(QStringLiteral("太郎 0.log"), 1), "2\r\n1\r\n5\r\n" },
-                { Backups::copyName(QStringLiteral("花子 0.log"), 1), "2\r\n4\r\n3\r\n" },
-                { QStringLiteral("follow/lists/Unit1.txt"),
-                    QStringLiteral("head\t頭\r\nant\t蟻\r\ndog\t犬\r\ncat\t猫\r\n").toUtf8() } } };
+    const QByteArray list = test::shiftJis(QStringLiteral("head,頭\r\nant,蟻\r\ndog,犬\r\ncat,猫\r\n"));
+    return { { { QStringLiteral("Unit1.csv"), list }, { QStringLiteral("太郎 0.log"), "2\r\n1\r\n5\r\n" },
+                 { QStringLiteral("花子 0.log"), "2\r\n4\r\n3\r\n" },
+                 { QStringLiteral("follow/lists/Unit1.txt"), record } },
+        { { QStringLiteral("Unit1.csv"), list }, { QStringLiteral("太郎 0.log"), "2\r\n2\r\n1\r\n5\r\n" },
+            { QStringLiteral("花子 0.log"), "2\r\n2\r\n4\r\n3\r\n" },
+            { Backups::copyName(QStringLiteral("太郎 0.log"), 1), "2\r\n1\r\n5\r\n" },
+            { Backups::copyName(QStringLiteral("花子 0.log"), 1), "2\r\n4\r\n3\r\n" },
+            { QStringLiteral("follow/lists/Unit1.txt"),
+                QStringLiteral("head\t頭\r\nant\t蟻\r\ndog\t犬\r\ncat\t猫\r\n").toUtf8() } } };
+}
+
+FollowCase followCase(FollowKind kind)
+{
+    if (kind == FollowKind::WordList)
+        return wordListCase();
+    const QString second = kind == FollowKind::EditorRename ? QStringLiteral("Unit3") : QStringLiteral("Unit1");
+    FollowCase files { { { QStringLiteral("follow/sets.txt"), "Unit1\r\nUnit2\r\n" },
+                           { QStringLiteral("太郎 0.log"), "1\r\n" }, { QStringLiteral("太郎 0.hst"), "h0\r\n" },
+                           { QStringLiteral("ﾗﾝｸ0.txt"), "s0\r\n" }, { QStringLiteral("太郎 1.log"), "2\r\n" } },
+        { { QStringLiteral("follow/sets.txt"), "Unit2\r\n" + second.toUtf8() + "\r\n" },
+            { QStringLiteral("太郎 1.log"), "1\r\n" }, { QStringLiteral("太郎 1.hst"), "h0\r\n" },
+            { QStringLiteral("ﾗﾝｸ1.txt"), "s0\r\n" }, { QStringLiteral("太郎 0.log"), "2\r\n" } } };
+    if (kind == FollowKind::EditorRename) {
+        files.before.insert(QStringLiteral("問題.txt"), "\"Unit1\"\r\n\"Unit2\"\r\n");
+        files.before.insert(QStringLiteral("Unit1.csv"), "\"one\",\"1\"\r\n");
+        files.before.insert(QStringLiteral("Unit2.csv"), "\"two\",\"2\"\r\n");
+        files.after.insert(QStringLiteral("問題.txt"), "\"Unit2\"\r\n\"Unit3\"\r\n");
+        files.after.insert(QStringLiteral("Unit3.csv"), "\"one\",\"1\"\r\n");
+        files.after.insert(QStringLiteral("Unit2.csv"), "\"two\",\"2\"\r\n");
     }
-    return { { { QStringLiteral("follow/sets.txt"), "Unit1\r\nUnit2\r\n" }, { QStringLiteral("太郎 0.log"), "1\r\n" },
-                 { QStringLiteral("太郎 0.hst"), "h0\r\n" }, { QStringLiteral("ﾗﾝｸ0.txt"), "s0\r\n" },
-                 { QStringLiteral("太郎 1.log"), "2\r\n" } },
-        { { QStringLiteral("follow/sets.txt"), "Unit2\r\nUnit1\r\n" }, { QStringLiteral("太郎 1.log"), "1\r\n" },
-            { QStringLiteral("太郎 1.hst"), "h0\r\n" }, { QStringLiteral("ﾗﾝｸ1.txt"), "s0\r\n" },
-            { QStringLiteral("太郎 0.log"), "2\r\n" } } };
+    return files;
+}
+
+FollowOutcome followUp(FollowKind kind)
+{
+    switch (kind) {
+    case FollowKind::WordList:
+        return followWordList(0, QStringLiteral("Unit1"));
+    case FollowKind::ProblemList:
+        return followProblemList({ QStringLiteral("Unit2"), QStringLiteral("Unit1") });
+    case FollowKind::EditorRename:
+        return saveProblemList({ { QStringLiteral("Unit2"), QStringLiteral("Unit3") },
+            { { QStringLiteral("Unit1"), QStringLiteral("Unit3") } }, {} });
+    }
+    return {};
 }
 
 // Every file under the working folder (follow/ included, lock files aside), by its path. The
@@ -355,35 +392,34 @@ QMap<QString, QByteArray> withoutBackups(QMap<QString, QByteArray> files)
 
 void TestSystemCalls::everyFollowUpLeavesOneWholeState_data()
 {
-    QTest::addColumn<bool>("words");
+    QTest::addColumn<FollowKind>("kind");
     QTest::addColumn<Call>("call");
     QTest::addColumn<int>("error");
-    for (const bool words : { true, false })
-        for (int kind = 0; kind < test::kCallKinds; ++kind)
+    const QList<std::pair<FollowKind, const char*>> kinds { { FollowKind::WordList, "word list" },
+        { FollowKind::ProblemList, "problem list" }, { FollowKind::EditorRename, "editor rename" } };
+    for (const auto& [kind, name] : kinds)
+        for (int call = 0; call < test::kCallKinds; ++call)
             for (int error : { EIO, ENOSPC })
-                if (errnosOf(Call(kind)).contains(error) || error == EIO)
-                    QTest::addRow("%s/%s/%s", words ? "word list" : "problem list",
-                        qPrintable(test::callName(Call(kind))), qPrintable(test::errnoName(error)))
-                        << words << Call(kind) << error;
+                if (errnosOf(Call(call)).contains(error) || error == EIO)
+                    QTest::addRow(
+                        "%s/%s/%s", name, qPrintable(test::callName(Call(call))), qPrintable(test::errnoName(error)))
+                        << kind << Call(call) << error;
 }
 
 // The follow-up's renames, folders, journal, records and locks go through the same calls as a save.
 // Each call fails once, for n = 1, 2, … until a follow-up runs without reaching it: every run leaves
 // the files as they were, or all of them followed, or a journal that the next opening carries to
-// the end; that next opening, without a fault, always ends with every file followed.
+// the end. That next opening, without a fault, ends with every file followed; after an editor's
+// save that failed it leaves everything as it was, and the teacher's second save then follows all.
 void TestSystemCalls::everyFollowUpLeavesOneWholeState()
 {
-    QFETCH(bool, words);
+    QFETCH(FollowKind, kind);
     QFETCH(Call, call);
     QFETCH(int, error);
-    const FollowCase files = followCase(words);
+    const FollowCase files = followCase(kind);
     const QMap<QString, QByteArray> backups = files.after;
     const QMap<QString, QByteArray> before = withoutBackups(files.before);
     const QMap<QString, QByteArray> followed = withoutBackups(files.after);
-    const auto follow = [&] {
-        return words ? followWordList(0, QStringLiteral("Unit1"))
-                     : followProblemList({ QStringLiteral("Unit2"), QStringLiteral("Unit1") });
-    };
     test::FailingSystemCalls calls;
     calls.answerSyncsAtOnce(true);
     bool reached = true;
@@ -396,14 +432,23 @@ void TestSystemCalls::everyFollowUpLeavesOneWholeState()
                                 .arg(nth)
                                 .arg(test::callName(call), test::errnoName(error));
         calls.failAt(call, nth, error);
-        (void)follow();
+        (void)followUp(kind);
         reached = calls.reached();
         calls.disarm();
         const QMap<QString, QByteArray> atFault = everyFile(backups);
         if (!QFileInfo::exists(follow::pendingFolderName()))
             QVERIFY2(
                 atFault == before || atFault == followed, qPrintable(run + QStringLiteral(": ") + describe(atFault)));
-        const FollowOutcome next = follow();
+        if (kind == FollowKind::EditorRename) {
+            const FollowOutcome opened = followProblemList(readProblemList().sets);
+            QVERIFY2(opened.ok, qPrintable(run + QStringLiteral(": ") + opened.message));
+            const QMap<QString, QByteArray> atOpening = everyFile(backups);
+            QVERIFY2(atOpening == before || atOpening == followed,
+                qPrintable(run + QStringLiteral(": opened ") + describe(atOpening)));
+        }
+        const FollowOutcome next = kind == FollowKind::EditorRename && everyFile(backups) == followed
+            ? followProblemList(readProblemList().sets)
+            : followUp(kind);
         QVERIFY2(next.ok, qPrintable(run + QStringLiteral(": ") + next.message));
         const QMap<QString, QByteArray> after = everyFile(backups);
         QVERIFY2(after == followed, qPrintable(run + QStringLiteral(": then ") + describe(after)));

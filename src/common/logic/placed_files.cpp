@@ -4,6 +4,7 @@
 #include "beneath.h"
 #include "follow_store.h"
 #include "follow_versions.h"
+#include "problem_list.h"
 #include "records.h"
 #include "set_files.h"
 
@@ -127,8 +128,10 @@ bool isJournalPath(const QString& path)
         if (!isPlainFileName(part))
             return false;
     PlacedFile file;
+    // The editor's save of 問題.txt moves and makes word lists in the same journal as the list.
     if (parts.size() == 1)
-        return parsePlaced(parts[0], false, file) >= 0;
+        return parsePlaced(parts[0], false, file) >= 0 || path == QString::fromUtf8(kProblemListFile)
+            || (path.size() > 4 && path.endsWith(QStringLiteral(".csv")) && isSafeNamePart(path.chopped(4)));
     if (parts[0] == Backups::folderName())
         return parts.size() == 2 && parsePlaced(parts[1], true, file) >= 0;
     if (parts[0] != folder())

@@ -33,9 +33,9 @@ int placeOfPath(const QString& path, PlacedFile& file);
 int parsePlaced(QString name, bool backup, PlacedFile& file);
 
 // True for a path that a journal of ours may name as a file to move or write: a placed file in the
-// working folder or its backup folder, the sets record, a list record, a kept version of a list, a
-// log's record of its version, a file aside or a leftover.
-// Nothing else (an absolute path, "..", a folder, a file of any other name) is one of ours.
+// working folder or its backup folder, 問題.txt and a word list, the sets record, a list record, a
+// kept version of a list, a log's record of its version, a file aside or a leftover. Nothing else
+// (an absolute path, "..", a folder, a file of any other name) is one of ours.
 bool isJournalPath(const QString& path);
 // True for one of the journal's own temporary names, "follow/pending/<number>".
 bool isJournalTemp(const QString& path);

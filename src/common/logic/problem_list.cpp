@@ -40,4 +40,12 @@ ProblemList readProblemList()
     return list;
 }
 
+QByteArray problemListBytes(const QStringList& names)
+{
+    QByteArray bytes;
+    for (const QString& name : names)
+        bytes += RecordWriter::recordBytes({ name }, RecordWriter::Encoding::ShiftJis);
+    return bytes;
+}
+
 } // namespace kuru

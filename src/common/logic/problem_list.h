@@ -23,4 +23,8 @@ struct ProblemList {
 };
 ProblemList readProblemList();
 
+// The bytes of the list as the programs write it: one quoted name a line, Shift_JIS, CR LF. Throws
+// FileFailure 5 for a name the list cannot hold.
+QByteArray problemListBytes(const QStringList& names);
+
 } // namespace kuru

@@ -349,9 +349,8 @@ void RecordWriter::create(const QString& name, Encoding encoding)
     m_active = true;
 }
 
-void RecordWriter::writeRecord(std::initializer_list<RecordField> fields)
+QByteArray RecordWriter::recordBytes(std::initializer_list<RecordField> fields, Encoding encoding)
 {
-    FileFaults::check(FileOp::Write);
     QByteArray record;
     bool first = true;
     for (const RecordField& field : fields) {
@@ -364,7 +363,7 @@ void RecordWriter::writeRecord(std::initializer_list<RecordField> fields)
             // it stands, and a character outside the encoding cannot be written at all: each fails
             // instead of writing a damaged record.
             if (text->contains(u'"') || text->contains(u'\r') || text->contains(u'\n')
-                || !(m_encoding == Encoding::Utf8 ? encodeUtf8(*text, &bytes) : encodeShiftJis(*text, &bytes)))
+                || !(encoding == Encoding::Utf8 ? encodeUtf8(*text, &bytes) : encodeShiftJis(*text, &bytes)))
                 throw FileFailure { failure::BadArgument };
             record += '"' + bytes + '"';
         } else if (const auto* raw = std::get_if<QByteArray>(&field.value())) {
@@ -373,8 +372,13 @@ void RecordWriter::writeRecord(std::initializer_list<RecordField> fields)
             record += QByteArray::number(std::get<qint64>(field.value()));
         }
     }
-    record += "\r\n";
-    m_buffer += record;
+    return record + "\r\n";
+}
+
+void RecordWriter::writeRecord(std::initializer_list<RecordField> fields)
+{
+    FileFaults::check(FileOp::Write);
+    m_buffer += recordBytes(fields, m_encoding);
 }
 
 void RecordWriter::close()

@@ -172,6 +172,9 @@ public:
     // 5 for a text holding a double quote or a line break (neither can stand inside a field) or a
     // character the encoding cannot hold; the refused record leaves no trace.
     void writeRecord(std::initializer_list<RecordField> fields);
+    // One record's bytes as writeRecord writes them, for a file that goes out by other means (a
+    // step of a larger change); throws as writeRecord does.
+    static QByteArray recordBytes(std::initializer_list<RecordField> fields, Encoding encoding);
     void close(); // commits; does nothing on a writer that is not open
     bool isOpen() const { return m_active; }
 

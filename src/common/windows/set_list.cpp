@@ -33,12 +33,16 @@ SetList::SetList(Program& program, QListWidget* list, QPushButton* select, std::
 
 QString SetList::fill()
 {
-    const ProblemList problems = readProblemList();
+    ProblemList problems = readProblemList();
     // The files are by place: once 問題.txt was edited they move to their sets' new places before
     // anything reads them.
     QString trouble = problems.trouble;
-    if (trouble.isEmpty())
-        trouble = followProblemList(problems.sets).message;
+    if (trouble.isEmpty()) {
+        const FollowOutcome sets = followProblemList(problems.sets);
+        trouble = sets.message;
+        if (sets.listChanged)
+            problems = readProblemList();
+    }
     {
         const QSignalBlocker quiet(m_list);
         m_list->clear();
@@ -81,6 +85,13 @@ std::optional<SetList::Chosen> SetList::take(Icon refusalIcon, const QString& re
     // Asked again at the choice: the list shown is the order the files must have now, even when
     // the follow-up at the filling could not be done.
     const FollowOutcome sets = followProblemList(names());
+    // Saved by the teacher since it was shown, the list may hold another set at this row now.
+    if (sets.listChanged && readProblemList().sets.value(row) != name) {
+        (void)fill();
+        toolkit.messageBox(QStringLiteral("問題集の一覧が変わりました。もう一度選んでください。"), Buttons::Ok,
+            Icon::Information, refusalTitle);
+        return std::nullopt;
+    }
     if (!sets.ok) {
         toolkit.messageBox(sets.message, Buttons::Ok, refusalIcon, refusalTitle);
         return std::nullopt;

@@ -2,10 +2,10 @@
 
 #include "beneath.h"
 #include "problem_list.h"
-#include "problem_list_file.h"
 #include "progress_follow.h"
 #include "records.h"
 #include "set_files.h"
+#include "set_names.h"
 #include "table_import.h"
 #include "word_set_file.h"
 
@@ -47,16 +47,13 @@ ImportResult rowsOfFile(const FileImport& imported, WordRow& heading)
     return imported.result;
 }
 
-// Under the follow-up's saves: the set joins the end of 問題.txt (its file made with the heading),
-// then its words are written.
+// Under the follow-up's save: the set joins the end of 問題.txt with its file, in one step.
 QString save(const QStringList& names, const QString& setName, const WordSet& set)
 {
     const QStringList withSet = names + QStringList { setName };
     FollowOutcome outcome;
     try {
-        outcome = saveProblemList(withSet, {}, [&] { writeProblemListFile(withSet, {}, { setName }); });
-        if (outcome.ok)
-            outcome = saveWordList(int(withSet.size()) - 1, setName, [&] { writeWordSet(setName, set); });
+        outcome = saveProblemList({ withSet, {}, { { setName, wordSetBytes(set) } } });
     } catch (const FileFailure& failure) {
         return QStringLiteral("保存できませんでした（エラー %1）。").arg(failure.number);
     }

@@ -3,9 +3,9 @@
 #include "beneath.h"
 #include "class_figures.h"
 #include "problem_list.h"
-#include "problem_list_file.h"
 #include "progress_follow.h"
 #include "records.h"
+#include "set_names.h"
 #include "shift_jis.h"
 #include "word_list.h"
 
@@ -46,25 +46,15 @@ AddedSet addSetAtEnd(const QString& name, const WordSet& set)
         return { false, QStringLiteral("「%1」というファイルがすでにあります。別の名前にしてください。").arg(file) };
     if (const QList<SaveProblem> problems = checkWordSet(name, set); !problems.isEmpty())
         return { false, QStringLiteral("問題集「%1」は作れません。%2").arg(name, problems.first().message) };
-    try {
-        writeWordSet(name, set);
-    } catch (const FileFailure& failed) {
-        return { false, QStringLiteral("「%1」を保存できませんでした（エラー %2）。").arg(file).arg(failed.number) };
-    }
     names << name;
     FollowOutcome outcome;
     try {
-        outcome = saveProblemList(names, {}, [&names] { writeProblemListFile(names, {}); });
+        outcome = saveProblemList({ names, {}, { { name, wordSetBytes(set) } } });
     } catch (const FileFailure& failed) {
-        outcome
-            = { false, false, QStringLiteral("問題.txt を保存できませんでした（エラー %1）。").arg(failed.number), {} };
+        return { false, QStringLiteral("「%1」を保存できませんでした（エラー %2）。").arg(file).arg(failed.number) };
     }
-    // The list may stand even so (some learner's files could not follow it): the disk decides.
-    if (!outcome.ok && readProblemList().sets != names) {
-        (void)beneath::removeFile(fileSystemName(file));
-        return { false, outcome.message };
-    }
-    return { true, outcome.ok ? QString() : outcome.message };
+    // A save that fails changes nothing: the list, the set's file and the learners' files stay.
+    return { outcome.ok, outcome.message };
 }
 
 } // namespace kuru::edit

@@ -149,6 +149,15 @@ WordSet readWordSet(const QString& setName)
     return set;
 }
 
+namespace {
+
+RecordWriter::Encoding encodingOf(const WordSet& set)
+{
+    return set.utf8 ? RecordWriter::Encoding::Utf8 : RecordWriter::Encoding::ShiftJis;
+}
+
+} // namespace
+
 void writeWordSet(const QString& setName, const WordSet& set)
 {
     if (!isFileNamePart(setName))
@@ -156,12 +165,21 @@ void writeWordSet(const QString& setName, const WordSet& set)
     if (set.words.size() > kMostWords)
         throw FileFailure { failure::SubscriptRange };
     RecordWriter writer;
-    writer.create(
-        wordListFileName(setName), set.utf8 ? RecordWriter::Encoding::Utf8 : RecordWriter::Encoding::ShiftJis);
+    writer.create(wordListFileName(setName), encodingOf(set));
     writer.writeRecord({ set.heading.word, set.heading.meaning });
     for (const WordRow& row : set.words)
         writer.writeRecord({ row.word, row.meaning });
     writer.close();
+}
+
+QByteArray wordSetBytes(const WordSet& set)
+{
+    if (set.words.size() > kMostWords)
+        throw FileFailure { failure::SubscriptRange };
+    QByteArray bytes = RecordWriter::recordBytes({ set.heading.word, set.heading.meaning }, encodingOf(set));
+    for (const WordRow& row : set.words)
+        bytes += RecordWriter::recordBytes({ row.word, row.meaning }, encodingOf(set));
+    return bytes;
 }
 
 QList<SaveProblem> checkWordSet(const QString& setName, const WordSet& set)

@@ -33,6 +33,8 @@ WordSet readWordSet(const QString& setName);
 // name, 9 for more than kMostWords words, 5 for a text the file cannot hold (checkWordSet says
 // which beforehand), else the writer's numbers. On any failure the old file stays as it was.
 void writeWordSet(const QString& setName, const WordSet& set);
+// The bytes writeWordSet writes, for a list saved as one step of a larger change; throws as it does.
+QByteArray wordSetBytes(const WordSet& set);
 
 struct SaveProblem {
     enum class Kind {

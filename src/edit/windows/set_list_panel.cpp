@@ -3,11 +3,12 @@
 #include "beneath.h"
 #include "edit_titles.h"
 #include "problem_list.h"
-#include "problem_list_file.h"
 #include "progress_follow.h"
 #include "set_files.h"
+#include "set_names.h"
 #include "toolkit.h"
 #include "window_registry.h"
+#include "word_set_file.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -90,6 +91,10 @@ void SetListPanel::load()
             Buttons::Ok, Icon::Critical, title());
     else if (!m_names.isEmpty()) {
         const FollowOutcome outcome = followProblemList(m_names);
+        if (outcome.listChanged) {
+            m_names = m_saved = readProblemList().sets;
+            refill(m_names.isEmpty() ? -1 : 0);
+        }
         if (!outcome.ok && !outcome.message.isEmpty())
             m_program.toolkit().messageBox(outcome.message, Buttons::Ok, Icon::Information, title());
     }
@@ -117,21 +122,14 @@ bool SetListPanel::save()
         if (!keptName && !renamed.values().contains(name))
             added << name;
     }
-    QStringList made;
-    FollowOutcome outcome;
-    try {
-        outcome = saveProblemList(m_names, renamed, [&] { made = writeProblemListFile(m_names, renamed, added); });
-    } catch (const FileFailure& failure) {
-        outcome.ok = false;
-        outcome.message = QStringLiteral("問題.txt を保存できませんでした（エラー %1）。").arg(failure.number);
-    }
+    ProblemListChange change { m_names, renamed, {} };
+    for (const QString& set : added)
+        change.newWordLists.append({ set, wordSetBytes(newWordSet()) });
+    const FollowOutcome outcome = saveProblemList(change);
+    // A save that fails changes nothing: the list, the sets' files and the learners' files stay.
     if (!outcome.ok) {
-        // The list may stand even so (some learner's files could not follow): what is on disk decides.
         refuse(outcome.message);
-        if (readProblemList().sets != m_names) {
-            moveWordFilesBack(renamed, made);
-            return false;
-        }
+        return false;
     }
     m_saved = m_names;
     m_renamed.clear();
