@@ -3,11 +3,13 @@
 // keep opening sets in between. No copy is ever refused a set, and once every copy has closed and
 // its learner has opened the set again, every level of every learner is on its word: each copy set
 // a level for each word it drilled that only that learner and word give, and a word it never saw
-// stands at the new word's level. Run again with some copies killed while they drill: theirs keep
-// the levels they loaded.
+// stands at the new word's level. Run again with some copies killed while they drill (theirs keep
+// the levels they loaded) and copies killed in the middle of the follow-ups that bring every file
+// along once the class has closed (the next opening completes what they began).
 //
 // The same executable is a learner's copy: "--learn <user> <set>" opens the set as the set selection
-// does (both follow-ups, then the drill's load), answers, tells the parent, and closes when let go.
+// does (both follow-ups, then the drill's load), answers, tells the parent, and closes when let go;
+// "--open-dying <set> <n>" opens a set's files as the selection does and dies (SIGKILL) at its n-th rename.
 #include "child_process.h"
 #include "drill_session.h"
 #include "fake_drill_view.h"
@@ -16,6 +18,7 @@
 #include "question_cycle.h"
 #include "records.h"
 #include "scripted_toolkit.h"
+#include "system_call_faults.h"
 #include "test_files.h"
 #include "word_deck.h"
 #include "word_list.h"
@@ -25,6 +28,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -110,6 +114,19 @@ int learn(const QString& user, const QString& set)
     return 0;
 }
 
+// A copy that dies at the n-th rename of its openings' follow-ups, as a power cut or a kill -9 would
+// stop it: half a journal, a lock file left behind.
+int openDying(const QString& set, int nth)
+{
+    test::FailingSystemCalls calls;
+    calls.atFailure = [] { std::raise(SIGKILL); };
+    calls.failAt(test::Call::Rename, nth, EIO);
+    const QStringList sets = readProblemList().sets;
+    if (followProblemList(sets).ok)
+        (void)followWordList(int(sets.indexOf(set)), set);
+    return 0;
+}
+
 // What a learner did: the words it drilled, and whether its copy closed (a killed one saved nothing).
 struct Learner {
     QString user;
@@ -129,7 +146,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("kills");
         QTest::newRow("every copy closes") << false;
-        QTest::newRow("some copies killed while they drill") << true;
+        QTest::newRow("copies killed while they drill and while they follow") << true;
     }
     void aClassNeverWaitsAndKeepsEveryLevelOnItsWord()
     {
@@ -205,6 +222,18 @@ private Q_SLOTS:
         for (size_t i : closing)
             if (learners[i].closed && learners[i].copy)
                 QCOMPARE(learners[i].copy->finish(), 0);
+        if (kills) {
+            int died = 0;
+            for (int i = 0; i < 2 * kSets; ++i) {
+                test::ChildProcess::Options options;
+                options.workingDirectory = dir.path();
+                test::ChildProcess copy(
+                    { QStringLiteral("--open-dying"), setName(i % kSets), QString::number(random.bounded(1, 8)) },
+                    options);
+                died += copy.waitForExit() != 0;
+            }
+            QVERIFY2(died > 0, "no copy died in the middle of a follow-up");
+        }
         for (const Learner& learner : learners) {
             const int place = int(order.indexOf(setName(learner.set)));
             QVERIFY(followProblemList(order).ok);
@@ -229,6 +258,10 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], "--open-dying") == 0) {
+        QCoreApplication app(argc, argv);
+        return openDying(QString::fromUtf8(argv[2]), QByteArray(argv[3]).toInt());
+    }
     if (argc == 4 && qstrcmp(argv[1], "--learn") == 0) {
         QCoreApplication app(argc, argv); // the lock file names its program, as the real one's does
         return learn(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]));
