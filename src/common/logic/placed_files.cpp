@@ -182,95 +182,149 @@ QString versionOfLog(const QString& path)
     return path.contains(u'/') ? path + QStringLiteral(".version") : logVersionName(path);
 }
 
-SetsPlan planSets(const QStringList& before, const QStringList& after, const QHash<QString, QString>& renamed,
-    const QSet<QString>& deferred)
-{
-    SetsPlan plan;
-    const PlacedFiles places = scanPlaces(deferred, &plan.error);
-    QHash<QString, QList<int>> waiting;
-    for (int i = 0; i < before.size(); ++i)
-        waiting[renamed.value(before[i], before[i])].append(i);
-    QList<int> newPlaceOf(before.size(), -1);
-    QList<int> oldPlaceOf(after.size(), -1);
-    for (int j = 0; j < after.size(); ++j) {
-        QList<int>& same = waiting[after[j]];
-        if (!same.isEmpty()) {
-            oldPlaceOf[j] = same.takeFirst();
-            newPlaceOf[oldPlaceOf[j]] = j;
+namespace {
+
+// planSets in its steps: each set's place found by name, then its files moved, put aside or brought back.
+class SetsPlanner {
+public:
+    SetsPlanner(const QStringList& before, const QStringList& after, const QHash<QString, QString>& renamed,
+        const QSet<QString>& deferred)
+        : m_before(before)
+        , m_after(after)
+        , m_renamed(renamed)
+        , m_places(scanPlaces(deferred, &m_plan.error))
+        , m_newPlaceOf(before.size(), -1)
+        , m_oldPlaceOf(after.size(), -1)
+    {
+    }
+
+    SetsPlan plan()
+    {
+        matchPlaces();
+        for (int i = 0; i < m_before.size(); ++i)
+            moveFromOldPlace(i);
+        for (int j = 0; j < m_after.size(); ++j)
+            fillNewPlace(j);
+        moveRenamedRecords();
+        m_plan.lockFiles = QStringList(m_locks.begin(), m_locks.end());
+        m_plan.lockFiles.sort();
+        return m_plan;
+    }
+
+private:
+    // Each name of `after` takes the first place of that name in `before` not taken yet.
+    void matchPlaces()
+    {
+        QHash<QString, QList<int>> waiting;
+        for (int i = 0; i < m_before.size(); ++i)
+            waiting[m_renamed.value(m_before[i], m_before[i])].append(i);
+        for (int j = 0; j < m_after.size(); ++j) {
+            QList<int>& same = waiting[m_after[j]];
+            if (!same.isEmpty()) {
+                m_oldPlaceOf[j] = same.takeFirst();
+                m_newPlaceOf[m_oldPlaceOf[j]] = j;
+            }
         }
     }
-    QSet<QString> locks;
-    const auto lockable = [&](const PlacedFile& file, const QString& name) {
+
+    void lockable(const PlacedFile& file, const QString& name)
+    {
         if (file.generation == 0 && file.kind != PlacedFile::History)
-            locks.insert(name);
-    };
-    const auto move = [&](const QString& from, const QString& to, const PlacedFile& file, const QString& setName) {
-        plan.moves.append({ from, to });
+            m_locks.insert(name);
+    }
+
+    void move(const QString& from, const QString& to, const PlacedFile& file, const QString& setName)
+    {
+        m_plan.moves.append({ from, to });
         // A log's record of the list version it is at goes where the log goes.
         if (file.kind == PlacedFile::Log && file.generation == 0 && beneath::exists(versionOfLog(from)))
-            plan.moves.append({ versionOfLog(from), versionOfLog(to) });
+            m_plan.moves.append({ versionOfLog(from), versionOfLog(to) });
         lockable(file, from);
         lockable(file, to);
-        if (!plan.movedSets.contains(setName))
-            plan.movedSets.append(setName);
-    };
-
-    QSet<QString> asideUsed;
-    for (int i = 0; i < before.size(); ++i) {
-        const int j = newPlaceOf[i];
-        if (j == i)
-            continue;
-        if (j >= 0) {
-            for (const PlacedFile& file : places.value(i))
-                move(placedName(file, i), placedName(file, j), file, after[j]);
-            continue;
-        }
-        if (places.value(i).isEmpty())
-            continue;
-        // Taken out: kept aside under its name; a second set of that name aside gets a number.
-        QString folderName = asideFolderName(before[i]);
-        for (int n = 2; asideUsed.contains(folderName) || !scanAside(folderName, &plan.error).isEmpty(); ++n)
-            folderName = asideFolderName(before[i]) + QStringLiteral(" (%1)").arg(n);
-        asideUsed.insert(folderName);
-        for (const PlacedFile& file : places.value(i))
-            move(placedName(file, i), asideName(file, folderName), file, before[i]);
+        if (!m_plan.movedSets.contains(setName))
+            m_plan.movedSets.append(setName);
     }
-    QSet<QString> restored;
-    for (int j = 0; j < after.size(); ++j) {
-        if (oldPlaceOf[j] == j)
-            continue;
+
+    // The files of the set at old place i go to its new place, or aside when it was taken out.
+    void moveFromOldPlace(int i)
+    {
+        const int j = m_newPlaceOf[i];
+        if (j == i)
+            return;
+        if (j >= 0) {
+            for (const PlacedFile& file : m_places.value(i))
+                move(placedName(file, i), placedName(file, j), file, m_after[j]);
+            return;
+        }
+        if (m_places.value(i).isEmpty())
+            return;
+        // Taken out: kept aside under its name; a second set of that name aside gets a number.
+        QString folderName = asideFolderName(m_before[i]);
+        for (int n = 2; m_asideUsed.contains(folderName) || !scanAside(folderName, &m_plan.error).isEmpty(); ++n)
+            folderName = asideFolderName(m_before[i]) + QStringLiteral(" (%1)").arg(n);
+        m_asideUsed.insert(folderName);
+        for (const PlacedFile& file : m_places.value(i))
+            move(placedName(file, i), asideName(file, folderName), file, m_before[i]);
+    }
+
+    // New place j: files beyond the old list go to the leftovers; a set that arrives takes back its
+    // files kept aside.
+    void fillNewPlace(int j)
+    {
+        if (m_oldPlaceOf[j] == j)
+            return;
         // Files at a place beyond the old list belong to no set that we know of: they are put
         // where nobody reads them rather than handed to the set that arrives there.
-        if (j >= before.size()) {
-            for (const PlacedFile& file : places.value(j)) {
+        if (j >= m_before.size()) {
+            for (const PlacedFile& file : m_places.value(j)) {
                 const QString name = placedName(file, j);
                 QString target = leftoverFolderName() + u'/' + name;
                 for (int n = 2; beneath::exists(target); ++n)
                     target = leftoverFolderName() + u'/' + name + u'.' + QString::number(n);
-                move(name, target, file, after[j]);
+                move(name, target, file, m_after[j]);
             }
         }
-        if (oldPlaceOf[j] >= 0 || restored.contains(after[j]))
-            continue;
-        restored.insert(after[j]);
-        const QString folderName = asideFolderName(after[j]);
-        for (const PlacedFile& file : scanAside(folderName, &plan.error))
-            move(asideName(file, folderName), placedName(file, j), file, after[j]);
+        if (m_oldPlaceOf[j] >= 0 || m_restored.contains(m_after[j]))
+            return;
+        m_restored.insert(m_after[j]);
+        const QString folderName = asideFolderName(m_after[j]);
+        for (const PlacedFile& file : scanAside(folderName, &m_plan.error))
+            move(asideName(file, folderName), placedName(file, j), file, m_after[j]);
     }
+
     // A set renamed in the editor keeps the record of its words, and every version of them kept.
-    for (auto it = renamed.begin(); it != renamed.end(); ++it) {
-        if (it.key() == it.value() || !before.contains(it.key()))
-            continue;
-        if (beneath::exists(listRecordName(it.key())))
-            plan.moves.append({ listRecordName(it.key()), listRecordName(it.value()) });
-        for (int version = newestVersion(it.key(), 1); version > 0; --version)
-            if (beneath::exists(versionRecordName(it.key(), 1, version)))
-                plan.moves.append(
-                    { versionRecordName(it.key(), 1, version), versionRecordName(it.value(), 1, version) });
+    void moveRenamedRecords()
+    {
+        for (auto it = m_renamed.begin(); it != m_renamed.end(); ++it) {
+            if (it.key() == it.value() || !m_before.contains(it.key()))
+                continue;
+            if (beneath::exists(listRecordName(it.key())))
+                m_plan.moves.append({ listRecordName(it.key()), listRecordName(it.value()) });
+            for (int version = newestVersion(it.key(), 1); version > 0; --version)
+                if (beneath::exists(versionRecordName(it.key(), 1, version)))
+                    m_plan.moves.append(
+                        { versionRecordName(it.key(), 1, version), versionRecordName(it.value(), 1, version) });
+        }
     }
-    plan.lockFiles = QStringList(locks.begin(), locks.end());
-    plan.lockFiles.sort();
-    return plan;
+
+    const QStringList& m_before;
+    const QStringList& m_after;
+    const QHash<QString, QString>& m_renamed;
+    SetsPlan m_plan;
+    const PlacedFiles m_places;
+    QList<int> m_newPlaceOf;
+    QList<int> m_oldPlaceOf;
+    QSet<QString> m_locks;
+    QSet<QString> m_asideUsed;
+    QSet<QString> m_restored;
+};
+
+} // namespace
+
+SetsPlan planSets(const QStringList& before, const QStringList& after, const QHash<QString, QString>& renamed,
+    const QSet<QString>& deferred)
+{
+    return SetsPlanner(before, after, renamed, deferred).plan();
 }
 
 } // namespace kuru::follow

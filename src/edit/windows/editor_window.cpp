@@ -45,12 +45,29 @@ EditorWindow::EditorWindow(EditApp& app)
     setWindowIcon(QIcon(QStringLiteral(":/edit/images/icon.svg")));
     sets = new SetListPanel(m_app.program, this);
     words = new WordSetPanel(m_app.program, this);
-    auto* split = new QSplitter(this);
+    split = new QSplitter(this);
     split->addWidget(sets);
     split->addWidget(words);
     split->setStretchFactor(1, 3);
     setCentralWidget(split);
 
+    buildFileMenu();
+    buildEditMenu();
+    buildHelpMenu();
+    buildToolBar();
+    connectPanels();
+    // The whole window on the screen, at 200 % too, where the screen holds half as many points.
+    QSize size(960, 640);
+    if (const QScreen* shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size() * 0.9);
+    resize(size);
+    split->setSizes({ size.width() / 4, size.width() * 3 / 4 });
+    showTextsPlain(this);
+    nameControls(this, { { "setLabel", "開いている問題集" }, { "countLabel", "単語の数" } });
+}
+
+void EditorWindow::buildFileMenu()
+{
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     saveAction = command(file, "saveAction", "問題集を保存(&S)", QKeySequence::Save, [this] { saveWords(); });
     saveListAction = command(file, "saveListAction", "問題集の一覧を保存(&L)",
@@ -70,7 +87,10 @@ EditorWindow::EditorWindow(EditApp& app)
             requestClose();
         }
     });
+}
 
+void EditorWindow::buildEditMenu()
+{
     QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     undoAction = command(edit, "undoAction", "元に戻す(&U)", QKeySequence::Undo, [this] { words->undo(); });
     redoAction = command(
@@ -98,13 +118,19 @@ EditorWindow::EditorWindow(EditApp& app)
         if (!sortByColumn(words->table, &words->model(), WordTableModel::Meaning))
             m_app.toolkit.beep();
     });
+}
 
+void EditorWindow::buildHelpMenu()
+{
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     helpAction = command(help, "helpAction", "ヘルプの表示(&H)", QKeySequence(Qt::Key_F1), [this] {
         if (!m_app.toolkit.openHelp(QString::fromUtf8(kEditorHelpFile), kHelpContents))
             m_app.toolkit.beep();
     });
+}
 
+void EditorWindow::buildToolBar()
+{
     QToolBar* tools = addToolBar(QStringLiteral("よく使う操作"));
     tools->setObjectName(QStringLiteral("toolBar"));
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -112,7 +138,10 @@ EditorWindow::EditorWindow(EditApp& app)
     for (QAction* action : { saveAction, undoAction, redoAction, insertAction, deleteAction, upAction, downAction,
              pasteAction, importAction })
         tools->addAction(action);
+}
 
+void EditorWindow::connectPanels()
+{
     sets->changed = [this] { updateTitle(); };
     sets->openSet = [this](const QString& name) { openSet(name); };
     sets->renamedSet = [this](const QString& from, const QString& to) {
@@ -121,15 +150,6 @@ EditorWindow::EditorWindow(EditApp& app)
         updateTitle();
     };
     words->changed = [this] { updateTitle(); };
-
-    // The whole window on the screen, at 200 % too, where the screen holds half as many points.
-    QSize size(960, 640);
-    if (const QScreen* shown = screen())
-        size = size.boundedTo(shown->availableGeometry().size() * 0.9);
-    resize(size);
-    split->setSizes({ size.width() / 4, size.width() * 3 / 4 });
-    showTextsPlain(this);
-    nameControls(this, { { "setLabel", "開いている問題集" }, { "countLabel", "単語の数" } });
 }
 
 QAction* EditorWindow::command(

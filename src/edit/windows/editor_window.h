@@ -10,6 +10,8 @@
 class QAction;
 class QCloseEvent;
 
+class QSplitter;
+
 namespace kuru::edit {
 
 class EditApp;
@@ -61,12 +63,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildHelpMenu();
+    void buildToolBar();
+    void connectPanels();
     // Opens the set asked for on the command line, else the one open last, else the first.
     void openAtStart();
     QAction* command(
         QMenu* menu, const char* name, const char* caption, const QKeySequence& keys, const std::function<void()>& run);
 
     EditApp& m_app;
+    QSplitter* split = nullptr; // the set list beside the words
     bool m_settled = false; // the close box's question has been answered: the unload saves nothing
 };
 

@@ -11,6 +11,7 @@
 #include "undo_step.h"
 #include "window_registry.h"
 #include "word_set_file.h"
+#include "word_set_save.h"
 #include "word_table_model.h"
 
 #include <QGridLayout>
@@ -35,123 +36,7 @@ QString title()
     return QString::fromUtf8(titles::Editor);
 }
 
-QString fileFailureText(const QString& file, int number, bool writing)
-{
-    const QString what = writing ? QStringLiteral("保存できませんでした") : QStringLiteral("読めませんでした");
-    QString why;
-    switch (number) {
-    case failure::PermissionDenied:
-        why = QStringLiteral("ファイルが書き込み禁止です。");
-        break;
-    case failure::DiskNotReady:
-        why = QStringLiteral("ディスクがないか、いっぱいです。");
-        break;
-    case failure::BadFileFormat:
-        why = QStringLiteral("UTF-16 で保存されたファイルです。UTF-8 か Shift_JIS で保存し直してください。");
-        break;
-    default:
-        why = QStringLiteral("エラー %1").arg(number);
-        break;
-    }
-    return QStringLiteral("「%1」を%2。\n%3").arg(file, what, why);
-}
-
 } // namespace
-
-WordSetPanel::WordSetPanel(Program& program, QWidget* parent)
-    : QWidget(parent)
-    , m_program(program)
-    , m_model(new WordTableModel(this))
-{
-    setObjectName(QStringLiteral("wordSetPanel"));
-    setLabel = new QLabel(QStringLiteral("左の一覧から問題集を開いてください。"), this);
-    setLabel->setObjectName(QStringLiteral("setLabel"));
-    auto* headingLabel = new QLabel(QStringLiteral("見出し(&H):"), this);
-    headingLabel->setToolTip(QStringLiteral("問題集の1行目です。出題されません。"));
-    headingWord = new QLineEdit(this);
-    headingWord->setObjectName(QStringLiteral("headingWord"));
-    headingWord->setAccessibleName(QStringLiteral("見出しの英単語の欄（出題されない1行目）"));
-    headingMeaning = new QLineEdit(this);
-    headingMeaning->setObjectName(QStringLiteral("headingMeaning"));
-    headingMeaning->setAccessibleName(QStringLiteral("見出しの意味の欄"));
-    headingLabel->setBuddy(headingWord);
-    auto* findLabel = new QLabel(QStringLiteral("検索(&F):"), this);
-    findText = new QLineEdit(this);
-    findText->setObjectName(QStringLiteral("findText"));
-    findText->setAccessibleName(QStringLiteral("検索する文字"));
-    findLabel->setBuddy(findText);
-    findButton = new QPushButton(QStringLiteral("次を検索(&N)"), this);
-    findButton->setObjectName(QStringLiteral("findButton"));
-    table = new QTableView(this);
-    table->setObjectName(QStringLiteral("wordTable"));
-    table->setAccessibleName(QStringLiteral("単語の表"));
-    table->setModel(m_model);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(
-        QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->horizontalHeader()->resizeSection(WordTableModel::Word, 200);
-    // The order of the rows is the order the learners' levels follow: it changes only when asked.
-    table->setSortingEnabled(false);
-    sortOnHeadingClicks(m_program, table, m_model, [this] { selectRow(0); });
-    table->setTabKeyNavigation(false);
-    countLabel = new QLabel(this);
-    countLabel->setObjectName(QStringLiteral("countLabel"));
-    suggestionsLabel = new QLabel(QStringLiteral("意味の候補(&G):"), this);
-    suggestions = new QListWidget(this);
-    suggestions->setObjectName(QStringLiteral("suggestions"));
-    suggestions->setAccessibleName(QStringLiteral("意味の候補"));
-    suggestionsLabel->setBuddy(suggestions);
-
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(setLabel, 0, 0, 1, 4);
-    layout->addWidget(headingLabel, 1, 0);
-    layout->addWidget(headingWord, 1, 1);
-    layout->addWidget(headingMeaning, 1, 2, 1, 2);
-    layout->addWidget(findLabel, 2, 0);
-    layout->addWidget(findText, 2, 1, 1, 2);
-    layout->addWidget(findButton, 2, 3);
-    layout->addWidget(table, 3, 0, 1, 4);
-    layout->addWidget(countLabel, 4, 0, 1, 4);
-    layout->addWidget(suggestionsLabel, 5, 0, 1, 4);
-    layout->addWidget(suggestions, 6, 0, 1, 4);
-    layout->setColumnStretch(1, 1);
-    layout->setColumnStretch(2, 1);
-    layout->setRowStretch(3, 4);
-    layout->setRowStretch(6, 1);
-
-    m_program.connect(headingWord, &QLineEdit::editingFinished, this, [this] { headingEdited(); });
-    m_program.connect(headingMeaning, &QLineEdit::editingFinished, this, [this] { headingEdited(); });
-    m_program.connect(findButton, &QPushButton::clicked, this, [this] { findNext(); });
-    m_program.connect(findText, &QLineEdit::returnPressed, this, [this] { findNext(); });
-    m_program.connect(suggestions, &QListWidget::itemActivated, this, [this] { takeSuggestion(); });
-    QObject::connect(&m_model->undoStack(), &QUndoStack::indexChanged, this, [this] {
-        updateCount();
-        updateSuggestions();
-        if (changed)
-            changed();
-    });
-    QObject::connect(
-        table->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateSuggestions(); });
-    QObject::connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        // A reset model gives the view a new selection model only in some cases; follow it again.
-        updateCount();
-        updateSuggestions();
-    });
-
-    setDictionary(nullptr);
-    setEnabled(false);
-    updateCount();
-}
-
-WordSetPanel::~WordSetPanel()
-{
-    // The model and the table are children, destroyed after this object has stopped being a panel:
-    // the undo stack's and the selection's last signals must not reach the panel's handlers then.
-    QObject::disconnect(&m_model->undoStack(), nullptr, this, nullptr);
-    QObject::disconnect(m_model, nullptr, this, nullptr);
-    QObject::disconnect(table->selectionModel(), nullptr, this, nullptr);
-}
 
 void WordSetPanel::setDictionary(const MeaningDictionary* dictionary)
 {
@@ -166,7 +51,7 @@ bool WordSetPanel::open(const QString& setName, int place)
         set = readWordSet(setName);
     } catch (const FileFailure& failed) {
         if (failed.number != failure::FileNotFound) {
-            tell(fileFailureText(wordListFileName(setName), failed.number, false), true);
+            tell(wordListFailureText(wordListFileName(setName), failed.number, false), true);
             return false;
         }
         // A set in the list without its file yet: it starts empty and is made at the first save.
@@ -231,50 +116,23 @@ bool WordSetPanel::save(int place)
     if (m_setName.isEmpty())
         return true;
     headingEdited(); // a heading still being typed counts
-    WordSet set;
-    set.heading = m_heading;
-    set.words = m_model->rows();
-    set.utf8 = m_utf8;
-    QList<SaveProblem> problems = checkWordSet(m_setName, set);
-    const auto notShiftJis = std::ranges::find(problems, SaveProblem::Kind::NotShiftJis, &SaveProblem::kind);
-    if (notShiftJis != problems.end() && !set.utf8) {
-        const QString question
-            = QStringLiteral("%1\n\nこの問題集を UTF-8 で保存しますか？\n"
-                             "UTF-8 で保存した問題集は、ほかのパソコンにある古いクルミナさんでは読めません。\n"
-                             "「いいえ」を選ぶと保存せずに、その文字のある行に移ります。")
-                  .arg(notShiftJis->message);
+    WordSet set { m_heading, m_model->rows(), m_utf8 };
+    SaveCheck check = checkBeforeSave(m_setName, set);
+    if (check.beyondShiftJis) {
+        const QString question = utf8Question(*check.beyondShiftJis);
         if (m_program.toolkit().messageBox(question, Buttons::YesNo, Icon::Question, title()) != Answer::Yes) {
-            selectRow(notShiftJis->row);
+            selectRow(check.beyondShiftJis->row);
             return false;
         }
         set.utf8 = true;
-        problems = checkWordSet(m_setName, set);
+        check = checkBeforeSave(m_setName, set);
     }
-    if (set.utf8)
-        problems.removeIf([](const SaveProblem& p) { return p.kind == SaveProblem::Kind::NotShiftJis; });
-    if (!problems.isEmpty()) {
-        QStringList lines;
-        for (const SaveProblem& problem : problems.mid(0, 10))
-            lines << problem.message;
-        if (problems.size() > 10)
-            lines << QStringLiteral("ほかに %1 か所").arg(problems.size() - 10);
-        tell(QStringLiteral("問題集「%1」は、このままでは保存できません。次のところを直してください。\n\n%2")
-                 .arg(m_setName, lines.join(u'\n')),
-            true);
-        selectRow(problems.first().row);
+    if (!check.problems.isEmpty()) {
+        tell(problemsText(m_setName, check.problems), true);
+        selectRow(check.problems.first().row);
         return false;
     }
-    FollowOutcome outcome;
-    const auto write = [this, &set] { writeWordSet(m_setName, set); };
-    try {
-        if (place >= 0)
-            outcome = saveWordList(place, m_setName, write);
-        else
-            write(); // not in "問題.txt" yet: nobody has levels for it to follow
-    } catch (const FileFailure& failed) {
-        outcome.ok = false;
-        outcome.message = fileFailureText(wordListFileName(m_setName), failed.number, true);
-    }
+    const FollowOutcome outcome = saveWordSet(m_setName, place, set);
     if (!outcome.ok) {
         tell(outcome.message, !outcome.inUse);
         return false;

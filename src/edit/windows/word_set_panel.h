@@ -63,6 +63,8 @@ public:
     std::function<void()> changed;
 
     QLabel* setLabel;
+    QLabel* headingLabel;
+    QLabel* findLabel;
     QLineEdit* headingWord;
     QLineEdit* headingMeaning;
     QLineEdit* findText;
@@ -73,6 +75,9 @@ public:
     QLabel* suggestionsLabel;
 
 private:
+    void buildControls();
+    void layOut();
+    void connectControls();
     void headingEdited();
     void showHeading(const WordRow& heading);
     void updateCount();
