@@ -28,7 +28,7 @@ namespace kuru::edit {
 
 namespace {
 
-QString title()
+QString classTitle()
 {
     return QString::fromUtf8(titles::ClassRecord);
 }
@@ -65,7 +65,7 @@ void ClassWindow::writeCsv(const QString& dialogTitle, const QString& suggested,
         toolkit.messageBox(QStringLiteral("「%1」は Shift_JIS で書けない文字です。"
                                           "「Shift_JIS で書き出す」を外して、UTF-8 で書き出してください。")
                                .arg(unencodable),
-            Buttons::Ok, Icon::Critical, title());
+            Buttons::Ok, Icon::Critical, classTitle());
         return;
     }
     writeExport(path, bytes);
@@ -74,7 +74,7 @@ void ClassWindow::writeCsv(const QString& dialogTitle, const QString& suggested,
 void ClassWindow::writeExport(const QString& path, const QByteArray& bytes)
 {
     if (const int error = writeChosenFile(path, bytes)) {
-        m_app.toolkit.messageBox(chosenFileFailureText(path, error), Buttons::Ok, Icon::Critical, title());
+        m_app.toolkit.messageBox(chosenFileFailureText(path, error), Buttons::Ok, Icon::Critical, classTitle());
         return;
     }
     tell(QStringLiteral("「%1」に書き出しました。").arg(path));
@@ -140,7 +140,7 @@ void ClassWindow::makeReviewSet()
     if (available == 0) {
         toolkit.beep();
         toolkit.messageBox(QStringLiteral("「%1」はまだだれも学習していないため、難しい単語がありません。").arg(source),
-            Buttons::Ok, Icon::Information, title());
+            Buttons::Ok, Icon::Information, classTitle());
         return;
     }
     const int count = std::min(reviewCount->value(), available);
@@ -158,7 +158,7 @@ void ClassWindow::makeReviewSet()
         return;
     const AddedSet added = addSetAtEnd(name, reviewSet(m_record, m_set, count));
     if (!added.message.isEmpty())
-        toolkit.messageBox(added.message, Buttons::Ok, added.made ? Icon::Information : Icon::Critical, title());
+        toolkit.messageBox(added.message, Buttons::Ok, added.made ? Icon::Information : Icon::Critical, classTitle());
     if (!added.made)
         return;
     editor->sets->load();

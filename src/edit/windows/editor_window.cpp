@@ -3,8 +3,8 @@
 #include "accessibility.h"
 #include "class_window.h"
 #include "edit_app.h"
-#include "edit_titles.h"
 #include "editor_memory.h"
+#include "editor_title.h"
 #include "heading_sort.h"
 #include "help_viewer.h"
 #include "import_preview.h"
@@ -28,15 +28,6 @@
 #include <QToolBar>
 
 namespace kuru::edit {
-
-namespace {
-
-QString title()
-{
-    return QString::fromUtf8(titles::Editor);
-}
-
-} // namespace
 
 EditorWindow::EditorWindow(EditApp& app)
     : m_app(app)
@@ -175,7 +166,7 @@ void EditorWindow::openAtStart()
     const QString& asked = m_app.startSet;
     if (!asked.isEmpty() && !sets->names().contains(asked))
         m_app.toolkit.messageBox(QStringLiteral("問題集「%1」は問題集の一覧（問題.txt）にありません。").arg(asked),
-            Buttons::Ok, Icon::Information, title());
+            Buttons::Ok, Icon::Information, editorTitle());
     const QString name = setToOpenAtStart(sets->names(), asked, readEditorMemory().lastSet);
     if (name.isEmpty())
         return;
@@ -220,7 +211,7 @@ bool EditorWindow::settleChanges(const QString& question)
         what << QStringLiteral("問題集の一覧（問題.txt）");
     const QString text
         = QStringLiteral("%1に、保存していない変更があります。\n%2").arg(what.join(QStringLiteral("と")), question);
-    switch (m_app.toolkit.messageBox(text, Buttons::SaveDiscardCancel, Icon::Question, title())) {
+    switch (m_app.toolkit.messageBox(text, Buttons::SaveDiscardCancel, Icon::Question, editorTitle())) {
     case Answer::Yes:
         if (listChanged && !sets->save())
             return false;
@@ -256,7 +247,7 @@ void EditorWindow::openSet(const QString& name)
         const QString text = QStringLiteral("問題集「%1」に、保存していない変更があります。\n"
                                             "ほかの問題集を開く前に保存しますか？")
                                  .arg(words->setName());
-        switch (m_app.toolkit.messageBox(text, Buttons::SaveDiscardCancel, Icon::Question, title())) {
+        switch (m_app.toolkit.messageBox(text, Buttons::SaveDiscardCancel, Icon::Question, editorTitle())) {
         case Answer::Yes:
             saveWords();
             if (words->hasChanges())
@@ -297,7 +288,7 @@ void EditorWindow::openPrintWindow(bool pdf)
 void EditorWindow::updateTitle()
 {
     const bool open = !words->setName().isEmpty();
-    QString shown = title();
+    QString shown = editorTitle();
     if (open)
         shown = words->setName() + QStringLiteral(" - ") + shown;
     if (words->hasChanges() || sets->hasChanges())

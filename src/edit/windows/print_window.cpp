@@ -22,7 +22,7 @@ namespace kuru::edit {
 
 namespace {
 
-QString title()
+QString printTitle()
 {
     return QStringLiteral("印刷");
 }
@@ -137,7 +137,7 @@ bool PrintWindow::exportPdf()
     if (writePdf(file, m_request) > 0)
         return true;
     toolkit.messageBox(
-        QStringLiteral("「%1」に書き出せませんでした。").arg(file), Buttons::Ok, Icon::Critical, title());
+        QStringLiteral("「%1」に書き出せませんでした。").arg(file), Buttons::Ok, Icon::Critical, printTitle());
     return false;
 }
 

@@ -1,7 +1,7 @@
 #include "set_list_panel.h"
 
 #include "beneath.h"
-#include "edit_titles.h"
+#include "editor_title.h"
 #include "problem_list.h"
 #include "progress_follow.h"
 #include "set_files.h"
@@ -18,11 +18,6 @@
 namespace kuru::edit {
 
 namespace {
-
-QString title()
-{
-    return QString::fromUtf8(titles::Editor);
-}
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption)
 {
@@ -88,7 +83,7 @@ void SetListPanel::load()
     refill(m_names.isEmpty() ? -1 : 0);
     if (m_unreadable)
         m_program.toolkit().messageBox(list.trouble + QStringLiteral("\n一覧は読むだけで、保存はしません。"),
-            Buttons::Ok, Icon::Critical, title());
+            Buttons::Ok, Icon::Critical, editorTitle());
     else if (!m_names.isEmpty()) {
         const FollowOutcome outcome = followProblemList(m_names);
         if (outcome.listChanged) {
@@ -96,7 +91,7 @@ void SetListPanel::load()
             refill(m_names.isEmpty() ? -1 : 0);
         }
         if (!outcome.ok && !outcome.message.isEmpty())
-            m_program.toolkit().messageBox(outcome.message, Buttons::Ok, Icon::Information, title());
+            m_program.toolkit().messageBox(outcome.message, Buttons::Ok, Icon::Information, editorTitle());
     }
 }
 
@@ -207,7 +202,8 @@ void SetListPanel::removeSet()
     if (row < 0)
         return m_program.toolkit().beep();
     const QString name = m_names.at(row);
-    if (m_program.toolkit().messageBox(removalQuestion(name), Buttons::YesNo, Icon::Question, title()) != Answer::Yes)
+    if (m_program.toolkit().messageBox(removalQuestion(name), Buttons::YesNo, Icon::Question, editorTitle())
+        != Answer::Yes)
         return;
     m_names.removeAt(row);
     const QString saved = m_renamed.key(name);
@@ -265,7 +261,7 @@ void SetListPanel::markChanged()
 void SetListPanel::refuse(const QString& text)
 {
     m_program.toolkit().beep();
-    m_program.toolkit().messageBox(text, Buttons::Ok, Icon::Critical, title());
+    m_program.toolkit().messageBox(text, Buttons::Ok, Icon::Critical, editorTitle());
 }
 
 } // namespace kuru::edit

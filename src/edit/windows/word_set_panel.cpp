@@ -1,6 +1,6 @@
 #include "word_set_panel.h"
 
-#include "edit_titles.h"
+#include "editor_title.h"
 #include "heading_sort.h"
 #include "import_preview.h"
 #include "meaning_dictionary.h"
@@ -30,11 +30,6 @@ namespace {
 
 // The suggestions offered for one word.
 constexpr int kMostSuggestions = 12;
-
-QString title()
-{
-    return QString::fromUtf8(titles::Editor);
-}
 
 } // namespace
 
@@ -120,7 +115,7 @@ bool WordSetPanel::save(int place)
     SaveCheck check = checkBeforeSave(m_setName, set);
     if (check.beyondShiftJis) {
         const QString question = utf8Question(*check.beyondShiftJis);
-        if (m_program.toolkit().messageBox(question, Buttons::YesNo, Icon::Question, title()) != Answer::Yes) {
+        if (m_program.toolkit().messageBox(question, Buttons::YesNo, Icon::Question, editorTitle()) != Answer::Yes) {
             selectRow(check.beyondShiftJis->row);
             return false;
         }
@@ -360,7 +355,7 @@ void WordSetPanel::selectRow(int row)
 
 void WordSetPanel::tell(const QString& text, bool critical)
 {
-    m_program.toolkit().messageBox(text, Buttons::Ok, critical ? Icon::Critical : Icon::Information, title());
+    m_program.toolkit().messageBox(text, Buttons::Ok, critical ? Icon::Critical : Icon::Information, editorTitle());
 }
 
 } // namespace kuru::edit

@@ -32,7 +32,7 @@ constexpr int kPicture = 480; // every picture of the field is 480 twips (32 pix
 constexpr int kSharkTop = 2520;
 
 // Each picture is drawn from its SVG once per run and then reused, never per tick.
-const QPixmap& picture(const QString& name)
+const QPixmap& fieldPicture(const QString& name)
 {
     static QHash<QString, QPixmap> cache;
     auto found = cache.constFind(name);
@@ -81,7 +81,7 @@ QLabel* makeImage(QWidget* parent, const QString& name, const QString& pictureNa
 {
     auto* image = new QLabel(parent);
     image->setObjectName(name);
-    image->setPixmap(picture(pictureName));
+    image->setPixmap(fieldPicture(pictureName));
     placeTwips(image, left, top, kPicture, kPicture);
     return image;
 }
@@ -301,13 +301,13 @@ void Form1::showSwimmingShark()
 void Form1::lightLamp(int position)
 {
     for (QLabel* lamp : Image5)
-        lamp->setPixmap(picture(QStringLiteral("bulb_off")));
-    Image5[position]->setPixmap(picture(QStringLiteral("bulb_on")));
+        lamp->setPixmap(fieldPicture(QStringLiteral("bulb_off")));
+    Image5[position]->setPixmap(fieldPicture(QStringLiteral("bulb_on")));
 }
 
 void Form1::showSign(Sign sign)
 {
-    Image3->setPixmap(picture(signPicture(sign)));
+    Image3->setPixmap(fieldPicture(signPicture(sign)));
 }
 
 void Form1::runTimers(bool flight, bool shark)
