@@ -5,9 +5,11 @@
 #include "text.h"
 #include "text_encoding.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -71,7 +73,7 @@ bool isTrailingFiller(char c)
     return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == '\x1a';
 }
 
-qsizetype longestLine(const QByteArray& data)
+qsizetype longestLine(QByteArrayView data)
 {
     qsizetype longest = 0;
     qsizetype start = 0;
@@ -82,6 +84,24 @@ qsizetype longestLine(const QByteArray& data)
         }
     }
     return longest;
+}
+
+// Whether a line is longer than the readers take. Lines run from one CR or LF to the next; the
+// stretches between LFs, found by memchr, are looked into for CRs only where one is too long, since
+// reading every byte of a school's files was most of the cost of opening them.
+bool hasOverlongLine(const QByteArray& data)
+{
+    const char* const bytes = data.constData();
+    const qsizetype size = data.size();
+    for (qsizetype start = 0; start <= size;) {
+        const void* lf = std::memchr(bytes + start, '\n', size_t(size - start));
+        const qsizetype stop = lf ? static_cast<const char*>(lf) - bytes : size;
+        if (stop - start > kLongestReadLine
+            && longestLine(QByteArrayView(bytes + start, stop - start)) > kLongestReadLine)
+            return true;
+        start = stop + 1;
+    }
+    return false;
 }
 
 } // namespace
@@ -150,7 +170,7 @@ void RecordReader::open(const QString& name, Decoding decoding)
     QByteArray data;
     if (const int failed = beneath::readFile(name, kLargestReadFile, &data))
         throw FileFailure { failed };
-    if (longestLine(data) > kLongestReadLine)
+    if (hasOverlongLine(data))
         throw FileFailure { failure::TooLarge };
     // Decided on the whole file before its NUL bytes go, which tell UTF-16 apart.
     const TextEncoding encoding = decoding == Decoding::Detect ? detectTextEncoding(data) : TextEncoding::ShiftJis;
@@ -159,7 +179,8 @@ void RecordReader::open(const QString& name, Decoding decoding)
     m_utf8 = encoding == TextEncoding::Utf8;
     data.remove(0, m_utf8 ? utf8MarkLength(data) : 0);
     // A NUL byte is dropped: no field of these files can mean one, and file names cannot hold it.
-    data.removeIf([](char c) { return c == '\0'; });
+    if (data.contains('\0'))
+        data.removeIf([](char c) { return c == '\0'; });
     m_data = std::move(data);
     m_pos = 0;
     m_contentEnd = m_data.size();
@@ -231,10 +252,28 @@ QString RecordReader::decodeField(const QByteArray& bytes) const
 
 namespace {
 
+// A field of a few plain digits, as every level of a log is: its value without the general reading
+// of a number, which would make a text of each of a class's millions of levels. -1 for any other field.
+qint64 plainDigits(const QByteArray& field)
+{
+    const qsizetype sign = field.startsWith('-') ? 1 : 0;
+    if (field.size() <= sign || field.size() > sign + 9)
+        return -1;
+    qint64 value = 0;
+    for (qsizetype i = sign; i < field.size(); ++i) {
+        if (field[i] < '0' || field[i] > '9')
+            return -1;
+        value = value * 10 + (field[i] - '0');
+    }
+    return value;
+}
+
 // A number field beyond its target's range fails with 6 rather than wrapping into another level.
 double integerValue(const QByteArray& field, double lowest, double highest)
 {
-    const double value = roundHalfEven(valueOf(QString::fromLatin1(field)));
+    const qint64 plain = plainDigits(field);
+    const double value = plain >= 0 ? double(field.startsWith('-') ? -plain : plain)
+                                    : roundHalfEven(valueOf(QString::fromLatin1(field)));
     if (!(value >= lowest && value <= highest))
         throw FileFailure { failure::Overflow };
     return value;
@@ -285,6 +324,19 @@ QString RecordReader::readLine()
     consumeLineEnd();
     m_afterComma = false;
     return decodeField(line);
+}
+
+QByteArray RecordReader::readRest()
+{
+    FileFaults::check(FileOp::Read);
+    QByteArray rest = std::move(m_data);
+    rest.truncate(m_contentEnd);
+    rest.remove(0, std::min(m_pos, rest.size()));
+    m_data.clear();
+    m_pos = 0;
+    m_contentEnd = 0;
+    m_afterComma = false;
+    return rest;
 }
 
 void RecordReader::close()
