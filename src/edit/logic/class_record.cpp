@@ -148,21 +148,23 @@ void readLevels(const QString& fileName, const ClassSet& set, LearnerSet& cell, 
 
 void readHistory(const QString& fileName, const Period& period, LearnerSet& cell, QStringList& troubles)
 {
-    const drill::HistoryRead history = drill::StudyHistory::read(fileName);
+    // Only sums and the rate line are kept: a school's histories hold millions of records. The line
+    // grows in a buffer that each thread keeps from file to file, and is copied once at its size.
+    thread_local std::vector<RatePoint> rates;
+    rates.clear();
+    const drill::HistoryRead history = drill::StudyHistory::scan(fileName, [&](const drill::HistoryRecord& record) {
+        if (period.since.isValid() && record.date < period.since) {
+            cell.rateBefore = record.rate;
+        } else if (period.holds(record.date)) {
+            cell.study.add(record);
+            rates.push_back({ wallClock(record.date, record.time), record.rate });
+        }
+    });
+    cell.rates = QList<RatePoint>(rates.begin(), rates.end());
     if (!history.trouble.isEmpty() && history.failure != failure::FileNotFound)
         troubles << troubleOf(fileName, history.failure);
     if (history.skipped > 0)
         troubles << QStringLiteral("%1（壊れた行 %2 行を読み飛ばしました）").arg(fileName).arg(history.skipped);
-    for (const drill::HistoryRecord& record : history.records) {
-        if (period.since.isValid() && record.date < period.since) {
-            cell.rateBefore = record.rate;
-            continue;
-        }
-        if (!period.holds(record.date))
-            continue;
-        cell.study.add(record);
-        cell.rates.append({ wallClock(record.date, record.time), record.rate });
-    }
 }
 
 } // namespace
