@@ -61,8 +61,8 @@ void writeSchool(int learners, int closes)
 }
 
 // From the request (F5, or the window's opening) to the table on screen, with the event loop
-// running meanwhile as the teacher's would: its longest wait between two ticks of a 10 ms timer,
-// and whether the progress bar came.
+// running meanwhile as the teacher's would: its longest wait between two ticks of a 10 ms timer
+// (the record's arrival on screen included), and whether the progress bar came.
 void BM_ClassTable(benchmark::State& state)
 {
     const int learners = int(state.range(0));
@@ -99,6 +99,8 @@ void BM_ClassTable(benchmark::State& state)
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents);
             window->repaint();
             times.stop();
+            // The record put on screen is the last stretch the window's thread spends without a tick.
+            longestGapMs = std::max(longestGapMs, double(gap.nsecsElapsed()) / 1e6);
         }
     }
     if (window->record().learners.size() != learners || window->record().cells.size() != size_t(learners * kSets))
@@ -111,6 +113,7 @@ void BM_ClassTable(benchmark::State& state)
 BENCHMARK(BM_ClassTable)
     ->Args({ 40, 200 })
     ->Args({ 1000, 20 })
+    ->Args({ 1000, 200 })
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -135,6 +138,7 @@ void BM_ReadClass(benchmark::State& state)
 BENCHMARK(BM_ReadClass)
     ->Args({ 40, 200 })
     ->Args({ 1000, 20 })
+    ->Args({ 1000, 200 })
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

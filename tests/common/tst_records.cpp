@@ -102,6 +102,8 @@ private Q_SLOTS:
     void readerOverflow();
     void readerLines_data();
     void readerLines();
+    void readerRest_data();
+    void readerRest();
     void atEndAfterLastField();
     void readPastEnd_data();
     void readPastEnd();
@@ -486,6 +488,8 @@ void RecordsTest::readerIntegers_data()
     QTest::newRow("empty field is 0") << QByteArray("1,,2\r\n") << QList<int> { 1, 0, 2 };
     QTest::newRow("exponent") << QByteArray("3e2\r\n") << QList<int> { 300 };
     QTest::newRow("edges of 16 bits") << QByteArray("32767,-32768\r\n") << QList<int> { 32767, -32768 };
+    QTest::newRow("leading zeros, a signed zero") << QByteArray("007,-0\r\n") << QList<int> { 7, 0 };
+    QTest::newRow("a blank after the digits") << QByteArray("5 ,6 \r\n") << QList<int> { 5, 6 };
 }
 
 void RecordsTest::readerIntegers()
@@ -508,6 +512,7 @@ void RecordsTest::readerOverflow_data()
     QTest::newRow("16 bits, one past the top") << QByteArray("32768") << false;
     QTest::newRow("16 bits, rounds past the top") << QByteArray("32767.5") << false;
     QTest::newRow("16 bits, one past the bottom") << QByteArray("-32769") << false;
+    QTest::newRow("16 bits, nine plain digits") << QByteArray("-999999999") << false;
     QTest::newRow("32 bits, one past the top") << QByteArray("2147483648") << true;
     QTest::newRow("32 bits, huge exponent") << QByteArray("1e400") << true;
     QTest::newRow("last field of a line") << QByteArray("40000,") << false;
@@ -551,6 +556,36 @@ void RecordsTest::readerLines()
     while (!reader.atEnd() && read.size() < 100)
         read << reader.readLine();
     QCOMPARE(read, lines);
+}
+
+void RecordsTest::readerRest_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("fieldsFirst");
+    QTest::addColumn<QByteArray>("rest");
+    QTest::newRow("a whole file, its blank lines at the end left out")
+        << QByteArray("a,b\r\n\"c\"\r\n\r\n\x1a") << 0 << QByteArray("a,b\r\n\"c\"");
+    QTest::newRow("after a field") << QByteArray("a,b\r\nc\n") << 1 << QByteArray("b\r\nc");
+    QTest::newRow("bytes as they are, NUL bytes dropped")
+        << QByteArray("\x82\xa0 ,\0 x\r\n", 9) << 0 << QByteArray("\x82\xa0 , x");
+    QTest::newRow("nothing left") << QByteArray("a\r\n") << 1 << QByteArray();
+}
+
+void RecordsTest::readerRest()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, fieldsFirst);
+    QFETCH(QByteArray, rest);
+    writeBytes(QStringLiteral("in.txt"), content);
+    RecordReader reader;
+    reader.open(QStringLiteral("in.txt"));
+    for (int i = 0; i < fieldsFirst; ++i)
+        reader.readText();
+    const int reads = FileFaults::count(FileOp::Read);
+    QCOMPARE(reader.readRest(), rest);
+    QCOMPARE(FileFaults::count(FileOp::Read), reads + 1); // one step, however many lines
+    QVERIFY(reader.atEnd());
+    reader.close();
 }
 
 void RecordsTest::atEndAfterLastField()
@@ -662,19 +697,26 @@ void RecordsTest::readerFailuresRetry()
 void RecordsTest::veryLongLine_data()
 {
     QTest::addColumn<qsizetype>("wordLength");
+    QTest::addColumn<QByteArray>("lineEnd");
     QTest::addColumn<int>("failure");
-    // The line is the word and ",\"x\"": the bound is on a whole line without its line end.
-    QTest::newRow("at the bound") << kLongestReadLine - 4 << 0;
-    QTest::newRow("one past the bound") << kLongestReadLine - 3 << int(failure::TooLarge);
-    QTest::newRow("far past the bound") << qsizetype(200000) << int(failure::TooLarge);
+    // The line is the word and ",\"x\"": the bound is on a whole line without its line end, whichever
+    // end it has (lines of lone CRs are one stretch without a LF, longer than the bound).
+    for (const QByteArray& end : { QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r") }) {
+        const QByteArray name = end.toPercentEncoding();
+        QTest::addRow("at the bound, %s", name.constData()) << kLongestReadLine - 4 << end << 0;
+        QTest::addRow("one past the bound, %s", name.constData())
+            << kLongestReadLine - 3 << end << int(failure::TooLarge);
+        QTest::addRow("far past the bound, %s", name.constData()) << qsizetype(200000) << end << int(failure::TooLarge);
+    }
 }
 
 void RecordsTest::veryLongLine()
 {
     QFETCH(qsizetype, wordLength);
+    QFETCH(QByteArray, lineEnd);
     QFETCH(int, failure);
     const QByteArray word(wordLength, 'w');
-    writeBytes(QStringLiteral("in.txt"), "a\r\n" + word + ",\"x\"\r\nb\r\n");
+    writeBytes(QStringLiteral("in.txt"), "a" + lineEnd + word + ",\"x\"" + lineEnd + word + lineEnd + "b" + lineEnd);
     RecordReader reader;
     QCOMPARE(failureOf([&] { reader.open(QStringLiteral("in.txt")); }), failure);
     if (failure != 0)
@@ -682,6 +724,7 @@ void RecordsTest::veryLongLine()
     QCOMPARE(reader.readText(), u"a"_qs);
     QCOMPARE(reader.readText().size(), word.size());
     QCOMPARE(reader.readText(), u"x"_qs);
+    QCOMPARE(reader.readText().size(), word.size());
     QCOMPARE(reader.readText(), u"b"_qs);
     QVERIFY(reader.atEnd());
 }

@@ -154,6 +154,55 @@ private Q_SLOTS:
         QTest::newRow("two damaged lines") << QByteArray("x\r\n\"\r\n") << 2;
         QTest::newRow("cut short by a crash of another program") << QByteArray("\"2026/12/13 09:0") << 1;
         QTest::newRow("blank line") << QByteArray("\r\n") << 0;
+        QTest::newRow("a comma after the last number")
+            << QByteArray("\"2026/12/13 09:05:07\",12,30,18,45,10,5,3,2,1,\r\n") << 1;
+        QTest::newRow("a letter in the date") << QByteArray("\"2026/1a/13 09:05:07\",12,30,18,45,10,5,3,2,1\r\n") << 1;
+        QTest::newRow("full-width digits")
+            << test::shiftJis(QStringLiteral("\"2026/12/13 09:05:07\",１２,30,18,45,10,5,3,2,1\r\n")) << 1;
+        QTest::newRow("a line of an ideographic space is blank") << test::shiftJis(QStringLiteral("\u3000\r\n")) << 0;
+    }
+
+    // Numbers as a person or another program may write them read as the program's own.
+    void numbersAsPeopleWriteThem_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("blanks around them") << QByteArray("\"2026/12/13 09:05:07\", 12 ,30,\t18,45,10,5,3,2,1 \r\n");
+        QTest::newRow("signs") << QByteArray("\"2026/12/13 09:05:07\",+12,30,18,45,10,5,3,2,+1\r\n");
+        QTest::newRow("leading zeros") << QByteArray("\"2026/12/13 09:05:07\",012,0030,18,045,10,5,3,2,01\r\n");
+        QTest::newRow("a lone CR for the line end") << QByteArray("\"2026/12/13 09:05:07\",12,30,18,45,10,5,3,2,1\r");
+    }
+    void numbersAsPeopleWriteThem()
+    {
+        QFETCH(QByteArray, line);
+        test::writeBytes(kHistory, line + kSecondLine);
+        const HistoryRead read = StudyHistory::read(kHistory);
+        QCOMPARE(read.records, QList<HistoryRecord>({ firstRecord(), secondRecord() }));
+        QCOMPARE(read.skipped, 0);
+    }
+
+    // The scan hands out what the read keeps, and nothing of a file it could not read to its end.
+    void scanGivesTheRecordsOfAWholeFile_data()
+    {
+        QTest::addColumn<int>("failingOp"); // FileOp, -1 for none
+        QTest::addColumn<int>("records");
+        QTest::newRow("read whole") << -1 << 2;
+        QTest::newRow("open fails") << int(FileOp::Open) << 0;
+        QTest::newRow("read fails") << int(FileOp::Read) << 0;
+        QTest::newRow("close fails") << int(FileOp::Close) << 0;
+    }
+    void scanGivesTheRecordsOfAWholeFile()
+    {
+        QFETCH(int, failingOp);
+        QFETCH(int, records);
+        test::writeBytes(kHistory, kFirstLine + "damaged\r\n" + kSecondLine);
+        if (failingOp >= 0)
+            FileFaults::failAt(FileOp(failingOp), 1, failure::DiskNotReady);
+        QList<HistoryRecord> given;
+        const HistoryRead scan = StudyHistory::scan(kHistory, [&](const HistoryRecord& r) { given.append(r); });
+        QCOMPARE(given, QList<HistoryRecord>({ firstRecord(), secondRecord() }).mid(0, records));
+        QVERIFY(scan.records.isEmpty());
+        QCOMPARE(scan.skipped, records ? 1 : 0);
+        QCOMPARE(scan.failure, failingOp >= 0 ? failure::DiskNotReady : 0);
     }
     void damagedLinesAreSkipped()
     {

@@ -132,6 +132,27 @@ QList<Move> movesOfDeferred(const QList<Deferred>& deferred, const QStringList& 
     return moves;
 }
 
+QHash<QString, QString> waitingPlaces(const QList<Deferred>& deferred, const QStringList& sets)
+{
+    QHash<QString, QString> places;
+    for (const Deferred& waiting : deferred)
+        places.insert(waiting.path, QString());
+    QSet<QString> arriving;
+    for (const Deferred& waiting : deferred) {
+        PlacedFile file;
+        const qsizetype place = waiting.setName.isEmpty() ? -1 : sets.indexOf(waiting.setName);
+        if (place < 0 || placeOfPath(waiting.path, file) < 0)
+            continue;
+        const QString name = placedName(file, int(place));
+        // No follow-up leaves two files waiting for one name; where a record says so, the first counts.
+        if (arriving.contains(name))
+            continue;
+        arriving.insert(name);
+        places.insert(name, waiting.path);
+    }
+    return places;
+}
+
 QList<Deferred> deferredOf(const QList<Move>& moves, const QStringList& before)
 {
     QList<Deferred> deferred;

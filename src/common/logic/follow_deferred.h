@@ -6,6 +6,7 @@
 #include "follow_journal.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,13 @@ QList<Move> movesOfDeferred(const QList<Deferred>& deferred, const QStringList& 
 
 // The waiting files of `moves`, each with the set that a file at its source belongs to in `before`.
 QList<Deferred> deferredOf(const QList<Move>& moves, const QStringList& before);
+
+// The files of the sets' places in `sets` while files wait, for a reader that takes each set's files
+// where they really are: the name a waiting file will have at its set's place (as movesOfDeferred
+// moves it) maps to where it waits, and the name where a file waits, unless a file of that set waits
+// to come there, maps to an empty path: what is there belongs to another set, aside or the leftovers.
+// Names of no waiting file are not in it. Reads no file.
+QHash<QString, QString> waitingPlaces(const QList<Deferred>& deferred, const QStringList& sets);
 
 // Whether a user's log at a place waits, or another set's log waits to go there: then that user may
 // not drill the set there until the copy drilling with it has closed. Its name, or empty.

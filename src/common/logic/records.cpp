@@ -1,23 +1,17 @@
 #include "records.h"
 
 #include "beneath.h"
-#include "file_replacement.h"
 #include "shared_folder.h"
 #include "text.h"
 #include "text_encoding.h"
 
-#include <QFile>
-#include <QStringEncoder>
-
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kuru {
 
@@ -79,7 +73,7 @@ bool isTrailingFiller(char c)
     return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == '\x1a';
 }
 
-qsizetype longestLine(const QByteArray& data)
+qsizetype longestLine(QByteArrayView data)
 {
     qsizetype longest = 0;
     qsizetype start = 0;
@@ -92,15 +86,22 @@ qsizetype longestLine(const QByteArray& data)
     return longest;
 }
 
-// A lone surrogate has no UTF-8 form; it fails like a character outside code page 932.
-bool encodeUtf8(const QString& text, QByteArray* out)
+// Whether a line is longer than the readers take. Lines run from one CR or LF to the next; the
+// stretches between LFs, found by memchr, are looked into for CRs only where one is too long, since
+// reading every byte of a school's files was most of the cost of opening them.
+bool hasOverlongLine(const QByteArray& data)
 {
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        return false;
-    *out = std::move(bytes);
-    return true;
+    const char* const bytes = data.constData();
+    const qsizetype size = data.size();
+    for (qsizetype start = 0; start <= size;) {
+        const void* lf = std::memchr(bytes + start, '\n', size_t(size - start));
+        const qsizetype stop = lf ? static_cast<const char*>(lf) - bytes : size;
+        if (stop - start > kLongestReadLine
+            && longestLine(QByteArrayView(bytes + start, stop - start)) > kLongestReadLine)
+            return true;
+        start = stop + 1;
+    }
+    return false;
 }
 
 } // namespace
@@ -169,7 +170,7 @@ void RecordReader::open(const QString& name, Decoding decoding)
     QByteArray data;
     if (const int failed = beneath::readFile(name, kLargestReadFile, &data))
         throw FileFailure { failed };
-    if (longestLine(data) > kLongestReadLine)
+    if (hasOverlongLine(data))
         throw FileFailure { failure::TooLarge };
     // Decided on the whole file before its NUL bytes go, which tell UTF-16 apart.
     const TextEncoding encoding = decoding == Decoding::Detect ? detectTextEncoding(data) : TextEncoding::ShiftJis;
@@ -178,7 +179,8 @@ void RecordReader::open(const QString& name, Decoding decoding)
     m_utf8 = encoding == TextEncoding::Utf8;
     data.remove(0, m_utf8 ? utf8MarkLength(data) : 0);
     // A NUL byte is dropped: no field of these files can mean one, and file names cannot hold it.
-    data.removeIf([](char c) { return c == '\0'; });
+    if (data.contains('\0'))
+        data.removeIf([](char c) { return c == '\0'; });
     m_data = std::move(data);
     m_pos = 0;
     m_contentEnd = m_data.size();
@@ -250,10 +252,28 @@ QString RecordReader::decodeField(const QByteArray& bytes) const
 
 namespace {
 
+// A field of a few plain digits, as every level of a log is: its value without the general reading
+// of a number, which would make a text of each of a class's millions of levels. -1 for any other field.
+qint64 plainDigits(const QByteArray& field)
+{
+    const qsizetype sign = field.startsWith('-') ? 1 : 0;
+    if (field.size() <= sign || field.size() > sign + 9)
+        return -1;
+    qint64 value = 0;
+    for (qsizetype i = sign; i < field.size(); ++i) {
+        if (field[i] < '0' || field[i] > '9')
+            return -1;
+        value = value * 10 + (field[i] - '0');
+    }
+    return value;
+}
+
 // A number field beyond its target's range fails with 6 rather than wrapping into another level.
 double integerValue(const QByteArray& field, double lowest, double highest)
 {
-    const double value = roundHalfEven(valueOf(QString::fromLatin1(field)));
+    const qint64 plain = plainDigits(field);
+    const double value = plain >= 0 ? double(field.startsWith('-') ? -plain : plain)
+                                    : roundHalfEven(valueOf(QString::fromLatin1(field)));
     if (!(value >= lowest && value <= highest))
         throw FileFailure { failure::Overflow };
     return value;
@@ -306,6 +326,19 @@ QString RecordReader::readLine()
     return decodeField(line);
 }
 
+QByteArray RecordReader::readRest()
+{
+    FileFaults::check(FileOp::Read);
+    QByteArray rest = std::move(m_data);
+    rest.truncate(m_contentEnd);
+    rest.remove(0, std::min(m_pos, rest.size()));
+    m_data.clear();
+    m_pos = 0;
+    m_contentEnd = 0;
+    m_afterComma = false;
+    return rest;
+}
+
 void RecordReader::close()
 {
     FileFaults::check(FileOp::Close);
@@ -314,87 +347,6 @@ void RecordReader::close()
     m_pos = 0;
     m_contentEnd = 0;
     m_afterComma = false;
-}
-
-RecordWriter::RecordWriter() = default;
-RecordWriter::~RecordWriter() = default;
-
-void RecordWriter::openTarget()
-{
-    const QString path = fileSystemName(m_name);
-    // A file that refuses this account is refused before any work goes into its replacement.
-    beneath::Spot spot;
-    if (const int error = beneath::locate(path, &spot, beneath::Links::Own))
-        throw FileFailure { failureFromErrno(error == ENOENT ? EACCES : error) };
-    struct stat st { };
-    if (::fstatat(spot.at(), spot.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
-        && (S_ISDIR(st.st_mode) || ::faccessat(spot.at(), spot.name.constData(), W_OK, AT_EACCESS) != 0))
-        throw FileFailure { failure::PermissionDenied };
-    auto file = std::make_unique<FileReplacement>();
-    if (const int error = file->begin(path))
-        throw FileFailure { failureFromErrno(error == ENOENT ? EACCES : error) };
-    m_file = std::move(file);
-}
-
-void RecordWriter::create(const QString& name, Encoding encoding)
-{
-    FileFaults::check(FileOp::Open);
-    if (!isPlainFileName(name))
-        throw FileFailure { failure::BadFileName };
-    m_name = name;
-    m_encoding = encoding;
-    m_buffer.clear();
-    m_file.reset();
-    openTarget();
-    m_active = true;
-}
-
-QByteArray RecordWriter::recordBytes(std::initializer_list<RecordField> fields, Encoding encoding)
-{
-    QByteArray record;
-    bool first = true;
-    for (const RecordField& field : fields) {
-        if (!first)
-            record += ',';
-        first = false;
-        if (const auto* text = std::get_if<QString>(&field.value())) {
-            QByteArray bytes;
-            // A quote cannot stand inside a quoted field, a line break would end the record where
-            // it stands, and a character outside the encoding cannot be written at all: each fails
-            // instead of writing a damaged record.
-            if (text->contains(u'"') || text->contains(u'\r') || text->contains(u'\n')
-                || !(encoding == Encoding::Utf8 ? encodeUtf8(*text, &bytes) : encodeShiftJis(*text, &bytes)))
-                throw FileFailure { failure::BadArgument };
-            record += '"' + bytes + '"';
-        } else if (const auto* raw = std::get_if<QByteArray>(&field.value())) {
-            record += raw->contains('"') ? *raw : '"' + *raw + '"';
-        } else {
-            record += QByteArray::number(std::get<qint64>(field.value()));
-        }
-    }
-    return record + "\r\n";
-}
-
-void RecordWriter::writeRecord(std::initializer_list<RecordField> fields)
-{
-    FileFaults::check(FileOp::Write);
-    m_buffer += recordBytes(fields, m_encoding);
-}
-
-void RecordWriter::close()
-{
-    // A second close must not replace the file just committed with an empty one.
-    if (!m_active)
-        return;
-    FileFaults::check(FileOp::Close);
-    if (!m_file)
-        openTarget(); // a retry after a failed commit starts a fresh replacement file
-    const int error = m_file->commit(m_buffer);
-    m_file.reset();
-    if (error)
-        throw FileFailure { failureFromErrno(error) };
-    m_buffer.clear();
-    m_active = false;
 }
 
 } // namespace kuru

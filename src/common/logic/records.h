@@ -90,6 +90,9 @@ public:
     qint16 readInt16();
     qint32 readInt32();
     QString readLine(); // a whole line without its line end
+    // Everything not yet read, as the file holds it (without the blank lines at its end), in one read
+    // step: a reader of many lines of its own form parses them without a text made of each.
+    QByteArray readRest();
     void close();
     bool isOpen() const { return m_open; }
     bool isUtf8() const { return m_utf8; } // the open file was read as UTF-8 (Detect only)

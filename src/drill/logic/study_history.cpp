@@ -22,16 +22,6 @@ std::function<QDateTime()>& clockFunction()
 
 constexpr int kFields = 5 + kHistoryLevels;
 
-bool toCount(QStringView text, qint64 limit, qint64* value)
-{
-    bool ok = false;
-    const qint64 number = text.trimmed().toLongLong(&ok);
-    if (!ok || number < 0 || number > limit)
-        return false;
-    *value = number;
-    return true;
-}
-
 QString unreadableHistoryText(const QString& fileName, int number)
 {
     const QString refused = refusedFileText(fileName, number);
@@ -77,40 +67,114 @@ QString closedAtText(const HistoryRecord& record)
     return record.date.toString(QStringLiteral("yyyy/MM/dd")) + u' ' + record.time.toString(QStringLiteral("HH:mm:ss"));
 }
 
-bool StudyHistory::parseLine(const QString& line, HistoryRecord* record)
-{
-    // "yyyy/MM/dd hh:mm:ss" in quotes, then the numbers; read by position, as a long history
-    // would take too long through the general date parser.
-    constexpr int stampLength = 19;
-    if (line.size() < stampLength + 3 || line[0] != u'"' || line[stampLength + 1] != u'"'
-        || line[stampLength + 2] != u',')
-        return false;
-    const QStringView stamp = QStringView(line).mid(1, stampLength);
-    if (stamp[4] != u'/' || stamp[7] != u'/' || stamp[10] != u' ' || stamp[13] != u':' || stamp[16] != u':')
-        return false;
-    auto part = [&](int from, int length, int* value) {
-        bool ok = false;
-        *value = stamp.mid(from, length).toInt(&ok);
-        return ok && stamp[from].isDigit();
-    };
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!part(0, 4, &year) || !part(5, 2, &month) || !part(8, 2, &day) || !part(11, 2, &hour) || !part(14, 2, &minute)
-        || !part(17, 2, &second))
-        return false;
-    HistoryRecord parsed;
-    parsed.date = QDate(year, month, day);
-    parsed.time = QTime(hour, minute, second);
-    if (!parsed.date.isValid() || !parsed.time.isValid())
-        return false;
+namespace {
 
-    const QList<QStringView> numbers = QStringView(line).mid(stampLength + 3).split(u',');
-    if (numbers.size() != kFields - 1)
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A count as the file holds it: blanks around it and a sign allowed, as people and other programs
+// write numbers; false for anything else and for a value outside 0..limit.
+bool toCount(QByteArrayView field, qint64 limit, qint64* value)
+{
+    qsizetype i = 0;
+    qsizetype end = field.size();
+    while (i < end && isBlank(field[i]))
+        ++i;
+    while (end > i && isBlank(field[end - 1]))
+        --end;
+    const bool negative = i < end && field[i] == '-';
+    if (i < end && (field[i] == '-' || field[i] == '+'))
+        ++i;
+    if (i == end)
+        return false;
+    qint64 number = 0;
+    for (; i < end; ++i) {
+        if (!isDigit(field[i]))
+            return false;
+        number = number * 10 + (field[i] - '0');
+        if (number > limit && !negative)
+            return false;
+        // Only "-0" is a count among the negative numbers; its digits stay few before they fail.
+        if (negative && number > 0)
+            return false;
+    }
+    *value = number;
+    return true;
+}
+
+// A part of the close's stamp: a digit first, then digits and at most some blanks after them.
+bool stampPart(QByteArrayView stamp, qsizetype from, qsizetype length, int* value)
+{
+    if (!isDigit(stamp[from]))
+        return false;
+    int number = 0;
+    qsizetype i = from;
+    for (; i < from + length && isDigit(stamp[i]); ++i)
+        number = number * 10 + (stamp[i] - '0');
+    for (; i < from + length; ++i)
+        if (!isBlank(stamp[i]))
+            return false;
+    *value = number;
+    return true;
+}
+
+// "yyyy/MM/dd hh:mm:ss" in quotes, read by position: a long history would take too long through the
+// general date parser.
+bool parseStamp(QByteArrayView line, HistoryRecord* parsed)
+{
+    constexpr qsizetype length = 19;
+    if (line.size() < length + 3 || line[0] != '"' || line[length + 1] != '"' || line[length + 2] != ',')
+        return false;
+    const QByteArrayView stamp = line.sliced(1, length);
+    if (stamp[4] != '/' || stamp[7] != '/' || stamp[10] != ' ' || stamp[13] != ':' || stamp[16] != ':')
+        return false;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!stampPart(stamp, 0, 4, &year) || !stampPart(stamp, 5, 2, &month) || !stampPart(stamp, 8, 2, &day)
+        || !stampPart(stamp, 11, 2, &hour) || !stampPart(stamp, 14, 2, &minute) || !stampPart(stamp, 17, 2, &second))
+        return false;
+    parsed->date = QDate(year, month, day);
+    parsed->time = QTime(hour, minute, second);
+    return parsed->date.isValid() && parsed->time.isValid();
+}
+
+// The line's end: CR LF, CR or LF, as the record reader takes them.
+qsizetype lineEnd(QByteArrayView bytes, qsizetype from)
+{
+    const char* data = bytes.data();
+    for (qsizetype i = from; i < bytes.size(); ++i)
+        if (data[i] == '\r' || data[i] == '\n')
+            return i;
+    return bytes.size();
+}
+
+} // namespace
+
+bool StudyHistory::parseLine(QByteArrayView line, HistoryRecord* record)
+{
+    HistoryRecord parsed;
+    if (!parseStamp(line, &parsed))
         return false;
     qint64 values[kFields - 1] = {};
+    qsizetype from = 22;
     for (int i = 0; i < kFields - 1; ++i) {
-        const qint64 limit = i == 3 ? 32767 : 0x7fffffff;
-        if (!toCount(numbers[i], limit, &values[i]))
+        qsizetype end = from;
+        while (end < line.size() && line[end] != ',')
+            ++end;
+        // Exactly the fields of a record: the last runs to the line's end, and a comma after it is one
+        // field too many.
+        if ((end == line.size()) != (i == kFields - 2))
             return false;
+        const qint64 limit = i == 3 ? 32767 : 0x7fffffff;
+        if (!toCount(line.sliced(from, end - from), limit, &values[i]))
+            return false;
+        from = end + 1;
     }
     parsed.minutesOpen = qint32(values[0]);
     parsed.answers = qint32(values[1]);
@@ -126,31 +190,36 @@ bool StudyHistory::parseLine(const QString& line, HistoryRecord* record)
 
 HistoryRead StudyHistory::read(const QString& fileName)
 {
+    QList<HistoryRecord> records;
+    HistoryRead result = scan(fileName, [&records](const HistoryRecord& record) { records.append(record); });
+    result.records = std::move(records);
+    return result;
+}
+
+HistoryRead StudyHistory::scan(const QString& fileName, const std::function<void(const HistoryRecord&)>& each)
+{
     HistoryRead result;
-    RecordReader reader;
+    QByteArray bytes;
     try {
+        RecordReader reader;
         reader.open(fileName);
+        bytes = reader.readRest();
+        reader.close();
     } catch (const FileFailure& failed) {
         if (failed.number != failure::FileNotFound)
             result.trouble = unreadableHistoryText(fileName, failed.number);
         result.failure = failed.number;
         return result;
     }
-    try {
-        while (!reader.atEnd()) {
-            const QString line = reader.readLine();
-            HistoryRecord record;
-            if (parseLine(line, &record))
-                result.records.append(record);
-            else if (!line.trimmed().isEmpty())
-                ++result.skipped;
-        }
-        reader.close();
-    } catch (const FileFailure& failed) {
-        result.records.clear();
-        result.skipped = 0;
-        result.trouble = unreadableHistoryText(fileName, failed.number);
-        result.failure = failed.number;
+    for (qsizetype start = 0; start < bytes.size();) {
+        const qsizetype end = lineEnd(bytes, start);
+        const QByteArrayView line = QByteArrayView(bytes).sliced(start, end - start);
+        HistoryRecord record;
+        if (parseLine(line, &record))
+            each(record);
+        else if (!decodeShiftJis(line.toByteArray()).trimmed().isEmpty())
+            ++result.skipped;
+        start = end + (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
     }
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include "set_files.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -72,13 +73,17 @@ class StudyHistory {
 public:
     // A missing file is an empty history; a damaged line is skipped and counted, never fatal.
     static HistoryRead read(const QString& fileName);
+    // The same reading with each record handed to `each` in file order instead of kept, for a reader
+    // of a school's histories that keeps only what it counts. The file is read whole before the first
+    // record goes out, so a file that cannot be read gives none.
+    static HistoryRead scan(const QString& fileName, const std::function<void(const HistoryRecord&)>& each);
     // The old records and the new one, written whole through the atomic replace under a lock file,
     // so a second copy of the program cannot lose a record. A history that exists but cannot be read
     // is left as it is. Throws FileFailure, or LockBlocked when a folder stands in its lock's place.
     static void append(const QString& fileName, const HistoryRecord& record);
 
-    // One line of the file, or false for a damaged line.
-    static bool parseLine(const QString& line, HistoryRecord* record);
+    // One line of the file as it holds it (Shift_JIS, without its line end), or false for a damaged line.
+    static bool parseLine(QByteArrayView line, HistoryRecord* record);
 };
 
 // How far a learner has come in one set of the problem list, from its progress log.

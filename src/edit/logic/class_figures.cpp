@@ -105,7 +105,7 @@ QList<HardWord> hardestWords(const ClassRecord& record, int set)
     std::vector<HardWord> all;
     for (int learner = 0; learner < record.learners.size(); ++learner) {
         const LearnerSet& cell = record.cell(learner, set);
-        if (cell.state != LearnerSet::State::Drilled)
+        if (cell.state != LearnerSet::State::Drilled || !cell.byWord)
             continue;
         if (all.size() < cell.levels.size())
             all.resize(cell.levels.size());

@@ -54,7 +54,8 @@ struct SetLearnerRow {
 QList<SetLearnerRow> setDetail(const ClassRecord& record, int set);
 
 // A word of the set as hard as the class finds it: its mean level over the learners whose log gives
-// it a level from 1 to 5, and how many of them stand at level 4 or 5.
+// it a level from 1 to 5, and how many of them stand at level 4 or 5. A log whose words are no longer
+// known (LearnerSet::byWord) gives no word a level.
 struct HardWord {
     int index = 0; // its record in the word list (1 is the first word asked)
     QString word;

@@ -1,5 +1,6 @@
 #include "class_record.h"
 
+#include "class_files.h"
 #include "drill_settings.h"
 #include "levels.h"
 #include "problem_list.h"
@@ -120,25 +121,47 @@ QList<ClassSet> readSets(QStringList& troubles, bool* read, ReadProgress* progre
     return sets;
 }
 
-// The levels as the drill's load takes them: as many as the list has records, 2 for those the log
-// lacks. Without a readable list the log's own length stands.
-void readLevels(const QString& fileName, const ClassSet& set, LearnerSet& cell, QStringList& troubles)
+// The log's own levels, as many as a list can hold: what a log at older words is carried from.
+QList<qint16> ownLevels(RecordReader& log)
 {
+    QList<qint16> levels;
+    while (!log.atEnd() && levels.size() < kWordListCapacity)
+        levels.append(log.readInt16());
+    return levels;
+}
+
+// The levels as the drill's load takes them: as many as the list has records, 2 for those the log
+// lacks. Without a readable list the log's own length stands. A log written against an older version
+// of the words is first carried to the newest; where that cannot be done its levels count for the
+// rate, but no word is known to be whose.
+void readLevels(
+    const QString& fileName, const ClassSet& set, const ClassFiles& files, LearnerSet& cell, QStringList& troubles)
+{
+    const std::optional<int> older = files.olderVersion(fileName, set.place);
     RecordReader log;
     try {
         log.open(fileName);
-        if (set.listRead) {
+        if (older) {
+            const QList<qint16> own = ownLevels(log);
+            const std::optional<QList<qint16>> carried = files.carried(own, set.place, *older);
+            cell.byWord = carried.has_value();
+            const QList<qint16>& levels = carried ? *carried : own;
+            cell.levels.assign(levels.begin(), levels.end());
+            if (set.listRead && carried)
+                cell.levels.resize(size_t(set.words.size()), kNewWordLevel);
+        } else if (set.listRead) {
             cell.levels.reserve(size_t(set.words.size()));
             for (qsizetype i = 0; i < set.words.size(); ++i)
                 cell.levels.push_back(log.atEnd() ? kNewWordLevel : log.readInt16());
         } else {
-            while (!log.atEnd() && cell.levels.size() < size_t(kWordListCapacity))
-                cell.levels.push_back(log.readInt16());
+            const QList<qint16> own = ownLevels(log);
+            cell.levels.assign(own.begin(), own.end());
         }
         log.close();
         cell.state = LearnerSet::State::Drilled;
     } catch (const FileFailure& failed) {
         cell.levels.clear();
+        cell.byWord = true;
         if (failed.number == failure::FileNotFound)
             return;
         cell.state = LearnerSet::State::Unreadable;
@@ -148,21 +171,23 @@ void readLevels(const QString& fileName, const ClassSet& set, LearnerSet& cell, 
 
 void readHistory(const QString& fileName, const Period& period, LearnerSet& cell, QStringList& troubles)
 {
-    const drill::HistoryRead history = drill::StudyHistory::read(fileName);
+    // Only sums and the rate line are kept: a school's histories hold millions of records. The line
+    // grows in a buffer that each thread keeps from file to file, and is copied once at its size.
+    thread_local std::vector<RatePoint> rates;
+    rates.clear();
+    const drill::HistoryRead history = drill::StudyHistory::scan(fileName, [&](const drill::HistoryRecord& record) {
+        if (period.since.isValid() && record.date < period.since) {
+            cell.rateBefore = record.rate;
+        } else if (period.holds(record.date)) {
+            cell.study.add(record);
+            rates.push_back({ wallClock(record.date, record.time), record.rate });
+        }
+    });
+    cell.rates = QList<RatePoint>(rates.begin(), rates.end());
     if (!history.trouble.isEmpty() && history.failure != failure::FileNotFound)
         troubles << troubleOf(fileName, history.failure);
     if (history.skipped > 0)
         troubles << QStringLiteral("%1（壊れた行 %2 行を読み飛ばしました）").arg(fileName).arg(history.skipped);
-    for (const drill::HistoryRecord& record : history.records) {
-        if (period.since.isValid() && record.date < period.since) {
-            cell.rateBefore = record.rate;
-            continue;
-        }
-        if (!period.holds(record.date))
-            continue;
-        cell.study.add(record);
-        cell.rates.append({ wallClock(record.date, record.time), record.rate });
-    }
 }
 
 } // namespace
@@ -207,8 +232,8 @@ void StudyFigures::add(const StudyFigures& other)
 
 namespace {
 
-// One learner's row: every set's log and history.
-void readRow(ClassRecord& record, int learner, QStringList& troubles, ReadProgress* progress)
+// One learner's row: every set's log and history, where they stand now.
+void readRow(ClassRecord& record, const ClassFiles& files, int learner, QStringList& troubles, ReadProgress* progress)
 {
     const QString& name = record.learners[learner];
     const bool fit = isSafeNamePart(name);
@@ -218,8 +243,10 @@ void readRow(ClassRecord& record, int learner, QStringList& troubles, ReadProgre
         const ClassSet& set = record.sets[s];
         if (fit && isSafeNamePart(set.name)) {
             LearnerSet& cell = record.cell(learner, s);
-            readLevels(drill::progressLogName(name, set.place), set, cell, troubles);
-            readHistory(drill::historyFileName(name, set.place), record.period, cell, troubles);
+            if (const QString log = files.logOf(name, set.place); !log.isEmpty())
+                readLevels(log, set, files, cell, troubles);
+            if (const QString history = files.historyOf(name, set.place); !history.isEmpty())
+                readHistory(history, record.period, cell, troubles);
         }
         tick(progress);
     }
@@ -233,6 +260,10 @@ ClassRecord readClass(const Period& period, ReadProgress* progress)
     record.period = period;
     record.learners = readLearners(record.troubles, &record.learnersRead);
     record.sets = readSets(record.troubles, &record.setsRead, progress);
+    QStringList setNames;
+    for (const ClassSet& set : record.sets)
+        setNames << set.name;
+    const ClassFiles files(setNames);
     const int learners = int(record.learners.size());
     if (progress)
         progress->total.store(int(record.sets.size()) * (1 + learners));
@@ -244,7 +275,7 @@ ClassRecord readClass(const Period& period, ReadProgress* progress)
     const int workers = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, learners / 8));
     const auto share = [&](int first) {
         for (int learner = first; learner < learners && !stopped(progress); learner += workers)
-            readRow(record, learner, troubles[size_t(learner)], progress);
+            readRow(record, files, learner, troubles[size_t(learner)], progress);
     };
     std::vector<std::thread> helpers;
     for (int worker = 1; worker < workers; ++worker)

@@ -60,6 +60,9 @@ struct LearnerSet {
     // Records 0.. of the set's word list, as the drill loads them: a log shorter than its list gives
     // the missing words level 2, a longer one is cut to the list. Empty unless Drilled.
     std::vector<qint16> levels;
+    // False for a log written against an older version of the words that can no longer be carried to
+    // the newest: its levels are the log's own, which give its rate but belong to no known word.
+    bool byWord = true;
     StudyFigures study;
     QList<RatePoint> rates; // the closes in the period, oldest first
     std::optional<qint16> rateBefore; // the rate at the last close before the period
@@ -100,9 +103,10 @@ struct ReadProgress {
 
 // Reads the working folder: every file once, through the bounded readers that refuse pipes, other
 // accounts' links and oversized files without waiting, and under no lock, since every file is
-// replaced whole and a read sees either the old or the new one. What cannot be read is skipped and
-// named in `troubles`; nothing throws. A learner listed twice is one row. A stopped read returns
-// what it had.
+// replaced whole and a read sees either the old or the new one. A learner's files of a set are read
+// where they stand while a follow-up waits for his drilling copy, his log carried from the words it
+// was written against (class_files.h). What cannot be read is skipped and named in `troubles`;
+// nothing throws. A learner listed twice is one row. A stopped read returns what it had.
 ClassRecord readClass(const Period& period, ReadProgress* progress = nullptr);
 
 } // namespace kuru::edit
