@@ -87,6 +87,43 @@ QString characterReference(QStringView name)
 
 } // namespace
 
+namespace {
+
+// Past the tag that opens at `start` and closes at `end` (its '>'): a script or a style is passed
+// over with its content, which is code, not text; a tag that breaks the text leaves a space.
+qsizetype afterTag(const QString& html, qsizetype start, qsizetype end, QString* text)
+{
+    const bool closing = html[start + 1] == u'/';
+    const qsizetype nameStart = start + 1 + (closing ? 1 : 0);
+    qsizetype nameEnd = nameStart;
+    while (nameEnd < end && html[nameEnd].isLetterOrNumber())
+        ++nameEnd;
+    const QString name = html.sliced(nameStart, nameEnd - nameStart).toLower();
+    if (!closing && (name == u"script" || name == u"style")) {
+        const qsizetype close = html.indexOf(QStringLiteral("</") + name, end + 1, Qt::CaseInsensitive);
+        const qsizetype closeEnd = close < 0 ? -1 : html.indexOf(u'>', close);
+        return closeEnd < 0 ? html.size() : closeEnd + 1;
+    }
+    if (breaksText(name))
+        *text += u' ';
+    return end + 1;
+}
+
+// White space of HTML source is one space wherever it stands.
+QString collapsedSpaces(const QString& text)
+{
+    QString collapsed;
+    collapsed.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u' ' && collapsed.endsWith(u' '))
+            continue;
+        collapsed += c;
+    }
+    return collapsed;
+}
+
+} // namespace
+
 QString plainTextOfHtml(const QString& html)
 {
     QString text;
@@ -108,20 +145,7 @@ QString plainTextOfHtml(const QString& html)
                 ++i;
                 continue;
             }
-            qsizetype nameStart = i + 1 + (next == u'/');
-            qsizetype nameEnd = nameStart;
-            while (nameEnd < end && html[nameEnd].isLetterOrNumber())
-                ++nameEnd;
-            const QString name = html.sliced(nameStart, nameEnd - nameStart).toLower();
-            i = end + 1;
-            if (next != u'/' && (name == u"script" || name == u"style")) {
-                // Their content is code, not text.
-                const qsizetype close = html.indexOf(QStringLiteral("</") + name, i, Qt::CaseInsensitive);
-                const qsizetype closeEnd = close < 0 ? -1 : html.indexOf(u'>', close);
-                i = closeEnd < 0 ? size : closeEnd + 1;
-            } else if (breaksText(name)) {
-                text += u' ';
-            }
+            i = afterTag(html, i, end, &text);
             continue;
         }
         if (c == u'&') {
@@ -146,15 +170,7 @@ QString plainTextOfHtml(const QString& html)
         text += c;
         ++i;
     }
-    // White space of HTML source is one space wherever it stands.
-    QString collapsed;
-    collapsed.reserve(text.size());
-    for (const QChar c : detail::cleanField(text)) {
-        if (c == u' ' && collapsed.endsWith(u' '))
-            continue;
-        collapsed += c;
-    }
-    return collapsed;
+    return collapsedSpaces(detail::cleanField(text));
 }
 
 ImportResult importFlashCardExport(const QByteArray& bytes)

@@ -1,5 +1,7 @@
 #include "word_import.h"
 
+#include <optional>
+
 #include "import_rows.h"
 #include "shift_jis.h"
 #include "table_import.h"
@@ -103,6 +105,48 @@ QChar guessDelimiter(QStringView text)
     return tabLines > 0 && tabLines >= commaLines ? QChar(u'\t') : QChar(u',');
 }
 
+namespace {
+
+struct QuotedCell {
+    QString text;
+    qsizetype end; // just past the closing quote
+    int breaks; // line breaks inside
+};
+
+// The quoted cell whose opening quote stands at `pos`. The closing quote is looked for within the
+// cell's line limit before the quote is taken as one; a quote that is never closed is an ordinary
+// character, and the search stops at the first quote, so stray quotes cost one pass over the text.
+std::optional<QuotedCell> quotedCell(QStringView text, qsizetype pos, QChar delimiter)
+{
+    const qsizetype size = text.size();
+    QuotedCell cell { {}, pos + 1, 0 };
+    bool closed = false;
+    while (cell.end < size && cell.breaks <= kMostLinesInCell) {
+        const QChar c = text[cell.end];
+        if (c == u'"') {
+            if (cell.end + 1 < size && text[cell.end + 1] == u'"') {
+                cell.text += u'"';
+                cell.end += 2;
+                continue;
+            }
+            closed = true;
+            ++cell.end;
+            break;
+        }
+        if (c == u'\n')
+            ++cell.breaks;
+        cell.text += c;
+        ++cell.end;
+    }
+    // A spreadsheet puts a delimiter or a line end right after the closing quote; other text there
+    // means the quotes were part of the cell ("Hello" she said).
+    if (closed && (cell.end == size || text[cell.end] == delimiter || isLineEnd(text[cell.end])))
+        return cell;
+    return std::nullopt;
+}
+
+} // namespace
+
 QList<SourceRecord> splitRecords(QStringView text, QChar delimiter)
 {
     QList<SourceRecord> records;
@@ -117,37 +161,11 @@ QList<SourceRecord> splitRecords(QStringView text, QChar delimiter)
             QString field;
             bool quoted = false;
             if (pos < size && text[pos] == u'"') {
-                // Look for the closing quote within the cell's line limit before taking the quote
-                // as one; a quote that is never closed is an ordinary character, and the search
-                // stops at the first quote, so stray quotes cost one pass over the text.
-                QString cell;
-                qsizetype at = pos + 1;
-                int breaks = 0;
-                bool closed = false;
-                while (at < size && breaks <= kMostLinesInCell) {
-                    const QChar c = text[at];
-                    if (c == u'"') {
-                        if (at + 1 < size && text[at + 1] == u'"') {
-                            cell += u'"';
-                            at += 2;
-                            continue;
-                        }
-                        closed = true;
-                        ++at;
-                        break;
-                    }
-                    if (c == u'\n')
-                        ++breaks;
-                    cell += c;
-                    ++at;
-                }
-                // A spreadsheet puts a delimiter or a line end right after the closing quote; other
-                // text there means the quotes were part of the cell ("Hello" she said).
-                if (closed && (at == size || text[at] == delimiter || isLineEnd(text[at]))) {
+                if (const std::optional<QuotedCell> cell = quotedCell(text, pos, delimiter)) {
                     quoted = true;
-                    line += breaks;
-                    field = cell;
-                    pos = at;
+                    line += cell->breaks;
+                    field = cell->text;
+                    pos = cell->end;
                 }
             }
             if (!quoted) {
