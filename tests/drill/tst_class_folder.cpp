@@ -53,16 +53,16 @@ qint16 levelFor(const QString& user, const QString& word)
     return qint16(qHash(user + u'\t' + word) % 5 + 1);
 }
 
-QList<WordPair> initialWords(int set)
+QList<WordRow> initialWords(int set)
 {
-    QList<WordPair> words { { QStringLiteral("英単語"), QStringLiteral("意味") } };
+    QList<WordRow> words { { QStringLiteral("英単語"), QStringLiteral("意味") } };
     for (int k = 1; k <= kWords; ++k)
         words.append({ QStringLiteral("w%1_%2").arg(set).arg(k), QStringLiteral("意味%1").arg(k) });
     return words;
 }
 
 // The teacher's edit: two words inserted at the top, the last one moved up, one meaning fixed.
-QList<WordPair> edited(QList<WordPair> words, int set, int edit)
+QList<WordRow> edited(QList<WordRow> words, int set, int edit)
 {
     words.insert(1, { QStringLiteral("new%1_%2a").arg(set).arg(edit), QStringLiteral("新%1").arg(edit) });
     words.insert(2, { QStringLiteral("new%1_%2b").arg(set).arg(edit), QStringLiteral("新しい%1").arg(edit) });
@@ -71,10 +71,10 @@ QList<WordPair> edited(QList<WordPair> words, int set, int edit)
     return words;
 }
 
-QString listText(const QList<WordPair>& words)
+QString listText(const QList<WordRow>& words)
 {
     QString text;
-    for (const WordPair& pair : words)
+    for (const WordRow& pair : words)
         text += pair.word + u',' + pair.meaning + QStringLiteral("\r\n");
     return text;
 }
@@ -152,7 +152,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, kills);
         test::WorkDir dir;
-        QList<QList<WordPair>> lists;
+        QList<QList<WordRow>> lists;
         QStringList order;
         for (int set = 0; set < kSets; ++set) {
             lists.append(initialWords(set));
@@ -164,7 +164,7 @@ private Q_SLOTS:
         std::vector<Learner> learners;
         const auto start = [&](const QString& user, int set) {
             Learner learner { user, set, {}, true, nullptr };
-            for (const WordPair& pair : lists[set].mid(1))
+            for (const WordRow& pair : lists[set].mid(1))
                 learner.drilled << pair.word;
             test::ChildProcess::Options options;
             options.workingDirectory = dir.path();
@@ -242,7 +242,7 @@ private Q_SLOTS:
             const QByteArray log
                 = test::readBytes(learner.user + u' ' + QString::number(place) + QStringLiteral(".log"));
             QByteArray expected = "2\r\n";
-            for (const WordPair& pair : lists[learner.set].mid(1)) {
+            for (const WordRow& pair : lists[learner.set].mid(1)) {
                 const bool answered = learner.closed && learner.drilled.contains(pair.word);
                 expected += QByteArray::number(answered ? levelFor(learner.user, pair.word) : 2) + "\r\n";
             }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+using namespace kuru;
 using namespace kuru::edit;
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+using namespace kuru;
 using namespace kuru::edit;
 
 namespace {

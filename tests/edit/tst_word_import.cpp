@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 #include <QTest>
 
+using namespace kuru;
 using namespace kuru::edit;
 
 namespace {

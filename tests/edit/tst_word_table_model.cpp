@@ -5,6 +5,7 @@
 #include <QAbstractItemModelTester>
 #include <QTest>
 
+using namespace kuru;
 using namespace kuru::edit;
 
 namespace {

@@ -162,9 +162,9 @@ FollowOutcome saveWordList(int place, const QString& setName, const std::functio
         return *stop;
     const bool following = !stop;
     const QString listName = wordListFileName(setName);
-    const std::optional<QList<WordPair>> present = follow::readWords(setName);
+    const std::optional<QList<WordRow>> present = follow::readWords(setName);
     int unreadable = 0;
-    std::optional<QList<WordPair>> before = following && place >= 0
+    std::optional<QList<WordRow>> before = following && place >= 0
         ? follow::readListRecord(setName, &unreadable, follow::occurrenceAt(place, setName))
         : std::nullopt;
     if (unreadable)
@@ -190,7 +190,7 @@ FollowOutcome saveWordList(int place, const QString& setName, const std::functio
     }
     if (!following || place < 0)
         return stop.value_or(FollowOutcome {});
-    const std::optional<QList<WordPair>> now = follow::readWords(setName);
+    const std::optional<QList<WordRow>> now = follow::readWords(setName);
     FollowOutcome outcome;
     if (now && before)
         outcome = follow::followWords(place, setName, *before, *now, &othersHold);

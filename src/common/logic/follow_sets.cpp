@@ -35,7 +35,7 @@ QHash<QString, QString> renamedByHand(const QStringList& before, const QStringLi
         const QString& left = before[i];
         if (after.contains(left) || renamed.contains(left))
             continue;
-        const std::optional<QList<WordPair>> record = readListRecord(left);
+        const std::optional<QList<WordRow>> record = readListRecord(left);
         if (!record)
             continue;
         QStringList candidates = arrived;

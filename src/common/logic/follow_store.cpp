@@ -249,12 +249,12 @@ std::optional<QStringList> readSetsRecord(int* unreadable)
     return names;
 }
 
-std::optional<QList<WordPair>> readWordRecord(const QString& path, int* unreadable)
+std::optional<QList<WordRow>> readWordRecord(const QString& path, int* unreadable)
 {
     const auto records = readRecordFile(path, unreadable);
     if (!records || records->size() > kWordListCapacity)
         return std::nullopt;
-    QList<WordPair> words;
+    QList<WordRow> words;
     for (const QStringList& record : *records) {
         if (record.size() != 2)
             return std::nullopt;
@@ -263,7 +263,7 @@ std::optional<QList<WordPair>> readWordRecord(const QString& path, int* unreadab
     return words;
 }
 
-std::optional<QList<WordPair>> readListRecord(const QString& setName, int* unreadable, int occurrence)
+std::optional<QList<WordRow>> readListRecord(const QString& setName, int* unreadable, int occurrence)
 {
     return readWordRecord(listRecordName(setName, occurrence), unreadable);
 }
@@ -276,10 +276,10 @@ QByteArray setsRecordBytes(const QStringList& names)
     return encodeRecords(records);
 }
 
-QByteArray listRecordBytes(const QList<WordPair>& words)
+QByteArray listRecordBytes(const QList<WordRow>& words)
 {
     QList<QStringList> records;
-    for (const WordPair& pair : words)
+    for (const WordRow& pair : words)
         records.append({ pair.word, pair.meaning });
     return encodeRecords(records);
 }

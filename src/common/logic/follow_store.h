@@ -54,10 +54,10 @@ QString fileNameFor(const QString& setName);
 // there but could not be read, else 0.
 std::optional<QStringList> readSetsRecord(int* unreadable = nullptr);
 // Any file of words and meanings in the list record's form (a list record, a kept version).
-std::optional<QList<WordPair>> readWordRecord(const QString& path, int* unreadable = nullptr);
-std::optional<QList<WordPair>> readListRecord(const QString& setName, int* unreadable = nullptr, int occurrence = 1);
+std::optional<QList<WordRow>> readWordRecord(const QString& path, int* unreadable = nullptr);
+std::optional<QList<WordRow>> readListRecord(const QString& setName, int* unreadable = nullptr, int occurrence = 1);
 QByteArray setsRecordBytes(const QStringList& names);
-QByteArray listRecordBytes(const QList<WordPair>& words);
+QByteArray listRecordBytes(const QList<WordRow>& words);
 
 // Replaces one file of ours (temporary file, sync, rename); 0 or the errno.
 int writeFile(const QString& path, const QByteArray& content);

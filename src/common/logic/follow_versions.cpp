@@ -46,7 +46,7 @@ int newestVersion(const QString& setName, int occurrence)
     return versions.isEmpty() ? 0 : versions.last();
 }
 
-std::optional<QList<WordPair>> readVersion(const QString& setName, int occurrence, int version)
+std::optional<QList<WordRow>> readVersion(const QString& setName, int occurrence, int version)
 {
     return readWordRecord(versionRecordName(setName, occurrence, version));
 }
@@ -88,9 +88,9 @@ std::optional<QList<qint16>> followThroughVersions(
     const QList<qint16>& levels, const QString& setName, int occurrence, int from, int to)
 {
     QList<qint16> carried = levels;
-    std::optional<QList<WordPair>> words = readVersion(setName, occurrence, from);
+    std::optional<QList<WordRow>> words = readVersion(setName, occurrence, from);
     for (int version = from; version < to; ++version) {
-        const std::optional<QList<WordPair>> next = readVersion(setName, occurrence, version + 1);
+        const std::optional<QList<WordRow>> next = readVersion(setName, occurrence, version + 1);
         if (!words || !next)
             return std::nullopt;
         carried = followLevels(carried.mid(0, words->size()), matchWords(*words, *next));

@@ -18,7 +18,7 @@ QString versionRecordName(const QString& setName, int occurrence, int version);
 // The newest version kept for the set's place, 0 when none was kept yet (a folder from before, or a
 // list never edited since its record was made: its record is then version 1).
 int newestVersion(const QString& setName, int occurrence);
-std::optional<QList<WordPair>> readVersion(const QString& setName, int occurrence, int version);
+std::optional<QList<WordRow>> readVersion(const QString& setName, int occurrence, int version);
 // Every version kept below `version`, for their removal once no log is at one of them.
 QList<int> versionsBelow(const QString& setName, int occurrence, int version);
 

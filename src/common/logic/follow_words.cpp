@@ -60,16 +60,16 @@ bool keptFromOthers(const QString& log)
     return sticky || ::faccessat(spot.at(), spot.name.constData(), R_OK | W_OK, AT_EACCESS) != 0;
 }
 
-std::optional<QList<WordPair>> readWords(const QString& setName)
+std::optional<QList<WordRow>> readWords(const QString& setName)
 {
     if (!isSafeNamePart(setName))
         return std::nullopt;
     try {
         WordListReader reader;
         reader.open(setName);
-        QList<WordPair> words;
+        QList<WordRow> words;
         while (!reader.atEnd()) {
-            WordPair pair;
+            WordRow pair;
             pair.word = reader.readWord();
             pair.meaning = reader.readMeaning();
             words.append(pair);
@@ -103,7 +103,7 @@ QString recordAt(int place, const QString& setName)
     return listRecordName(setName, occurrenceAt(place, setName));
 }
 
-FollowOutcome followWords(int place, const QString& setName, const QList<WordPair>& before, const QList<WordPair>& now,
+FollowOutcome followWords(int place, const QString& setName, const QList<WordRow>& before, const QList<WordRow>& now,
     const QStringList* othersHold)
 {
     const int occurrence = occurrenceAt(place, setName);

@@ -15,7 +15,7 @@
 namespace kuru::follow {
 
 // The words of a set's list as the drill reads them; nothing for a list that cannot be read.
-std::optional<QList<WordPair>> readWords(const QString& setName);
+std::optional<QList<WordRow>> readWords(const QString& setName);
 // A file's bytes; empty when it cannot be read.
 QByteArray fileBytes(const QString& name);
 
@@ -32,7 +32,7 @@ QString recordAt(int place, const QString& setName);
 // older version kept for a log that a drilling copy held at an earlier edit. A log held now stays
 // at its version and follows at a later opening; no copy waits for another. `othersHold`, when
 // given, names the logs another copy holds while the caller holds the locks of all the rest.
-FollowOutcome followWords(int place, const QString& setName, const QList<WordPair>& before, const QList<WordPair>& now,
+FollowOutcome followWords(int place, const QString& setName, const QList<WordRow>& before, const QList<WordRow>& now,
     const QStringList* othersHold = nullptr);
 
 } // namespace kuru::follow

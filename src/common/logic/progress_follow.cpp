@@ -16,14 +16,14 @@ using follow::orByPlace;
 
 FollowOutcome followWordList(int place, const QString& setName)
 {
-    const std::optional<QList<WordPair>> now = follow::readWords(setName);
+    const std::optional<QList<WordRow>> now = follow::readWords(setName);
     if (!now || place < 0)
         return {};
     follow::FollowLock lock;
     if (auto stop = follow::beginFollowUp(lock, true))
         return *stop;
     int unreadable = 0;
-    const std::optional<QList<WordPair>> before
+    const std::optional<QList<WordRow>> before
         = follow::readListRecord(setName, &unreadable, follow::occurrenceAt(place, setName));
     if (unreadable)
         return follow::wordsNotFollowed(setName, follow::logsOfPlace(place), unreadable);

@@ -1,5 +1,5 @@
-// The word list of a problem set, "<set name>.csv", as both programs read it: word and meaning
-// pairs, Shift_JIS or UTF-8, at most 501 records.
+// The word list of a problem set, "<set name>.csv", as the three programs hold it: its record, a
+// word and its meaning, how many of them it may hold, and its reader (Shift_JIS or UTF-8).
 #pragma once
 
 #include "records.h"
@@ -9,8 +9,17 @@
 
 namespace kuru {
 
-// Records a word list may hold (indices 0 to 500); both programs' tables have this size.
+// One record of a word list: a line of the file, a row of the editor's table.
+struct WordRow {
+    QString word;
+    QString meaning;
+    friend bool operator==(const WordRow&, const WordRow&) = default;
+};
+
+// Lines a word list may hold (indices 0 to 500); the drill's deck and the game's table have this size.
 inline constexpr int kWordListCapacity = 501;
+// Words a set may hold: the first line is its heading, which is never asked.
+inline constexpr int kMostWords = kWordListCapacity - 1;
 
 // Reads a word list one field per call, so that a caller which retries a failed step (the drill's
 // Retry) repeats only that field and never reads one twice. Every call may throw FileFailure.

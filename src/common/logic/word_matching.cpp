@@ -12,8 +12,8 @@ namespace {
 
 // One pass: each record of `after` still unmatched takes the first unused record of `before`
 // whose key is equal, so duplicates pair up in the order they stand.
-void matchBy(const QList<WordPair>& before, const QList<WordPair>& after, QList<int>& matches, QList<bool>& used,
-    const std::function<QString(const WordPair&)>& key)
+void matchBy(const QList<WordRow>& before, const QList<WordRow>& after, QList<int>& matches, QList<bool>& used,
+    const std::function<QString(const WordRow&)>& key)
 {
     QHash<QString, std::deque<int>> waiting;
     for (int i = 1; i < before.size(); ++i)
@@ -33,7 +33,7 @@ void matchBy(const QList<WordPair>& before, const QList<WordPair>& after, QList<
 
 } // namespace
 
-QList<int> matchWords(const QList<WordPair>& before, const QList<WordPair>& after)
+QList<int> matchWords(const QList<WordRow>& before, const QList<WordRow>& after)
 {
     QList<int> matches(after.size(), -1);
     QList<bool> used(before.size(), false);
@@ -42,9 +42,9 @@ QList<int> matchWords(const QList<WordPair>& before, const QList<WordPair>& afte
         used[0] = true;
     }
     // A separator that no field can hold keeps "a,b" + "c" apart from "a" + "b,c".
-    matchBy(before, after, matches, used, [](const WordPair& p) { return p.word + QChar(0) + p.meaning; });
-    matchBy(before, after, matches, used, [](const WordPair& p) { return p.word; });
-    matchBy(before, after, matches, used, [](const WordPair& p) { return p.meaning; });
+    matchBy(before, after, matches, used, [](const WordRow& p) { return p.word + QChar(0) + p.meaning; });
+    matchBy(before, after, matches, used, [](const WordRow& p) { return p.word; });
+    matchBy(before, after, matches, used, [](const WordRow& p) { return p.meaning; });
     return matches;
 }
 

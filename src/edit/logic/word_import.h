@@ -6,6 +6,7 @@
 #pragma once
 
 #include "shared_folder.h"
+#include "word_list.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,12 +16,6 @@
 #include <optional>
 
 namespace kuru::edit {
-
-struct WordRow {
-    QString word;
-    QString meaning;
-    friend bool operator==(const WordRow&, const WordRow&) = default;
-};
 
 struct RejectedLine {
     int line; // 1-based line of the source where the row starts

@@ -10,9 +10,6 @@
 
 namespace kuru::edit {
 
-// Words a set may hold: its file holds at most 501 lines, and the first is the heading.
-inline constexpr int kMostWords = 500;
-
 struct WordSet {
     WordRow heading; // the list's first line, never asked
     QList<WordRow> words; // at most kMostWords to be saved

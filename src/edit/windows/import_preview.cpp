@@ -170,10 +170,10 @@ void ImportPreview::showResult(const ImportResult& result)
         text += QStringLiteral("\n1行目は問題集の見出しになります: %1 / %2")
                     .arg(result.heading->word, result.heading->meaning);
     const qsizetype after = m_wordsNow + result.rows.size();
-    if (after > WordTableModel::kMostWords)
+    if (after > kMostWords)
         text += QStringLiteral("\n取り込むと %1語になり、%2語を超えます。超えた分は保存する前に減らしてください。")
                     .arg(after)
-                    .arg(WordTableModel::kMostWords);
+                    .arg(kMostWords);
     summary->setText(text);
     takeButton->setEnabled(!result.rows.isEmpty() || result.heading.has_value());
 }

@@ -192,7 +192,7 @@ void WordTableModel::rawReplaceAll(const QList<WordRow>& rows)
 
 QString wordCountText(int words)
 {
-    return QStringLiteral("%1 / %2語").arg(words).arg(WordTableModel::kMostWords);
+    return QStringLiteral("%1 / %2語").arg(words).arg(kMostWords);
 }
 
 } // namespace kuru::edit

@@ -16,7 +16,6 @@ namespace kuru::edit {
 class WordTableModel : public QAbstractTableModel {
 public:
     enum Column { Word, Meaning, ColumnCount };
-    static constexpr int kMostWords = 500;
 
     explicit WordTableModel(QObject* parent = nullptr);
 
