@@ -10,6 +10,7 @@
 #include "follow_versions.h"
 #include "placed_files.h"
 #include "problem_list.h"
+#include "progress_log.h"
 #include "records.h"
 #include "shared_folder.h"
 #include "word_list.h"
@@ -35,15 +36,6 @@ QList<qint16> readLevels(const QString& logName, qsizetype most)
         levels.append(log.readInt16());
     log.close();
     return levels;
-}
-
-QByteArray levelBytes(const QList<qint16>& levels)
-{
-    QByteArray bytes;
-    bytes.reserve(levels.size() * 3);
-    for (qint16 level : levels)
-        bytes += QByteArray::number(level) + "\r\n";
-    return bytes;
 }
 
 } // namespace
@@ -166,7 +158,7 @@ FollowOutcome followWords(int place, const QString& setName, const QList<WordRow
             QList<qint16> moved = followThroughVersions(levels, setName, occurrence, at, current).value_or(levels);
             if (edited)
                 moved = followLevels(moved.mid(0, before.size()), matches);
-            const QByteArray bytes = levelBytes(moved);
+            const QByteArray bytes = progressLogBytes(moved);
             if (bytes != fileBytes(log)) {
                 contents.append({ log, bytes });
                 replaced.append(log);

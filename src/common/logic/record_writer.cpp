@@ -92,6 +92,12 @@ void RecordWriter::writeRecord(std::initializer_list<RecordField> fields)
     m_buffer += recordBytes(fields, m_encoding);
 }
 
+void RecordWriter::writeEncoded(const QByteArray& record)
+{
+    FileFaults::check(FileOp::Write);
+    m_buffer += record;
+}
+
 void RecordWriter::close()
 {
     // A second close must not replace the file just committed with an empty one.

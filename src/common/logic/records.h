@@ -178,6 +178,9 @@ public:
     // One record's bytes as writeRecord writes them, for a file that goes out by other means (a
     // step of a larger change); throws as writeRecord does.
     static QByteArray recordBytes(std::initializer_list<RecordField> fields, Encoding encoding);
+    // A record already in the file's byte form, its line end included (a progress log's line, which
+    // progress_log.h makes for every writer of a log), appended as it is.
+    void writeEncoded(const QByteArray& record);
     void close(); // commits; does nothing on a writer that is not open
     bool isOpen() const { return m_active; }
 

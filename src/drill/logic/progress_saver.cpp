@@ -3,6 +3,7 @@
 #include "backups.h"
 #include "beneath.h"
 #include "lock_file.h"
+#include "progress_log.h"
 #include "records.h"
 
 #include <algorithm>
@@ -158,7 +159,7 @@ ProgressSaver::Written ProgressSaver::write(const Levels& levels)
         RecordWriter log;
         log.create(m_fileName);
         for (qint16 level : levels)
-            log.writeRecord({ level });
+            log.writeEncoded(progressLogLine(level));
         holdIfAsked();
         log.close();
         noteWritten();
@@ -204,7 +205,7 @@ void ProgressSaver::finish(const StepRunner& runStep)
         return;
     }
     for (qint16 level : present())
-        runStep([&] { log.writeRecord({ level }); });
+        runStep([&] { log.writeEncoded(progressLogLine(level)); });
     runStep([&] { log.close(); });
 }
 
@@ -265,10 +266,7 @@ void ProgressSaver::keepApart(const Levels& levels, bool refused)
         name = m_apartName;
     }
     // The same lines as the log, so the file can be copied back over it as it is.
-    QByteArray content;
-    for (qint16 level : levels)
-        content += QByteArray::number(level) + "\r\n";
-    const bool kept = Backups::keepApart(name, content);
+    const bool kept = Backups::keepApart(name, progressLogBytes(levels));
     std::lock_guard lock(m_mutex);
     m_apartKept = kept;
 }

@@ -5,6 +5,7 @@
 #include "levels.h"
 #include "lock_file.h"
 #include "name_rules.h"
+#include "progress_log.h"
 #include "question_cycle.h"
 #include "records.h"
 #include "shared_folder.h"
@@ -172,7 +173,7 @@ void WordDeck::createProgressLog()
         writer.create(progressLogName());
         for (int i = 0; i <= m_settings.LastIndex; ++i) {
             m_levels[i] = kNewWordLevel;
-            writer.writeRecord({ kNewWordLevel });
+            writer.writeEncoded(progressLogLine(kNewWordLevel));
         }
         writer.close();
     } catch (const FileFailure& failed) {
