@@ -72,8 +72,8 @@ void BM_DeckLoadSave(benchmark::State& state)
     useSet(settings);
     test::FakeDrillView view;
     QuestionCycle cycle(data, settings, toolkit, view);
-    WordDeck deck(data, settings, toolkit, view, cycle);
-    kuru::drill::DrillSession session { data, deck, toolkit, view };
+    WordDeck deck(data, settings, toolkit, view);
+    kuru::drill::DrillSession session { data, settings, deck, cycle, toolkit, view };
     {
         bench::IterationTimes times(state);
         for (auto _ : state) {
@@ -145,7 +145,7 @@ void answerYes(benchmark::State& state, bool save)
             form->Command2->click();
             form->repaint();
             if (save)
-                form->saveTick();
+                QMetaObject::invokeMethod(form->progressSaver().saveTimer(), "timeout");
             times.stop();
         }
     }

@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test::ScriptedToolkit toolkit { test::ScriptedToolkit::Answering };
     test::FakeDrillView view;
     QuestionCycle cycle(deckData, settings, toolkit, view);
-    WordDeck deck(deckData, settings, toolkit, view, cycle);
-    kuru::drill::DrillSession session { deckData, deck, toolkit, view };
+    WordDeck deck(deckData, settings, toolkit, view);
+    kuru::drill::DrillSession session { deckData, settings, deck, cycle, toolkit, view };
 
     bool loaded = false;
     try {

@@ -100,8 +100,8 @@ int learn(const QString& user, const QString& set)
     test::ScriptedToolkit toolkit { test::ScriptedToolkit::Answering };
     test::FakeDrillView view;
     QuestionCycle cycle(data, settings, toolkit, view);
-    WordDeck deck(data, settings, toolkit, view, cycle);
-    DrillSession session { data, deck, toolkit, view };
+    WordDeck deck(data, settings, toolkit, view);
+    DrillSession session { data, settings, deck, cycle, toolkit, view };
     if (!session.load()) {
         test::tellParent('r');
         return 2;

@@ -11,6 +11,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace kuru;
 using namespace kuru::drill;
@@ -28,7 +29,7 @@ public:
         if (rangeDialog == Dialog::Open)
             rangeDialog = Dialog::Cancelled;
     }
-    void scheduleSave() override { saveTimerRunning = true; }
+    void runAsHandler(const std::function<void()>& handler) override { handler(); }
     // As the registry does: a second close of a closed window does nothing.
     void closeWindow() override
     {
@@ -51,7 +52,6 @@ public:
     QString timeText;
     Mode modeShown = Mode::Untouched;
     Dialog rangeDialog = Dialog::None;
-    bool saveTimerRunning = false;
     bool windowOpen = true;
     int closes = 0;
     int resultShows = 0;
@@ -87,8 +87,8 @@ struct Rig {
     DrillSettings settings;
     test::FakeDrillView deckView;
     QuestionCycle cycle { data, settings, tk, deckView };
-    WordDeck deck { data, settings, tk, deckView, cycle };
-    DrillSession session { data, deck, tk, view };
+    WordDeck deck { data, settings, tk, deckView };
+    DrillSession session { data, settings, deck, cycle, tk, view };
 };
 
 } // namespace
@@ -310,11 +310,12 @@ private Q_SLOTS:
             rig.data.Levels[i] = 2;
         rig.session.startSaving(folder.filePath(QStringLiteral("太郎 0.log")), 5);
 
+        const QTimer* timer = rig.session.saver().saveTimer();
         rig.session.run([] {});
-        QVERIFY(!rig.view.saveTimerRunning);
+        QVERIFY(!timer->isActive());
         rig.session.run([&] { rig.data.Levels[word] = qint16(level); });
-        QCOMPARE(rig.view.saveTimerRunning, scheduled);
-        // The session only asks for the timer; the save itself waits for its tick.
+        QCOMPARE(timer->isActive(), scheduled);
+        // The handler only starts the saver's timer; the save itself waits for its tick.
         QVERIFY(!test::fileExists(folder.filePath(QStringLiteral("太郎 0.log"))));
     }
 
@@ -342,8 +343,8 @@ private Q_SLOTS:
             rig.session.startSaving(log, 5);
 
         rig.session.run([&] { rig.data.Levels[3] = 1; });
-        QVERIFY(!rig.view.saveTimerRunning);
-        rig.session.saveTick();
+        QVERIFY(!rig.session.saver().saveTimer()->isActive());
+        QVERIFY(QMetaObject::invokeMethod(rig.session.saver().saveTimer(), "timeout"));
         rig.session.saver().waitIdle();
         QCOMPARE(rig.session.saver().savesWritten(), 0);
         QVERIFY(!test::fileExists(log));

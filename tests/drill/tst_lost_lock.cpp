@@ -64,9 +64,10 @@ struct Rig : test::QuestionCycleRig {
     QByteArray levelsNow() const { return test::levelLog(test::levelsOf(data, settings.LastIndex)); }
     // As the drill window loads, saves between answers and closes.
     bool load() { return session.load(); }
+    // The saver's tick alone: the learner is told at the close, which these cases look at.
     void save()
     {
-        session.saveTick();
+        session.saver().tick();
         session.saver().waitIdle();
     }
     void unload() { session.unload(); }
@@ -75,8 +76,8 @@ struct Rig : test::QuestionCycleRig {
         tk.expectMessage(lostText(), QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
     }
 
-    WordDeck deck { data, settings, tk, view, cycle };
-    DrillSession session { data, deck, tk, view };
+    WordDeck deck { data, settings, tk, view };
+    DrillSession session { data, settings, deck, cycle, tk, view };
 };
 
 } // namespace
@@ -250,9 +251,10 @@ private Q_SLOTS:
         anotherMachineTakesTheSet(theirs);
         QTest::mouseClick(form->Command1, Qt::LeftButton);
         QTest::mouseClick(form->Command3, Qt::LeftButton); // NO: a level moves
-        QVERIFY(form->SaveTimer->isActive());
+        QTimer* saveTimer = form->progressSaver().saveTimer();
+        QVERIFY(saveTimer->isActive());
         m_toolkit->expectMessage(lostText(), QStringLiteral("エラー"), Buttons::Ok, Icon::Critical, Answer::Ok);
-        form->saveTick();
+        QVERIFY(QMetaObject::invokeMethod(saveTimer, "timeout"));
         QCOMPARE(m_toolkit->pendingDialogs(), 0);
         const QByteArray kept = test::levelLog(test::levelsOf(*m_app->drillData, m_app->Module1.LastIndex));
         QCOMPARE(test::readBytes(kApart), kept);

@@ -41,8 +41,8 @@ struct Rig : test::QuestionCycleRig {
     bool load() { return session.load(); }
     void unload() { session.unload(); }
 
-    WordDeck deck { data, settings, tk, view, cycle };
-    DrillSession session { data, deck, tk, view };
+    WordDeck deck { data, settings, tk, view };
+    DrillSession session { data, settings, deck, cycle, tk, view };
     ProgressSaver& saver = session.saver();
 };
 
@@ -274,8 +274,8 @@ void TestProgressSaver::everyLevelChangeIsSaved_data()
     QTest::newRow("manual mode, then YES") << QStringLiteral("manual yes") << false;
 }
 
-// The real drill window: a command that moves a level starts the save timer, and its tick puts the
-// window's levels on the disk; a command that moves none starts nothing.
+// The real drill window: a command that moves a level starts the saver's timer, and its tick puts
+// the window's levels on the disk; a command that moves none starts nothing.
 void TestProgressSaver::everyLevelChangeIsSaved()
 {
     QFETCH(QString, command);
@@ -292,11 +292,12 @@ void TestProgressSaver::everyLevelChangeIsSaved()
     m_app->program.handle([this] { m_app->drill.show(); });
     メインフォーム* form = m_app->drill.get();
     QVERIFY(form);
-    QVERIFY(!form->SaveTimer->isActive());
+    QTimer* saveTimer = form->progressSaver().saveTimer();
+    QVERIFY(!saveTimer->isActive());
 
     if (command == u"up" || command == u"down" || command.startsWith(u"manual"))
         form->menumode->trigger();
-    QVERIFY(!form->SaveTimer->isActive());
+    QVERIFY(!saveTimer->isActive());
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     if (command.endsWith(u"yes"))
         QTest::mouseClick(form->Command2, Qt::LeftButton);
@@ -311,10 +312,10 @@ void TestProgressSaver::everyLevelChangeIsSaved()
 
     const QByteArray now = test::levelLog(test::levelsOf(*m_app->drillData, m_app->Module1.LastIndex));
     QCOMPARE(now != test::levelLog(levels), moves);
-    QCOMPARE(form->SaveTimer->isActive(), moves);
-    QCOMPARE(form->SaveTimer->interval(), ProgressSaver::SaveDelayMs);
-    QVERIFY(form->SaveTimer->isSingleShot());
-    form->saveTick();
+    QCOMPARE(saveTimer->isActive(), moves);
+    QCOMPARE(saveTimer->interval(), ProgressSaver::SaveDelayMs);
+    QVERIFY(saveTimer->isSingleShot());
+    QVERIFY(QMetaObject::invokeMethod(saveTimer, "timeout"));
     form->progressSaver().waitIdle();
     QCOMPARE(test::readBytes(QStringLiteral("Taro 0.log")), now);
     QCOMPARE(form->progressSaver().savesWritten(), moves ? 1 : 0);

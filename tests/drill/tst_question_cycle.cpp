@@ -1,4 +1,5 @@
-// The question cycle over an in-memory deck: draws, answers, levels, pass ends, filter, rate.
+// The question cycle over an in-memory deck: draws, answers, levels, pass ends, filter, rate, and
+// the range of a new opening.
 #include "question_cycle_rig.h"
 
 #include <QTest>
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void counterText_data();
     void counterText();
     void copyTexts();
+    void anOpeningAsksTheWholeDeckAndKeepsItsRate();
 };
 
 void TestQuestionCycle::nextQuestionShowsTheDrawnWord()
@@ -464,6 +466,39 @@ void TestQuestionCycle::copyTexts()
         QStringLiteral(" 1   apple      りんご\r\n 2   w2      m2\r\n 3   w3      m3\r\n"));
     rig.settings.LevelThreshold = 5;
     QCOMPARE(copyRangeText(rig.data, rig.settings), QString());
+}
+
+// Whatever range the last opening chose, a new one asks every word of the deck; its end keeps the
+// rate it ended with for the result window, and leaves no word on screen and no pass.
+void TestQuestionCycle::anOpeningAsksTheWholeDeckAndKeepsItsRate()
+{
+    Rig rig(10, 4);
+    rig.settings.FilterOn = true;
+    rig.settings.LevelThreshold = 4;
+    rig.data.Answered = 3;
+    for (int i = 0; i <= 10; ++i)
+        rig.data.Pending[i] = false;
+
+    rig.cycle.beginOpening();
+
+    QCOMPARE(rig.settings.RangeEnd, qint16(10));
+    QVERIFY(!rig.settings.FilterOn);
+    QCOMPARE(rig.settings.LevelThreshold, qint16(2));
+    QCOMPARE(rig.data.Answered, qint16(0));
+    QCOMPARE(rig.data.Excluded, qint16(0));
+    for (int i = 0; i <= 10; ++i)
+        QVERIFY(rig.data.Pending[i]);
+
+    for (int i : { 1, 2, 3, 4, 5 })
+        rig.data.Levels[i] = 1;
+    rig.showWord(7);
+    QCOMPARE(rig.settings.Achievement, qint16(50));
+    rig.data.Levels[7] = 1; // the last answer, after the last question's rate
+    rig.cycle.endOpening();
+    QCOMPARE(rig.settings.Achievement, qint16(60));
+    QCOMPARE(rig.data.CurrentIndex, qint16(0));
+    QCOMPARE(rig.data.Answered, qint16(0));
+    QCOMPARE(rig.tk.pendingDialogs(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestQuestionCycle)

@@ -75,8 +75,8 @@ int childMain(int argc, char** argv)
         test::ScriptedToolkit toolkit { test::ScriptedToolkit::Answering };
         test::FakeDrillView view;
         QuestionCycle cycle(data, settings, toolkit, view);
-        WordDeck deck(data, settings, toolkit, view, cycle);
-        kuru::drill::DrillSession session { data, deck, toolkit, view };
+        WordDeck deck(data, settings, toolkit, view);
+        kuru::drill::DrillSession session { data, settings, deck, cycle, toolkit, view };
         if (!session.load()) {
             test::tellParent('r');
             return 2;

@@ -75,9 +75,9 @@ struct Rig : test::QuestionCycleRig {
         }
     }
 
-    WordDeck deck { data, settings, tk, view, cycle };
+    WordDeck deck { data, settings, tk, view };
 
-    kuru::drill::DrillSession session { data, deck, tk, view };
+    kuru::drill::DrillSession session { data, settings, deck, cycle, tk, view };
 };
 
 } // namespace

@@ -43,8 +43,8 @@ struct Drill {
     test::ScriptedToolkit toolkit;
     test::FakeDrillView view;
     QuestionCycle cycle { data, settings, toolkit, view };
-    WordDeck deck { data, settings, toolkit, view, cycle };
-    kuru::drill::DrillSession session { data, deck, toolkit, view };
+    WordDeck deck { data, settings, toolkit, view };
+    kuru::drill::DrillSession session { data, settings, deck, cycle, toolkit, view };
 };
 
 } // namespace

@@ -66,8 +66,8 @@ struct DeckRig {
     test::ScriptedToolkit toolkit { test::ScriptedToolkit::Answering };
     test::FakeDrillView view;
     drill::QuestionCycle cycle { data, settings, toolkit, view };
-    drill::WordDeck deck { data, settings, toolkit, view, cycle };
-    kuru::drill::DrillSession session { data, deck, toolkit, view };
+    drill::WordDeck deck { data, settings, toolkit, view };
+    kuru::drill::DrillSession session { data, settings, deck, cycle, toolkit, view };
 };
 
 struct Saver {

@@ -98,8 +98,8 @@ QString runDrill(const HostileCase& c, test::ScriptedToolkit& toolkit)
     settings.SetIndex = 0;
     test::FakeDrillView view;
     drill::QuestionCycle cycle(data, settings, toolkit, view);
-    drill::WordDeck deck(data, settings, toolkit, view, cycle);
-    kuru::drill::DrillSession session { data, deck, toolkit, view };
+    drill::WordDeck deck(data, settings, toolkit, view);
+    kuru::drill::DrillSession session { data, settings, deck, cycle, toolkit, view };
     try {
         if (!session.load())
             return QStringLiteral("refused: ") + toolkit.dialogLog.join(QStringLiteral(" / "));

@@ -227,8 +227,8 @@ struct DeckRig {
     drill::DrillSettings settings;
     test::FakeDrillView view;
     drill::QuestionCycle cycle { data, settings, toolkit, view };
-    drill::WordDeck deck { data, settings, toolkit, view, cycle };
-    kuru::drill::DrillSession session { data, deck, toolkit, view };
+    drill::WordDeck deck { data, settings, toolkit, view };
+    kuru::drill::DrillSession session { data, settings, deck, cycle, toolkit, view };
 };
 
 class SilentScoreView : public jump::HighScoreView {

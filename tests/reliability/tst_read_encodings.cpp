@@ -229,8 +229,8 @@ private Q_SLOTS:
         settings.UserName = QStringLiteral("太郎");
         test::FakeDrillView view;
         drill::QuestionCycle cycle(data, settings, toolkit, view);
-        drill::WordDeck deck(data, settings, toolkit, view, cycle);
-        kuru::drill::DrillSession session { data, deck, toolkit, view };
+        drill::WordDeck deck(data, settings, toolkit, view);
+        kuru::drill::DrillSession session { data, settings, deck, cycle, toolkit, view };
         const bool loaded = session.load();
         if (refused(form)) {
             QVERIFY(!loaded);

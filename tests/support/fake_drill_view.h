@@ -59,7 +59,7 @@ inline char* toString(const DrillViewState& s)
 }
 
 // It serves as the session's view as well, for cases that drive the load, the saves and the close
-// themselves: the session's dialogs and window moves do nothing here.
+// themselves: the session's window moves do nothing here, and what it runs as a handler runs at once.
 class FakeDrillView : public drill::DrillView, public drill::DrillSessionView, public DrillViewState {
 public:
     void setCaption(const QString& text) override { caption = text; }
@@ -67,7 +67,7 @@ public:
     void showTimeText(const QString& text) override { timeText = text; }
     void setModeElements(bool) override { }
     void closeRangeDialog() override { }
-    void scheduleSave() override { }
+    void runAsHandler(const std::function<void()>& handler) override { handler(); }
     void closeWindow() override { }
     void showResult() override { }
     void disableLevelButtons() override { levelButtonsDisabled = true; }

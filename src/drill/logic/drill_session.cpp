@@ -2,6 +2,7 @@
 
 #include "file_steps.h"
 #include "lock_file.h"
+#include "question_cycle.h"
 #include "records.h"
 #include "shared_folder.h"
 #include "study_history.h"
@@ -13,14 +14,22 @@
 
 namespace kuru::drill {
 
-DrillSession::DrillSession(DrillData& data, WordDeck& deck, Toolkit& toolkit, DrillSessionView& view)
+DrillSession::DrillSession(DrillData& data, const DrillSettings& settings, WordDeck& deck, QuestionCycle& cycle,
+    Toolkit& toolkit, DrillSessionView& view)
     : m_data(data)
     , m_course(data)
+    , m_settings(settings)
     , m_deck(deck)
+    , m_cycle(cycle)
     , m_toolkit(toolkit)
     , m_view(view)
     , m_saver(data.Levels)
 {
+    // A lost set is told as soon as a save finds it: the learner may answer on for a long while.
+    m_saver.afterEachTick([this] {
+        if (m_saver.lockLost())
+            m_view.runAsHandler([this] { tellLostLock(); });
+    });
 }
 
 bool DrillSession::load()
@@ -28,13 +37,23 @@ bool DrillSession::load()
     // A new opening: what the last one left behind has no say in it.
     m_unloaded = false;
     m_timeUpHeld = false;
-    return m_deck.load({ .beginCourse = [this](qint16 timeOption) { beginCourse(timeOption); },
-        .loaded = [this] { startSaving(m_deck.progressLogName(), m_deck.lastIndex(), m_deck.setLock()); } });
+    if (!m_deck.takeSet())
+        return false;
+    m_toolkit.seedRandom();
+    beginCourse();
+    if (!m_deck.readWords())
+        return false;
+    readLevels();
+    m_cycle.beginOpening();
+    startSaving(m_deck.progressLogName(), m_deck.lastIndex(), m_deck.setLock());
+    runFileStep(m_toolkit, [this] { m_cycle.NextQuestion(); });
+    return true;
 }
 
-void DrillSession::beginCourse(qint16 timeOption)
+void DrillSession::beginCourse()
 {
     m_course.AutoMode = true;
+    const qint16 timeOption = m_settings.TimeOption;
     if (timeOption == 1 || timeOption == 2) {
         m_course.MinutesLeft = timeOption == 1 ? 5 : 10;
         m_view.showTimeText(timeText(m_course.MinutesLeft));
@@ -42,6 +61,31 @@ void DrillSession::beginCourse(qint16 timeOption)
     } else {
         // Anything but five or ten minutes is taken as unlimited.
         m_view.setMinuteTimer(false);
+    }
+}
+
+void DrillSession::readLevels()
+{
+    if (m_deck.readLevels(WordDeck::Missing::Expected))
+        return;
+    // The learner's first opening of the set: every word starts new. Made once only, so a log
+    // still missing after that is a fault of the folder.
+    m_toolkit.messageBox(QStringLiteral("ファイルがありません新規作成します｡"), Buttons::Ok, Icon::Information,
+        QStringLiteral("新規作成"));
+    writeNewLog();
+    m_deck.readLevels(WordDeck::Missing::Fault);
+}
+
+void DrillSession::writeNewLog()
+{
+    try {
+        m_saver.writeNewLog(m_deck.progressLogName(), m_deck.lastIndex());
+    } catch (const FileFailure& failed) {
+        // No dialog of the load covers this; name the file so the learner can look at its folder.
+        m_toolkit.messageBox(
+            QStringLiteral("進捗ファイル「%1」を作成できません。(%2)").arg(m_deck.progressLogName()).arg(failed.number),
+            Buttons::Ok, Icon::Critical, QStringLiteral("エラー"));
+        ForceQuit(m_toolkit);
     }
 }
 
@@ -68,6 +112,7 @@ void DrillSession::unload()
     }
     m_saver.finish([this](const std::function<void()>& step) { runFileStep(m_toolkit, step); });
     recordHistory();
+    m_cycle.endOpening();
     m_deck.unload();
     tellLostLock();
 }
@@ -101,8 +146,7 @@ void DrillSession::run(const std::function<void()>& handler)
     // The count must come back down whatever way the handler leaves, an end at once included.
     const auto done = qScopeGuard([this] { --m_depth; });
     handler();
-    if (m_saver.noteLevels())
-        m_view.scheduleSave();
+    m_saver.noteLevels();
     if (m_depth == 1 && m_timeUpHeld) {
         m_timeUpHeld = false;
         if (!m_unloaded)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "drill_data.h"
+#include "drill_settings.h"
 #include "progress_saver.h"
 
 #include <QString>
@@ -16,6 +17,7 @@ class Toolkit;
 
 namespace kuru::drill {
 
+class QuestionCycle;
 class WordDeck;
 
 // The drill window as the session sees it; the window implements it.
@@ -23,17 +25,18 @@ class DrillSessionView {
 public:
     virtual ~DrillSessionView() = default;
 
-    // Status panel 2, e.g. "あと4分".
+    // The time left in the status bar, e.g. "あと4分".
     virtual void showTimeText(const QString& text) = 0;
     // Starts (study time chosen) or stops (unlimited) the minute timer at load.
     virtual void setMinuteTimer(bool running) = 0;
-    // The elements of the levelling mode: menumode's check mark, button 11 and the controls that are
-    // enabled in manual levelling only.
+    // The elements of the levelling mode: menumode's check mark, the mode's toolbar button, which
+    // stays down in manual levelling, and the controls that are enabled in manual levelling only.
     virtual void setModeElements(bool automatic) = 0;
     // Closes the range dialog, storing nothing; does nothing when none is open.
     virtual void closeRangeDialog() = 0;
-    // Starts SaveTimer unless it runs already, so changes close together share one save.
-    virtual void scheduleSave() = 0;
+    // Runs what the session does on its own (after a tick of its saver's timer) as a handler of the
+    // window, in the program's handler guard.
+    virtual void runAsHandler(const std::function<void()>& handler) = 0;
     // Closes the drill window the registry's way: its unload calls DrillSession::unload(), which
     // saves the log.
     virtual void closeWindow() = 0;
@@ -45,20 +48,23 @@ public:
 // holds the time-up back while a handler of the window waits in a dialog (closing the window under
 // that handler would leave it working on a closed drill), switches the levelling mode, decides when
 // the levels are saved between load and unload, and takes the window out to the result window.
-// It loads the deck and closes the opening: the saves begin before the first question and end with
-// the closing save and the history record. What it does not do: run the program's handler guard
-// (the window wraps every call in it), draw questions, read the deck's files (the deck does), or
-// write the log itself (its saver does).
+// It runs the load's steps and closes the opening: the saves begin before the first question and
+// end with the closing save and the history record. What it does not do: run the program's handler
+// guard (the window wraps every call in it), draw questions, read the deck's files (the deck does),
+// or write the log itself (its saver does, a new learner's first log included).
 class DrillSession {
 public:
-    DrillSession(DrillData& data, WordDeck& deck, Toolkit& toolkit, DrillSessionView& view);
+    DrillSession(DrillData& data, const DrillSettings& settings, WordDeck& deck, QuestionCycle& cycle, Toolkit& toolkit,
+        DrillSessionView& view);
 
-    // The drill window's load: the deck loads, and the saves begin before its first question is
-    // drawn. False when the deck refused the set (the learner was told why).
+    // The drill window's load, in order: the set taken, the random numbers seeded, the study time
+    // begun, the words read, the levels read (the log made first, every word new, when the learner
+    // has none), the pass begun, the saves begun, the first question drawn. False when the deck
+    // refused the set (the learner was told why).
     bool load();
 
-    // Runs one handler of the window. After it a changed level schedules a save, and a time-up held
-    // back while it waited is carried out once the outermost handler is done.
+    // Runs one handler of the window. After it a changed level starts the saver's timer, and a
+    // time-up held back while it waited is carried out once the outermost handler is done.
     void run(const std::function<void()>& handler);
 
     // Timer1's tick, a handler of its own: one minute less; at zero the time is up.
@@ -72,13 +78,12 @@ public:
     void EndDrill();
 
     // The deck has loaded the levels of `logName` (words 0..lastIndex): from here every handler
-    // that changes a level schedules a save. Nothing happens once the window has gone.
+    // that changes a level starts a save. Nothing happens once the window has gone.
     // `lock`, when given, is the set's lock, which every save makes sure is still this copy's.
     void startSaving(const QString& logName, int lastIndex, LockFile* lock = nullptr);
-    // SaveTimer's tick: the changed levels go to the saver's thread.
-    void saveTick() { m_saver.tick(); }
     // When a save found the set taken over by another copy: tells the learner so, and where this
-    // opening's levels were kept, once. The window runs it as a handler after a save tick or its close.
+    // opening's levels were kept, once. Runs as a handler of the window after a tick of the saver's
+    // timer, and at the close.
     void tellLostLock();
     // The in-between saves, for tests and benchmarks that wait for them.
     ProgressSaver& saver() { return m_saver; }
@@ -94,9 +99,11 @@ public:
     bool goesOn() const { return !m_timeUpHeld && !m_unloaded; }
 
 private:
-    // The load's study time step: the levelling mode starts automatic, the study time (TimeOption
-    // 1 five minutes, 2 ten, anything else unlimited) is shown and counted down.
-    void beginCourse(qint16 timeOption);
+    // The levelling mode starts automatic, the study time (TimeOption 1 five minutes, 2 ten,
+    // anything else unlimited) is shown and counted down.
+    void beginCourse();
+    void readLevels();
+    void writeNewLog();
     void timeUp();
     // One history record for this opening, beside the progress log; a failure is only noted.
     void recordHistory();
@@ -104,7 +111,9 @@ private:
     // Its own part is the course; it reads the deck's state for the closing record.
     const DrillData& m_data;
     CourseState& m_course;
+    const DrillSettings& m_settings;
     WordDeck& m_deck;
+    QuestionCycle& m_cycle;
     Toolkit& m_toolkit;
     DrillSessionView& m_view;
     ProgressSaver m_saver;

@@ -2,6 +2,7 @@
 
 #include "backups.h"
 #include "beneath.h"
+#include "levels.h"
 #include "lock_file.h"
 #include "progress_log.h"
 #include "records.h"
@@ -13,11 +14,28 @@ namespace kuru::drill {
 ProgressSaver::ProgressSaver(const LevelColumn& levels)
     : m_levels(levels)
 {
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(SaveDelayMs);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        tick();
+        if (m_afterTick)
+            m_afterTick();
+    });
 }
 
 ProgressSaver::~ProgressSaver()
 {
     stop();
+}
+
+void ProgressSaver::writeNewLog(const QString& fileName, int lastIndex)
+{
+    Backups::keep(fileName);
+    RecordWriter log;
+    log.create(fileName);
+    for (int i = 0; i <= lastIndex; ++i)
+        log.writeEncoded(progressLogLine(kNewWordLevel));
+    log.close();
 }
 
 void ProgressSaver::start(const QString& fileName, int lastIndex, LockFile* setLock)
@@ -49,6 +67,15 @@ ProgressSaver::Levels ProgressSaver::present() const
 
 bool ProgressSaver::noteLevels()
 {
+    if (!saveDue())
+        return false;
+    if (!m_timer.isActive())
+        m_timer.start();
+    return true;
+}
+
+bool ProgressSaver::saveDue() const
+{
     if (!m_active)
         return false;
     if (!std::equal(m_handed.begin(), m_handed.end(), m_levels.begin()))
@@ -59,7 +86,7 @@ bool ProgressSaver::noteLevels()
 
 void ProgressSaver::tick()
 {
-    if (!noteLevels())
+    if (!saveDue())
         return;
     m_handed = present();
     // Checked here as well as on the writing thread, so the learner hears of a lost set at once.
@@ -78,6 +105,7 @@ void ProgressSaver::tick()
 
 bool ProgressSaver::stop()
 {
+    m_timer.stop();
     {
         std::lock_guard lock(m_mutex);
         m_active = false;

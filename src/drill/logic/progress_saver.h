@@ -4,6 +4,7 @@
 #include "drill_data.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <condition_variable>
 #include <functional>
@@ -22,13 +23,13 @@ class LockFile;
 namespace kuru::drill {
 
 // Puts every changed level into the progress log within about a second, so a crash, kill -9 or a
-// power cut costs at most the last moment of a drill. The window calls noteLevels() after each of
-// its handlers and tick() SaveDelayMs after a save became due; tick() only copies the levels and
-// hands them to a thread of this class, which writes them through RecordWriter (an atomic
-// replace), so the next word never waits for the disk; finish() writes the closing save. What it
-// does not do: show any dialog (a failed save is tried again at the next change, and the closing
-// save's steps report through the caller), or rotate the backups more than once per opening (they
-// keep the versions from before the window opened).
+// power cut costs at most the last moment of a drill. The session calls noteLevels() after each
+// handler of the window, which starts the saver's own save timer when a save became due; its tick,
+// SaveDelayMs later, only copies the levels and hands them to a thread of this class, which writes
+// them through RecordWriter (an atomic replace), so the next word never waits for the disk;
+// finish() writes the closing save. What it does not do: show any dialog (a failed save is tried
+// again at the next change, and the closing save's steps report through the caller), or rotate the
+// backups more than once per opening (they keep the versions from before the window opened).
 //
 // Every save first makes sure that the set's lock is still this copy's. A copy stopped or suspended
 // for longer than the lock's stale time may find that a copy on another machine took the set over
@@ -48,14 +49,22 @@ public:
     ProgressSaver(const ProgressSaver&) = delete;
     ProgressSaver& operator=(const ProgressSaver&) = delete;
 
+    // At the load, for a learner without a log: `fileName` made with the new word's level for words
+    // 0..lastIndex, whatever was in its place kept among the backups first. Throws FileFailure.
+    static void writeNewLog(const QString& fileName, int lastIndex);
     // The window loaded: levels 0..lastIndex are what the log `fileName` now holds; `lock`, when
     // given, is the set's lock held from the load to the unload.
     void start(const QString& fileName, int lastIndex, LockFile* lock = nullptr);
     // After every handler: true when a level differs from the last save handed on (or that save
-    // failed), so the window's save timer should run. One comparison of the levels.
+    // failed); the save timer then starts unless it runs already, so changes close together share
+    // one save. One comparison of the levels.
     bool noteLevels();
     // The save timer's tick: hands the present levels to the writing thread, unless nothing changed.
     void tick();
+    // Runs after each tick of the save timer, on the timer's thread (the session tells a lost set).
+    void afterEachTick(std::function<void()> done) { m_afterTick = std::move(done); }
+    // The single-shot timer noteLevels() starts, so tests can fire its tick without waiting.
+    QTimer* saveTimer() { return &m_timer; }
     // Before the closing save: drops a save not yet begun and waits for one being written, so the
     // two never race; no save follows until the next start(). True when an in-between save
     // already kept the version from before the opening among the backups.
@@ -84,6 +93,8 @@ public:
 
 private:
     using Levels = std::vector<qint16>;
+    // A level differs from the last save handed on, or that save failed.
+    bool saveDue() const;
     void writeLoop();
     enum class Written { Failed, Log, Apart };
     Written write(const Levels& levels);
@@ -106,6 +117,8 @@ private:
     Levels present() const;
 
     const LevelColumn& m_levels;
+    QTimer m_timer;
+    std::function<void()> m_afterTick;
     LockFile* m_lock = nullptr;
     QString m_fileName;
     int m_lastIndex = -1;

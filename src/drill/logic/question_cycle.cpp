@@ -45,12 +45,18 @@ void QuestionCycle::NextQuestion()
 
 void QuestionCycle::beginOpening()
 {
+    // Each opening asks the whole deck, words of every level, until the range dialog says otherwise.
+    m_settings.LevelThreshold = 2;
+    m_settings.FilterOn = false;
+    m_settings.RangeEnd = m_settings.LastIndex;
     ResetPass();
     m_pass.Session = StudySession { HistoryClock::now() };
 }
 
 void QuestionCycle::endOpening()
 {
+    // The result window shows the rate the opening ended with.
+    m_settings.Achievement = AchievementRate();
     m_pass.CurrentIndex = 0;
     m_pass.Answered = 0;
     m_pass.Excluded = 0;

@@ -21,10 +21,11 @@ class QuestionCycle {
 public:
     QuestionCycle(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view);
 
-    // The deck is loaded (LastIndex set, the filter off): every word waits, and this opening's
-    // answers start counting for the history.
+    // The deck is loaded (LastIndex set): the range is the whole deck with the filter off, every
+    // word waits, and this opening's answers start counting for the history.
     void beginOpening();
-    // The window closes: no word on screen, no pass under way.
+    // The window closes: the opening's rate is kept for the result window, no word is on screen
+    // and no pass under way.
     void endOpening();
 
     // Pass-end test, then counter, question state, draw, achievement, word and "????", lamps.

@@ -1,12 +1,9 @@
 #include "word_deck.h"
 
-#include "backups.h"
 #include "file_steps.h"
 #include "levels.h"
 #include "lock_file.h"
 #include "name_rules.h"
-#include "progress_log.h"
-#include "question_cycle.h"
 #include "records.h"
 #include "shared_folder.h"
 #include "study_history.h"
@@ -22,13 +19,12 @@ const QString kErrorTitle = QStringLiteral("エラー");
 
 } // namespace
 
-WordDeck::WordDeck(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view, QuestionCycle& cycle)
+WordDeck::WordDeck(DrillData& data, DrillSettings& settings, Toolkit& toolkit, DrillView& view)
     : m_words(data)
     , m_levels(data.Levels)
     , m_settings(settings)
     , m_toolkit(toolkit)
     , m_view(view)
-    , m_cycle(cycle)
 {
 }
 
@@ -54,7 +50,7 @@ int WordDeck::lastIndex() const
     return m_settings.LastIndex;
 }
 
-bool WordDeck::load(const OpeningSteps& steps)
+bool WordDeck::takeSet()
 {
     m_words.DeckLoaded = false;
     // Names become file names; one that could leave the working folder never reaches the disk.
@@ -68,41 +64,34 @@ bool WordDeck::load(const OpeningSteps& steps)
     if (!locked && m_setLock->blocked())
         return refuse(m_setLock->blockedText());
     if (!locked && m_setLock->heldByAnother())
-        return refuse(QStringLiteral("%1さんは、ほかのクルミナさんでこの問題「%2」を学習中です。\n"
-                                     "同じ問題を二か所で同時に学習すると記録が失われるため、ここでは開けません。"
-                                     "あちらを終了してから選んでください。\n"
-                                     "（あちらが強制終了していたときは、%3秒ほどたってからもう一度選んでください。）")
-                          .arg(m_settings.UserName, m_settings.SetName)
-                          .arg(LockFile::StaleMs / 1000));
+        return refuse(heldElsewhereText());
     m_setLock->keepFresh();
     // A log that is a pipe, a huge file or another account's link would fail only after the
     // learner's answers depend on it; it is named now and the set is not opened.
     if (const int refused = refusalOfFile(progressLogName()))
         return refuse(refusedFileText(progressLogName(), refused));
+    return true;
+}
 
-    m_toolkit.seedRandom();
+QString WordDeck::heldElsewhereText() const
+{
+    return QStringLiteral("%1さんは、ほかのクルミナさんでこの問題「%2」を学習中です。\n"
+                          "同じ問題を二か所で同時に学習すると記録が失われるため、ここでは開けません。"
+                          "あちらを終了してから選んでください。\n"
+                          "（あちらが強制終了していたときは、%3秒ほどたってからもう一度選んでください。）")
+        .arg(m_settings.UserName, m_settings.SetName)
+        .arg(LockFile::StaleMs / 1000);
+}
 
-    if (steps.beginCourse)
-        steps.beginCourse(m_settings.TimeOption);
-
+bool WordDeck::readWords()
+{
+    // The buttons that move a level wait for the first question to set them.
     m_view.disableLevelButtons();
-
     WordListReader list;
-    int openFailure = 0;
-    runStep([&] {
-        try {
-            list.open(m_settings.SetName);
-        } catch (const FileFailure& failed) {
-            if (failed.number != failure::FileNotFound && failed.number != failure::BadFileFormat
-                && failed.number != failure::PathFileAccess && failed.number != failure::TooLarge)
-                throw;
-            openFailure = failed.number;
-        }
-    });
     // Nothing provides for an absent word list; saying so and staying in the set selection
     // keeps the learner's logs untouched.
-    if (openFailure)
-        return refuse(wordListTrouble(wordListName(), openFailure));
+    if (const int failure = openWordList(list))
+        return refuse(wordListTrouble(wordListName(), failure));
     // Past the deck's 501 entries the reader fails with 9, which takes the unexpected-failure path.
     int i = 0;
     while (!list.atEnd()) {
@@ -115,29 +104,32 @@ bool WordDeck::load(const OpeningSteps& steps)
     // list is refused before any log is made for it.
     if (i - 1 < 1)
         return refuse(QStringLiteral("問題ファイル「%1」には単語が２つ以上必要です。").arg(wordListName()));
-
     m_view.setCaption(m_settings.SetName);
-    m_settings.LevelThreshold = 2;
-    m_settings.FilterOn = false;
     m_settings.LastIndex = qint16(i - 1);
-    m_settings.RangeEnd = m_settings.LastIndex;
-
     m_view.showLamps(0);
-
-    readProgressLog();
-    m_cycle.beginOpening();
-    m_words.DeckLoaded = true;
-    if (steps.loaded)
-        steps.loaded();
-
-    runStep([&] { m_cycle.NextQuestion(); });
     return true;
 }
 
-void WordDeck::readProgressLog()
+int WordDeck::openWordList(WordListReader& list)
+{
+    int failure = 0;
+    runStep([&] {
+        try {
+            list.open(m_settings.SetName);
+        } catch (const FileFailure& failed) {
+            if (failed.number != failure::FileNotFound && failed.number != failure::BadFileFormat
+                && failed.number != failure::PathFileAccess && failed.number != failure::TooLarge)
+                throw;
+            failure = failed.number;
+        }
+    });
+    return failure;
+}
+
+bool WordDeck::readLevels(Missing missing)
 {
     RecordReader log;
-    bool created = false;
+    bool found = true;
     runStep([&] {
         try {
             log.open(progressLogName());
@@ -147,50 +139,27 @@ void WordDeck::readProgressLog()
                 m_toolkit.messageBox(refused, Buttons::Ok, Icon::Critical, kErrorTitle);
                 ForceQuit(m_toolkit);
             }
-            // Created once only: a log that is still missing after that is a real fault.
-            if (failed.number != failure::FileNotFound || created)
+            if (failed.number != failure::FileNotFound || missing == Missing::Fault)
                 throw;
-            m_toolkit.messageBox(QStringLiteral("ファイルがありません新規作成します｡"), Buttons::Ok, Icon::Information,
-                QStringLiteral("新規作成"));
-            createProgressLog();
-            created = true;
-            log.open(progressLogName());
+            found = false;
         }
     });
+    if (!found)
+        return false;
     // A log shorter than its list (words added while no record of the list was kept) would
     // otherwise fail with 62 and lock the learner out: the missing words are new words, and the
     // next save completes the log.
     for (int i = 0; i <= m_settings.LastIndex; ++i)
         runStep([&] { m_levels[i] = log.atEnd() ? kNewWordLevel : log.readInt16(); });
     runStep([&] { log.close(); });
-}
-
-void WordDeck::createProgressLog()
-{
-    try {
-        Backups::keep(progressLogName());
-        RecordWriter writer;
-        writer.create(progressLogName());
-        for (int i = 0; i <= m_settings.LastIndex; ++i) {
-            m_levels[i] = kNewWordLevel;
-            writer.writeEncoded(progressLogLine(kNewWordLevel));
-        }
-        writer.close();
-    } catch (const FileFailure& failed) {
-        // No dialog of the load covers this; name the file so the learner can look at its folder.
-        m_toolkit.messageBox(
-            QStringLiteral("進捗ファイル「%1」を作成できません。(%2)").arg(progressLogName()).arg(failed.number),
-            Buttons::Ok, Icon::Critical, kErrorTitle);
-        ForceQuit(m_toolkit);
-    }
+    m_words.DeckLoaded = true;
+    return true;
 }
 
 void WordDeck::unload()
 {
     if (!m_words.DeckLoaded)
         return;
-    m_settings.Achievement = m_cycle.AchievementRate();
-    m_cycle.endOpening();
     m_settings.LastIndex = 0;
     m_words.DeckLoaded = false;
     m_setLock.reset();

@@ -29,14 +29,10 @@ namespace kuru::drill {
     : m_app(app)
     , m_data(*app.drillData)
     , m_cycle(*app.drillData, app.Module1, app.toolkit, *this)
-    , m_deck(*app.drillData, app.Module1, app.toolkit, *this, m_cycle)
-    , m_session(*app.drillData, m_deck, app.toolkit, *this)
+    , m_deck(*app.drillData, app.Module1, app.toolkit, *this)
+    , m_session(*app.drillData, app.Module1, m_deck, m_cycle, app.toolkit, *this)
 {
     buildWindow();
-    // Answers of half a second share one save, which the saver's own thread writes: no answer waits for the disk.
-    SaveTimer = new QTimer(this);
-    SaveTimer->setSingleShot(true);
-    SaveTimer->setInterval(ProgressSaver::SaveDelayMs);
     connectControls();
     showTextsPlain(this);
     nameControls(this,
@@ -196,12 +192,6 @@ void メインフォーム::closeRangeDialog()
         m_rangeDialog->reject();
 }
 
-void メインフォーム::scheduleSave()
-{
-    if (!SaveTimer->isActive())
-        SaveTimer->start();
-}
-
 void メインフォーム::showResult()
 {
     m_app.showResult();
@@ -327,14 +317,6 @@ void メインフォーム::ChangeSet()
 void メインフォーム::MinuteTick()
 {
     m_app.program.handle([this] { m_session.MinuteTick(); });
-}
-
-void メインフォーム::saveTick()
-{
-    m_session.saveTick();
-    // Told at once, as a handler of the window: the learner may answer on for a long while.
-    if (m_session.saver().lockLost())
-        run([this] { m_session.tellLostLock(); });
 }
 
 } // namespace kuru::drill

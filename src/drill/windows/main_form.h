@@ -45,8 +45,7 @@ public:
     // Timer1's tick and a click on a toolbar button (index from 1); event handlers of their own.
     void MinuteTick();
     void ToolbarDispatch(int index);
-    // SaveTimer's tick: the changed levels go to the progress log (DrillSession::saveTick).
-    void saveTick();
+    // The in-between saves, whose own timer puts each changed level on the disk.
     ProgressSaver& progressSaver() { return m_session.saver(); }
     // Runs one command of the drill window's command table, as its menu item or button does.
     void execute(DrillCommand command);
@@ -73,7 +72,6 @@ public:
     std::array<QLabel*, 3> Panels {}; // Panels[1] and Panels[2]
     QProgressBar* ProgressBar1 = nullptr;
     QTimer* Timer1 = nullptr;
-    QTimer* SaveTimer = nullptr; // single shot, started when a handler changed a level
 
     QMenu* menufile = nullptr;
     QAction* menuname = nullptr;
@@ -151,7 +149,7 @@ private:
     void setMinuteTimer(bool running) override;
     void setModeElements(bool automatic) override;
     void closeRangeDialog() override;
-    void scheduleSave() override;
+    void runAsHandler(const std::function<void()>& handler) override { run(handler); }
     void closeWindow() override { requestClose(); }
     void showResult() override;
 

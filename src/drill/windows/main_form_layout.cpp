@@ -331,7 +331,6 @@ void メインフォーム::connectControls()
     });
 
     connect(Timer1, &QTimer::timeout, this, [this] { MinuteTick(); });
-    connect(SaveTimer, &QTimer::timeout, this, [this] { saveTick(); });
 
     // F2 reads the counter and the time left aloud; it changes nothing on screen, and no access key
     // or menu of the window takes it.
