@@ -2,12 +2,14 @@
 #include "about_form.h"
 #include "accessibility.h"
 #include "drill_app.h"
+#include "fake_drill_view.h"
 #include "game_form.h"
 #include "help_viewer.h"
 #include "jump_app.h"
 #include "last_form.h"
 #include "login_form.h"
 #include "main_form.h"
+#include "question_cycle.h"
 #include "range_dialog.h"
 #include "records.h"
 #include "score_form.h"
@@ -107,7 +109,10 @@ private Q_SLOTS:
         checkWindow(&app.selection.load(), 1);
         checkWindow(&app.drill.load(), 4);
         {
-            drill::範囲設定 range(app);
+            // Confirming stores the range through the drill window's question cycle; a stand-in serves here.
+            test::FakeDrillView cycleView;
+            drill::QuestionCycle cycle(*app.drillData, app.Module1, *m_toolkit, cycleView);
+            drill::範囲設定 range(app, cycle);
             checkWindow(&range, 1);
         }
         checkWindow(&app.about.load(), 2);

@@ -1,5 +1,5 @@
-// The question cycle over an in-memory deck: draws, answers, levels, pass ends, filter, rate, and
-// the range of a new opening.
+// The question cycle over an in-memory deck: draws, answers, levels, pass ends, filter, rate, the
+// range chosen and the range of a new opening.
 #include "question_cycle_rig.h"
 
 #include <QTest>
@@ -99,6 +99,8 @@ private Q_SLOTS:
     void counterText_data();
     void counterText();
     void copyTexts();
+    void chosenRangeIsStored_data();
+    void chosenRangeIsStored();
     void anOpeningAsksTheWholeDeckAndKeepsItsRate();
 };
 
@@ -466,6 +468,43 @@ void TestQuestionCycle::copyTexts()
         QStringLiteral(" 1   apple      りんご\r\n 2   w2      m2\r\n 3   w3      m3\r\n"));
     rig.settings.LevelThreshold = 5;
     QCOMPARE(copyRangeText(rig.data, rig.settings), QString());
+}
+
+void TestQuestionCycle::chosenRangeIsStored_data()
+{
+    QTest::addColumn<int>("rangeEnd");
+    QTest::addColumn<int>("threshold"); // 0: the whole range
+    QTest::addColumn<bool>("filterOn");
+    QTest::addColumn<int>("thresholdAfter");
+    // The threshold not chosen stays, so the dialog offers it again.
+    QTest::newRow("the whole range") << 6 << 0 << false << 3;
+    QTest::newRow("by level") << 8 << 4 << true << 4;
+    QTest::newRow("by level, the whole deck") << 10 << 2 << true << 2;
+}
+
+// The range dialog's choice goes into the shared record through the cycle; the pass under way is
+// left as it is until the window begins a new one.
+void TestQuestionCycle::chosenRangeIsStored()
+{
+    QFETCH(int, rangeEnd);
+    QFETCH(int, threshold);
+    QFETCH(bool, filterOn);
+    QFETCH(int, thresholdAfter);
+    Rig rig;
+    rig.settings.LevelThreshold = 3;
+    rig.settings.FilterOn = !filterOn;
+    rig.data.Answered = 4;
+    rig.data.Pending[2] = false;
+    const auto pending = rig.data.Pending;
+
+    rig.cycle.chooseRange(qint16(rangeEnd), threshold ? std::optional<qint16>(qint16(threshold)) : std::nullopt);
+
+    QCOMPARE(int(rig.settings.RangeEnd), rangeEnd);
+    QCOMPARE(rig.settings.FilterOn, filterOn);
+    QCOMPARE(int(rig.settings.LevelThreshold), thresholdAfter);
+    QCOMPARE(rig.data.Answered, qint16(4));
+    QVERIFY(rig.data.Pending == pending);
+    QCOMPARE(rig.tk.pendingDialogs(), 0);
 }
 
 // Whatever range the last opening chose, a new one asks every word of the deck; its end keeps the

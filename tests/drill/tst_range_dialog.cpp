@@ -1,6 +1,8 @@
 // The range dialog: opening from the shared record, the on-the-spot corrections with their beeps,
 // the spin, and what confirming or closing stores.
 #include "drill_harness.h"
+#include "fake_drill_view.h"
+#include "question_cycle.h"
 #include "range_dialog.h"
 
 #include <QApplication>
@@ -32,12 +34,15 @@ class TestRangeDialog : public QObject, protected test::DrillCase {
 
 private:
     std::unique_ptr<FormSlot<HostWindow>> m_host;
+    // The drill window's question cycle, through which a confirmed dialog stores the range.
+    test::FakeDrillView m_view;
+    std::unique_ptr<QuestionCycle> m_cycle;
 
     // A running drill of set "Unit1" with 21 records: RangeEnd 20, threshold 3.
     DrillSettings& settings() { return m_app->Module1; }
     std::unique_ptr<範囲設定> open()
     {
-        auto dialog = std::make_unique<範囲設定>(*m_app);
+        auto dialog = std::make_unique<範囲設定>(*m_app, *m_cycle);
         dialog->show();
         return dialog;
     }
@@ -57,6 +62,7 @@ private Q_SLOTS:
         openCase();
         m_host = std::make_unique<FormSlot<HostWindow>>(m_app->program, [] { return std::make_unique<HostWindow>(); });
         m_host->load();
+        m_cycle = std::make_unique<QuestionCycle>(*m_app->drillData, m_app->Module1, *m_toolkit, m_view);
         settings().SetName = QStringLiteral("Unit1");
         settings().LastIndex = 20;
         settings().RangeEnd = 20;
@@ -68,6 +74,7 @@ private Q_SLOTS:
         verifyDialogsPlayed();
         QVERIFY(!m_app->program.ended());
         m_host.reset();
+        m_cycle.reset();
         closeCase();
     }
 

@@ -2,6 +2,7 @@
 // programs that shows it: labels, lists, message boxes and the help viewer. Left to guess, a label
 // would run it as HTML, and an <img src=/dev/zero> would read until memory ran out.
 #include "drill_app.h"
+#include "fake_drill_view.h"
 #include "game_form.h"
 #include "help_viewer.h"
 #include "jump_app.h"
@@ -9,6 +10,7 @@
 #include "login_form.h"
 #include "main_form.h"
 #include "qt_toolkit.h"
+#include "question_cycle.h"
 #include "range_dialog.h"
 #include "records.h"
 #include "score_form.h"
@@ -212,7 +214,10 @@ QString TestMarkupShownPlain::drillPlace(Place place, const QString& markup)
     }
     case Place::RangeDialogSetName: {
         app.Module1.SetName = markup;
-        drill::範囲設定 range(app);
+        // Confirming stores the range through the drill window's question cycle; a stand-in serves here.
+        test::FakeDrillView cycleView;
+        drill::QuestionCycle cycle(*app.drillData, app.Module1, *m_toolkit, cycleView);
+        drill::範囲設定 range(app, cycle);
         return labelFaults(&range, markup);
     }
     case Place::ResultSetNameAndMaxim:

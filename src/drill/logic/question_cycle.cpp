@@ -53,6 +53,15 @@ void QuestionCycle::beginOpening()
     m_pass.Session = StudySession { HistoryClock::now() };
 }
 
+void QuestionCycle::chooseRange(qint16 rangeEnd, std::optional<qint16> levelThreshold)
+{
+    m_settings.RangeEnd = rangeEnd;
+    // Without a threshold the last one stays, so the dialog offers it again next time.
+    if (levelThreshold)
+        m_settings.LevelThreshold = *levelThreshold;
+    m_settings.FilterOn = levelThreshold.has_value();
+}
+
 void QuestionCycle::endOpening()
 {
     // The result window shows the rate the opening ended with.

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace kuru {
 class Toolkit;
 }
@@ -24,6 +26,9 @@ public:
     // The deck is loaded (LastIndex set): the range is the whole deck with the filter off, every
     // word waits, and this opening's answers start counting for the history.
     void beginOpening();
+    // The range dialog's choice: the range ends at `rangeEnd`, and with a threshold only words of
+    // at least that level are asked (the filter on); the pass is not touched.
+    void chooseRange(qint16 rangeEnd, std::optional<qint16> levelThreshold);
     // The window closes: the opening's rate is kept for the result window, no word is on screen
     // and no pass under way.
     void endOpening();

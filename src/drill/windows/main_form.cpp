@@ -251,7 +251,7 @@ void メインフォーム::setModeElements(bool automatic)
 void メインフォーム::OpenRangeDialog()
 {
     {
-        範囲設定 dialog(m_app, this);
+        範囲設定 dialog(m_app, m_cycle, this);
         dialog.setWindowModality(Qt::ApplicationModal);
         bool finished = false;
         connect(&dialog, &QDialog::finished, this, [this, &finished] {

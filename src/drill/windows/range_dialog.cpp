@@ -4,6 +4,7 @@
 #include "drill_run.h"
 #include "placement.h"
 #include "plain_text.h"
+#include "question_cycle.h"
 #include "text.h"
 #include "toolkit.h"
 
@@ -29,11 +30,12 @@ QLabel* borderedLabel(QLabel* label)
 
 } // namespace
 
-範囲設定::範囲設定(DrillRun& app, QWidget* parent)
+範囲設定::範囲設定(DrillRun& app, QuestionCycle& cycle, QWidget* parent)
     : QDialog(parent,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)
     , m_app(app)
+    , m_cycle(cycle)
 {
     buildControls();
     openFromSettings();
@@ -195,14 +197,11 @@ void 範囲設定::filterChoiceChanged()
 
 void 範囲設定::confirm()
 {
-    DrillSettings& s = m_app.Module1;
-    s.RangeEnd = toInt16(valueOf(Text1->text()));
-    if (Option1->isChecked()) {
-        s.FilterOn = false;
-    } else {
-        s.LevelThreshold = toInt16(valueOf(Text2->text()));
-        s.FilterOn = true;
-    }
+    const qint16 rangeEnd = toInt16(valueOf(Text1->text()));
+    if (Option1->isChecked())
+        m_cycle.chooseRange(rangeEnd, std::nullopt);
+    else
+        m_cycle.chooseRange(rangeEnd, toInt16(valueOf(Text2->text())));
     m_confirmed = true;
     accept();
 }

@@ -14,12 +14,14 @@ class QShowEvent;
 namespace kuru::drill {
 
 class DrillRun;
+class QuestionCycle;
 
-// Filled from the shared record when constructed; the drill window shows it with exec(), tests drive
-// it directly and read confirmed().
+// Filled from the shared record when constructed; confirming stores the range through the question
+// cycle, whose record it is. The drill window shows it modally, tests drive it directly and read
+// confirmed().
 class 範囲設定 : public QDialog {
 public:
-    explicit 範囲設定(DrillRun& app, QWidget* parent = nullptr);
+    範囲設定(DrillRun& app, QuestionCycle& cycle, QWidget* parent = nullptr);
 
     bool confirmed() const { return m_confirmed; }
 
@@ -50,6 +52,7 @@ private:
     void correctText(QLineEdit* field, const QString& text);
 
     DrillRun& m_app;
+    QuestionCycle& m_cycle;
     bool m_confirmed = false;
     bool m_correcting = false;
 };
