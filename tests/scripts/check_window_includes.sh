@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The check of the drill windows' includes: the tree as it stands passes it, and a window source
-# that includes another window's header without a listed reason fails it, named.
+# The check of the windows' includes: the tree as it stands passes it, and a window source of the
+# drill or the game that includes another window's header without a listed reason fails it, named.
 #   check_window_includes.sh SOURCE_DIR
 set -euo pipefail
 root=$1
@@ -30,4 +30,14 @@ cp -r "$root/src/drill/windows/." "$scratch/src/drill/windows/"
 printf '#include "select_form.h"\n' >"$scratch/src/drill/windows/select_form_parts.cpp"
 printf '#include "last_form.h"\n' >>"$scratch/src/drill/windows/history_chart.cpp"
 "$check" "$scratch" || fail "a window's own header or a listed include was refused"
+
+# The game's windows keep to the same rule.
+mkdir -p "$scratch/src/jump"
+cp -r "$root/src/jump/windows" "$scratch/src/jump/"
+"$check" "$scratch" || fail "a plain copy of the game's windows does not pass"
+printf '#include "score_form.h"\n' >>"$scratch/src/jump/windows/game_form.cpp"
+if message=$("$check" "$scratch" 2>&1); then
+  fail "game_form.cpp including score_form.h passed"
+fi
+grep -q 'src/jump/windows/game_form.cpp includes score_form.h' <<<"$message" || fail "not named: $message"
 echo "window includes: checked"

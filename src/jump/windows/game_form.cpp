@@ -3,10 +3,9 @@
 #include "accessibility.h"
 #include "game_data.h"
 #include "help_viewer.h"
-#include "jump_app.h"
+#include "jump_run.h"
 #include "placement.h"
 #include "plain_text.h"
-#include "score_form.h"
 #include "shape.h"
 #include "toolkit.h"
 
@@ -116,7 +115,7 @@ QString signPicture(Sign sign)
 
 } // namespace
 
-Form1::Form1(JumpApp& app)
+Form1::Form1(JumpRun& app)
     : m_app(app)
     , m_field(app.toolkit, app.Module1, app.gameData->words, *this, *this)
 {
@@ -324,7 +323,7 @@ void Form1::runTimers(bool flight, bool shark)
 
 void Form1::gameEnded(Ending)
 {
-    m_app.highScores.show();
+    m_app.showHighScores();
     requestClose();
 }
 

@@ -14,12 +14,12 @@ class QTimer;
 
 namespace kuru::jump {
 
-class JumpApp;
+class JumpRun;
 
 // The game window: shows the field and hands its events to the flight field and the word table.
 class Form1 : public QWidget, public kuru::Form, private WordTableView, private FlightFieldView {
 public:
-    explicit Form1(JumpApp& app);
+    explicit Form1(JumpRun& app);
     ~Form1() override;
     QWidget* widget() override { return this; }
 
@@ -56,7 +56,7 @@ private:
     void runTimers(bool flight, bool shark) override;
     void gameEnded(Ending ending) override;
 
-    JumpApp& m_app;
+    JumpRun& m_app;
     FlightField m_field;
     bool m_refused = false;
 

@@ -10,17 +10,24 @@ namespace kuru::jump {
 
 namespace {
 
-template <class W> typename FormSlot<W>::Factory factoryOf(JumpApp& app)
+template <class W> typename FormSlot<W>::Factory factoryOf(JumpRun& run)
 {
-    return [&app] { return std::make_unique<W>(app); };
+    return [&run] { return std::make_unique<W>(run); };
 }
 
 } // namespace
 
-JumpApp::JumpApp(Toolkit& tk)
+JumpRun::JumpRun(Toolkit& tk)
     : toolkit(tk)
     , program(tk)
     , gameData(std::make_unique<GameData>())
+{
+}
+
+JumpRun::~JumpRun() = default;
+
+JumpApp::JumpApp(Toolkit& tk)
+    : JumpRun(tk)
     , splash(program, factoryOf<form3>(*this))
     , selection(program, factoryOf<form2>(*this))
     , game(program, factoryOf<Form1>(*this))
@@ -33,6 +40,33 @@ JumpApp::~JumpApp() = default;
 void JumpApp::start()
 {
     program.handle([this] { splash.show(); });
+}
+
+void JumpApp::loadSelection()
+{
+    selection.load();
+}
+
+void JumpApp::showSelection()
+{
+    selection.show();
+}
+
+bool JumpApp::openGame()
+{
+    game.load();
+    if (game.get() && game.get()->loadRefused()) {
+        game.close();
+        return false;
+    }
+    if (game.loaded())
+        game.show();
+    return true;
+}
+
+void JumpApp::showHighScores()
+{
+    highScores.show();
 }
 
 } // namespace kuru::jump

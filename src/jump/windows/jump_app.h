@@ -2,35 +2,22 @@
 // and one slot per window.
 #pragma once
 
-#include "game_settings.h"
+#include "jump_run.h"
 #include "window_registry.h"
-
-#include <memory>
 
 namespace kuru::jump {
 
 class form3;
 class form2;
-// The game's help in the working folder, opened by F1.
-inline constexpr char kGameHelpFile[] = "飛べ!!クルミナさん.hlp";
-
 class Form1;
 class Form4;
-struct GameData;
 
-class JumpApp {
+class JumpApp final : public JumpRun {
 public:
     explicit JumpApp(Toolkit& toolkit);
-    ~JumpApp();
-    JumpApp(const JumpApp&) = delete;
-    JumpApp& operator=(const JumpApp&) = delete;
+    ~JumpApp() override;
 
-    Toolkit& toolkit;
-    Program program;
-    GameSettings Module1;
-    // The game window's word table and the high-score rows, kept while their widgets are closed.
-    std::unique_ptr<GameData> gameData;
-
+    // The slots, for main() and the tests that drive a window of their choice.
     FormSlot<form3> splash;
     FormSlot<form2> selection;
     FormSlot<Form1> game;
@@ -38,6 +25,12 @@ public:
 
     // Program start: the splash opens and runs its load handler.
     void start();
+
+private:
+    void loadSelection() override;
+    void showSelection() override;
+    bool openGame() override;
+    void showHighScores() override;
 };
 
 } // namespace kuru::jump

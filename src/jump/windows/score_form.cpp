@@ -2,10 +2,9 @@
 
 #include "accessibility.h"
 #include "game_data.h"
-#include "jump_app.h"
+#include "jump_run.h"
 #include "placement.h"
 #include "plain_text.h"
-#include "set_select_form.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -36,7 +35,7 @@ QFrame* ruleLine(QWidget* parent, int number)
 
 } // namespace
 
-Form4::Form4(JumpApp& app)
+Form4::Form4(JumpRun& app)
     : m_app(app)
 {
     setObjectName(QStringLiteral("Form4"));
@@ -121,7 +120,7 @@ void Form4::markRow(int row)
 
 void Form4::Command2Click()
 {
-    m_app.selection.show();
+    m_app.showSelection();
     requestClose();
 }
 

@@ -15,12 +15,12 @@ class QPushButton;
 
 namespace kuru::jump {
 
-class JumpApp;
+class JumpRun;
 
 // The high-score window: the chosen set's five best scores, a new game or the end.
 class Form4 : public QWidget, public kuru::Form, private HighScoreView {
 public:
-    explicit Form4(JumpApp& app);
+    explicit Form4(JumpRun& app);
     QWidget* widget() override { return this; }
 
     void load() override;
@@ -45,7 +45,7 @@ private:
     void Command2Click();
     void Command1Click();
 
-    JumpApp& m_app;
+    JumpRun& m_app;
 };
 
 } // namespace kuru::jump

@@ -1,9 +1,8 @@
 #include "set_select_form.h"
 
 #include "accessibility.h"
-#include "game_form.h"
 #include "help_viewer.h"
-#include "jump_app.h"
+#include "jump_run.h"
 #include "jump_titles.h"
 #include "placement.h"
 #include "plain_text.h"
@@ -18,7 +17,7 @@
 
 namespace kuru::jump {
 
-form2::form2(JumpApp& app)
+form2::form2(JumpRun& app)
     : m_app(app)
 {
     setObjectName(QStringLiteral("form2"));
@@ -69,15 +68,9 @@ void form2::Command1Click()
         return;
     m_app.Module1.SetName = chosen->name;
     m_app.Module1.SetIndex = qint16(chosen->index);
-    // Loaded hidden first: a window whose load refused the set is never shown.
-    m_app.game.load();
-    if (m_app.game.get() && m_app.game.get()->loadRefused()) {
-        // The game window has told why; the player chooses again here.
-        m_app.game.close();
+    // A set the game window refused has been told why; the player chooses again here.
+    if (!m_app.openGame())
         return;
-    }
-    if (m_app.game.loaded())
-        m_app.game.show();
     requestClose();
 }
 

@@ -15,12 +15,12 @@ class SetList;
 
 namespace kuru::jump {
 
-class JumpApp;
+class JumpRun;
 
 // The set selection window: lists the problem sets and starts a game with the chosen one.
 class form2 : public QWidget, public kuru::Form {
 public:
-    explicit form2(JumpApp& app);
+    explicit form2(JumpRun& app);
     QWidget* widget() override { return this; }
 
     void load() override;
@@ -35,7 +35,7 @@ protected:
 private:
     void Command1Click();
 
-    JumpApp& m_app;
+    JumpRun& m_app;
     SetList* m_sets;
 };
 

@@ -1,10 +1,9 @@
 #include "splash_form.h"
 
 #include "accessibility.h"
-#include "jump_app.h"
+#include "jump_run.h"
 #include "placement.h"
 #include "plain_text.h"
-#include "set_select_form.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -19,7 +18,7 @@ constexpr int kSplashMs = 1200;
 
 } // namespace
 
-form3::form3(JumpApp& app)
+form3::form3(JumpRun& app)
     : m_app(app)
 {
     setObjectName(QStringLiteral("form3"));
@@ -73,7 +72,7 @@ void form3::load()
             [this] { Image1->setPixmap(picture(QStringLiteral(":/jump/images/icon.svg"), Image1->size())); });
     });
     m_app.program.letPendingEventsRun();
-    m_app.selection.load();
+    m_app.loadSelection();
     // The clock runs from the splash's appearance, but the hand-over waits for the problem list
     // (and any message about it), so it never lands in the middle of that reading.
     Timer1->start(qMax(0, kSplashMs - int(m_shown.elapsed())));
@@ -87,7 +86,7 @@ void form3::unload()
 void form3::Timer1Tick()
 {
     requestClose();
-    m_app.selection.show();
+    m_app.showSelection();
 }
 
 } // namespace kuru::jump

@@ -11,12 +11,12 @@ class QTimer;
 
 namespace kuru::jump {
 
-class JumpApp;
+class JumpRun;
 
 // The splash window: stands while the set selection window reads the problem list.
 class form3 : public QWidget, public kuru::Form {
 public:
-    explicit form3(JumpApp& app);
+    explicit form3(JumpRun& app);
     QWidget* widget() override { return this; }
 
     void load() override;
@@ -33,7 +33,7 @@ public:
     QTimer* Timer1;
 
 private:
-    JumpApp& m_app;
+    JumpRun& m_app;
     QElapsedTimer m_shown;
 };
 
