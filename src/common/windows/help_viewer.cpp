@@ -111,42 +111,12 @@ HelpViewer::HelpViewer()
 
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("tabs"));
-
     m_contents = new QListWidget;
     m_contents->setObjectName(QStringLiteral("contents"));
     m_tabs->addTab(m_contents, QStringLiteral("目次(&C)"));
-
-    auto* indexPage = new QWidget;
-    auto* indexLayout = new QVBoxLayout(indexPage);
-    auto* indexPrompt = new QLabel(QStringLiteral("キーワードを入力してください(&W):"));
-    m_keywordFilter = new QLineEdit;
-    m_keywordFilter->setObjectName(QStringLiteral("keywordFilter"));
-    indexPrompt->setBuddy(m_keywordFilter);
-    m_keywords = new QListWidget;
-    m_keywords->setObjectName(QStringLiteral("keywords"));
-    indexLayout->addWidget(indexPrompt);
-    indexLayout->addWidget(m_keywordFilter);
-    indexLayout->addWidget(m_keywords);
-    m_tabs->addTab(indexPage, QStringLiteral("キーワード(&K)"));
-
-    auto* searchPage = new QWidget;
-    auto* searchLayout = new QVBoxLayout(searchPage);
-    auto* searchPrompt = new QLabel(QStringLiteral("検索する言葉(&F):"));
-    m_searchText = new QLineEdit;
-    m_searchText->setObjectName(QStringLiteral("searchText"));
-    searchPrompt->setBuddy(m_searchText);
-    auto* searchButton = new QPushButton(QStringLiteral("検索(&S)"));
-    searchButton->setObjectName(QStringLiteral("searchButton"));
-    searchButton->setAutoDefault(true);
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(m_searchText);
-    searchRow->addWidget(searchButton);
-    m_results = new QListWidget;
-    m_results->setObjectName(QStringLiteral("results"));
-    searchLayout->addWidget(searchPrompt);
-    searchLayout->addLayout(searchRow);
-    searchLayout->addWidget(m_results);
-    m_tabs->addTab(searchPage, QStringLiteral("検索(&S)"));
+    m_tabs->addTab(indexPage(), QStringLiteral("キーワード(&K)"));
+    QPushButton* searchButton = nullptr;
+    m_tabs->addTab(searchPage(&searchButton), QStringLiteral("検索(&S)"));
 
     m_text = new QTextBrowser;
     m_text->setObjectName(QStringLiteral("topicText"));
@@ -158,6 +128,54 @@ HelpViewer::HelpViewer()
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(splitter);
 
+    connectControls(searchButton);
+    showTextsPlain(this);
+    nameControls(this,
+        { { "contents", "目次" }, { "keywordFilter", "キーワードの入力" }, { "keywords", "キーワード" },
+            { "searchText", "検索する語" }, { "results", "検索結果" }, { "topicText", "本文" } });
+}
+
+QWidget* HelpViewer::indexPage()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* prompt = new QLabel(QStringLiteral("キーワードを入力してください(&W):"));
+    m_keywordFilter = new QLineEdit;
+    m_keywordFilter->setObjectName(QStringLiteral("keywordFilter"));
+    prompt->setBuddy(m_keywordFilter);
+    m_keywords = new QListWidget;
+    m_keywords->setObjectName(QStringLiteral("keywords"));
+    layout->addWidget(prompt);
+    layout->addWidget(m_keywordFilter);
+    layout->addWidget(m_keywords);
+    return page;
+}
+
+QWidget* HelpViewer::searchPage(QPushButton** searchButton)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* prompt = new QLabel(QStringLiteral("検索する言葉(&F):"));
+    m_searchText = new QLineEdit;
+    m_searchText->setObjectName(QStringLiteral("searchText"));
+    prompt->setBuddy(m_searchText);
+    auto* button = new QPushButton(QStringLiteral("検索(&S)"));
+    button->setObjectName(QStringLiteral("searchButton"));
+    button->setAutoDefault(true);
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_searchText);
+    row->addWidget(button);
+    m_results = new QListWidget;
+    m_results->setObjectName(QStringLiteral("results"));
+    layout->addWidget(prompt);
+    layout->addLayout(row);
+    layout->addWidget(m_results);
+    *searchButton = button;
+    return page;
+}
+
+void HelpViewer::connectControls(QPushButton* searchButton)
+{
     const auto showItem = [this](QListWidgetItem* item) {
         if (item && item->data(kTopicRole).isValid())
             showTopic(item->data(kTopicRole).toInt());
@@ -177,10 +195,6 @@ HelpViewer::HelpViewer()
     // Escape closes the help as it closes the programs' other small windows.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
-    showTextsPlain(this);
-    nameControls(this,
-        { { "contents", "目次" }, { "keywordFilter", "キーワードの入力" }, { "keywords", "キーワード" },
-            { "searchText", "検索する語" }, { "results", "検索結果" }, { "topicText", "本文" } });
 }
 
 void HelpViewer::setHelp(const HelpFile& help)

@@ -10,6 +10,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QTabWidget;
 class QTextBrowser;
 
@@ -45,6 +46,9 @@ public:
     int shownTopic() const { return m_shown; }
 
 private:
+    QWidget* indexPage();
+    QWidget* searchPage(QPushButton** searchButton);
+    void connectControls(QPushButton* searchButton);
     void fillIndex(const QString& filter);
     void runSearch();
 

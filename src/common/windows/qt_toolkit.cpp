@@ -68,6 +68,84 @@ QtToolkit::QtToolkit()
 
 QtToolkit::~QtToolkit() = default;
 
+namespace {
+
+QMessageBox::Icon boxIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The buttons of a message box that tell its answer apart; the first is its default.
+struct AnswerButtons {
+    QPushButton* first = nullptr;
+    QPushButton* yes = nullptr;
+    QPushButton* retry = nullptr;
+    QPushButton* discard = nullptr;
+};
+
+AnswerButtons addButtons(QMessageBox& box, Buttons buttons)
+{
+    // Explicit captions keep the Japanese texts and the Y/N access keys whatever translation loads.
+    auto add = [&box](const char* caption, QMessageBox::ButtonRole role) {
+        return box.addButton(QString::fromUtf8(caption), role);
+    };
+    AnswerButtons added;
+    switch (buttons) {
+    case Buttons::Ok:
+        added.first = add("OK", QMessageBox::AcceptRole);
+        box.setEscapeButton(added.first);
+        break;
+    case Buttons::YesNo:
+        added.first = added.yes = add("はい(&Y)", QMessageBox::YesRole);
+        box.setEscapeButton(add("いいえ(&N)", QMessageBox::NoRole));
+        break;
+    case Buttons::YesNoOnly:
+        added.first = added.yes = add("はい(&Y)", QMessageBox::YesRole);
+        add("いいえ(&N)", QMessageBox::NoRole);
+        box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        new NoCancel(box);
+        break;
+    case Buttons::RetryCancel:
+        added.first = added.retry = add("再試行(&R)", QMessageBox::AcceptRole);
+        box.setEscapeButton(add("キャンセル", QMessageBox::RejectRole));
+        break;
+    case Buttons::SaveDiscardCancel:
+        added.first = added.yes = add("保存する(&S)", QMessageBox::AcceptRole);
+        added.discard = add("保存しない(&N)", QMessageBox::DestructiveRole);
+        box.setEscapeButton(add("キャンセル", QMessageBox::RejectRole));
+        break;
+    }
+    return added;
+}
+
+Answer answerOf(Buttons buttons, const AnswerButtons& added, const QAbstractButton* pressed)
+{
+    switch (buttons) {
+    case Buttons::Ok:
+        return Answer::Ok;
+    case Buttons::YesNo:
+    case Buttons::YesNoOnly:
+        return pressed == added.yes ? Answer::Yes : Answer::No;
+    case Buttons::RetryCancel:
+        return pressed == added.retry ? Answer::Retry : Answer::Cancel;
+    case Buttons::SaveDiscardCancel:
+        return pressed == added.yes ? Answer::Yes : pressed == added.discard ? Answer::No : Answer::Cancel;
+    }
+    return Answer::Ok;
+}
+
+} // namespace
+
 Answer QtToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
     QMessageBox box;
@@ -75,68 +153,11 @@ Answer QtToolkit::messageBox(const QString& text, Buttons buttons, Icon icon, co
     // Texts often carry a name from a file or a person, which must never be read as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
-    switch (icon) {
-    case Icon::None:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    case Icon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case Icon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case Icon::Critical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    }
-    // Explicit captions keep the Japanese texts and the Y/N access keys whatever translation loads.
-    auto add = [&box](const char* caption, QMessageBox::ButtonRole role) {
-        return box.addButton(QString::fromUtf8(caption), role);
-    };
-    QPushButton* first = nullptr;
-    QPushButton* yes = nullptr;
-    QPushButton* retry = nullptr;
-    QPushButton* discard = nullptr;
-    switch (buttons) {
-    case Buttons::Ok:
-        first = add("OK", QMessageBox::AcceptRole);
-        box.setEscapeButton(first);
-        break;
-    case Buttons::YesNo:
-        first = yes = add("はい(&Y)", QMessageBox::YesRole);
-        box.setEscapeButton(add("いいえ(&N)", QMessageBox::NoRole));
-        break;
-    case Buttons::YesNoOnly:
-        first = yes = add("はい(&Y)", QMessageBox::YesRole);
-        add("いいえ(&N)", QMessageBox::NoRole);
-        box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        new NoCancel(box);
-        break;
-    case Buttons::RetryCancel:
-        first = retry = add("再試行(&R)", QMessageBox::AcceptRole);
-        box.setEscapeButton(add("キャンセル", QMessageBox::RejectRole));
-        break;
-    case Buttons::SaveDiscardCancel:
-        first = yes = add("保存する(&S)", QMessageBox::AcceptRole);
-        discard = add("保存しない(&N)", QMessageBox::DestructiveRole);
-        box.setEscapeButton(add("キャンセル", QMessageBox::RejectRole));
-        break;
-    }
-    box.setDefaultButton(first);
+    box.setIcon(boxIcon(icon));
+    const AnswerButtons added = addButtons(box, buttons);
+    box.setDefaultButton(added.first);
     box.exec();
-    QAbstractButton* pressed = box.clickedButton();
-    switch (buttons) {
-    case Buttons::Ok:
-        return Answer::Ok;
-    case Buttons::YesNo:
-    case Buttons::YesNoOnly:
-        return pressed == yes ? Answer::Yes : Answer::No;
-    case Buttons::RetryCancel:
-        return pressed == retry ? Answer::Retry : Answer::Cancel;
-    case Buttons::SaveDiscardCancel:
-        return pressed == yes ? Answer::Yes : pressed == discard ? Answer::No : Answer::Cancel;
-    }
-    return Answer::Ok;
+    return answerOf(buttons, added, box.clickedButton());
 }
 
 QString QtToolkit::inputBox(const QString& prompt, const QString& title, int maxLength)

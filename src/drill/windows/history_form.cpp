@@ -107,7 +107,15 @@ void 学習の記録::buildWindow()
     setWindowTitle(QStringLiteral("学習の記録"));
     setWindowIcon(programIcon(QStringLiteral(":/drill/images/icon.svg")));
     setFont(gothic(9));
+    buildSetsSide();
+    buildChosenSetSide();
+    buildNotes();
+    arrangeControls();
+    connectControls();
+}
 
+void 学習の記録::buildSetsSide()
+{
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);
@@ -123,7 +131,10 @@ void 学習の記録::buildWindow()
     setsTable->verticalHeader()->hide();
     setsTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     setsTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+}
 
+void 学習の記録::buildChosenSetSide()
+{
     chooserLabel = new QLabel(QStringLiteral("問題集(&S):"), this);
     chooserLabel->setObjectName(QStringLiteral("chooserLabel"));
     setChooser = new QComboBox(this);
@@ -144,6 +155,11 @@ void 学習の記録::buildWindow()
     recordsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     recordsTable->setSelectionMode(QAbstractItemView::SingleSelection);
     recordsTable->verticalHeader()->hide();
+    sizeRecordsTable();
+}
+
+void 学習の記録::sizeRecordsTable()
+{
     // Fixed sizes: measuring a column's contents would visit every row of a long history.
     recordsTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     recordsTable->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -155,7 +171,10 @@ void 学習の記録::buildWindow()
             std::max(digit * 4,
                 fontMetrics().horizontalAdvance(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString())
                     + 12));
+}
 
+void 学習の記録::buildNotes()
+{
     noteLabel = new QLabel(this);
     noteLabel->setObjectName(QStringLiteral("noteLabel"));
     noteLabel->setTextFormat(Qt::PlainText);
@@ -165,7 +184,11 @@ void 学習の記録::buildWindow()
 
     closeButton = new QPushButton(QStringLiteral("閉じる(&C)"), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
+}
 
+// Every set on the left, the chosen set on the right, the notes and the close button below both.
+void 学習の記録::arrangeControls()
+{
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0, 1, 2);
     auto* left = new QVBoxLayout;
@@ -195,7 +218,10 @@ void 学習の記録::buildWindow()
     setTabOrder(setChooser, setsTable);
     setTabOrder(setsTable, recordsTable);
     setTabOrder(recordsTable, closeButton);
+}
 
+void 学習の記録::connectControls()
+{
     m_app.program.connect(closeButton, &QPushButton::clicked, this, [this] { requestClose(); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setObjectName(QStringLiteral("escape"));

@@ -53,6 +53,12 @@ protected:
 
 private:
     void buildWindow();
+    void buildSetsSide();
+    void buildChosenSetSide();
+    void sizeRecordsTable();
+    void buildNotes();
+    void arrangeControls();
+    void connectControls();
     void showSets();
     void showHistory();
     void showNote();

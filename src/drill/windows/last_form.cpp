@@ -75,7 +75,19 @@ QColor achievementColour(int achievement)
     setWindowIcon(programIcon(QStringLiteral(":/drill/images/icon.svg")));
     setFont(gothic(9.75));
     fixClientSizeTwips(this, 5805, 3180);
+    buildBalloon();
+    buildSpeaker();
+    buildRate();
+    buildExit();
+    showTextsPlain(this);
+    nameControls(this,
+        { { "Label1", "クルミナさんから一言" }, { "Label3", "達成率" }, { "Label4", "問題集" },
+            { "Image1", "Mr. クルミナの絵" } });
+    centreOnScreen(this);
+}
 
+void ラストフォーム::buildBalloon()
+{
     Shape1 = shape(Shape::Kind::RoundedRectangle, Qt::black, Qt::white, this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     placeTwips(Shape1, 120, 120, 5535, 1815);
@@ -94,7 +106,10 @@ QColor achievementColour(int achievement)
     Shape3 = shape(Shape::Kind::Circle, Qt::black, Qt::white, this);
     Shape3->setObjectName(QStringLiteral("Shape3"));
     placeTwips(Shape3, 720, 2280, 135, 135);
+}
 
+void ラストフォーム::buildSpeaker()
+{
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(picture(QStringLiteral(":/drill/images/kurumina.svg"), QSize(32, 32)));
@@ -106,7 +121,10 @@ QColor achievementColour(int achievement)
     placeTwips(Label2, 120, 2760, 735, 255);
     // The name is wider in the Japanese fallback fonts than in the design; it grows to the right.
     Label2->resize(qMax(Label2->width(), Label2->sizeHint().width()), Label2->height());
+}
 
+void ラストフォーム::buildRate()
+{
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setFont(gothic(9));
@@ -132,23 +150,20 @@ QColor achievementColour(int achievement)
     setForeColour(Label5, QColor(255, 0, 0));
     placeTwips(Label5, 4200, 1320, 975, 495);
     Label5->hide();
+}
 
+void ラストフォーム::buildExit()
+{
     Command1 = new QPushButton(QStringLiteral("EXIT(&E)"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setFont(gothic(9));
     Command1->setAutoDefault(true);
     placeTwips(Command1, 4320, 2520, 1335, 495);
     Command1->setFocus();
-
     m_app.program.connect(Command1, &QPushButton::clicked, this, [this] { m_app.toolkit.endNow(); });
-    showTextsPlain(this);
     auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     history->setObjectName(QStringLiteral("historyShortcut"));
     m_app.program.connect(history, &QShortcut::activated, this, [this] { m_app.showHistory(); });
-    nameControls(this,
-        { { "Label1", "クルミナさんから一言" }, { "Label3", "達成率" }, { "Label4", "問題集" },
-            { "Image1", "Mr. クルミナの絵" } });
-    centreOnScreen(this);
 }
 
 void ラストフォーム::load()

@@ -28,6 +28,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The balloon with the maxim, the speaker below it, the rate with its stamp, the way out.
+    void buildBalloon();
+    void buildSpeaker();
+    void buildRate();
+    void buildExit();
     void showMaxim(const QString& text);
 
     DrillRun& m_app;

@@ -110,6 +110,9 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildControls();
+    void buildLamps();
+    void buildQuestionControls();
+    void buildStatusBar();
     // Without a speech engine or an English voice the speech commands stay off and tell why.
     void offerSpeech();
     void connectControls();

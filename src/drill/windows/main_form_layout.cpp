@@ -226,19 +226,38 @@ void メインフォーム::offerSpeech()
 
 void メインフォーム::buildControls()
 {
-    QWidget* client = centralWidget();
+    buildLamps();
+    buildQuestionControls();
+    buildStatusBar();
 
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(60000);
+
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command3);
+    setTabOrder(Command3, Command4);
+    Command1->setFocus();
+}
+
+void メインフォーム::buildLamps()
+{
     m_lightOn = picture(QStringLiteral(":/drill/images/lamp_on.svg"), QSize(32, 32), devicePixelRatioF());
     m_lightOff = picture(QStringLiteral(":/drill/images/lamp_off.svg"), QSize(32, 32), devicePixelRatioF());
     const int lampLefts[5] = { 120, 720, 1320, 1920, 2520 };
     for (int i = 0; i < 5; ++i) {
-        auto* lamp = new QLabel(client);
+        auto* lamp = new QLabel(centralWidget());
         lamp->setObjectName(QStringLiteral("Image1_%1").arg(i));
         lamp->setAlignment(Qt::AlignCenter);
         placeTwips(lamp, lampLefts[i], 480, 495, 495);
         Image1[i] = lamp;
     }
+}
 
+// The question and the answer line, and beside them the buttons that go from one to the other.
+void メインフォーム::buildQuestionControls()
+{
+    QWidget* client = centralWidget();
     Command1 = new QPushButton(QStringLiteral("答えの表示(&A)"), client);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setToolTip(QStringLiteral("答えの表示"));
@@ -264,8 +283,12 @@ void メインフォーム::buildControls()
     Command4->setToolTip(QStringLiteral("終了します"));
     Command4->setAutoDefault(true);
     placeTwips(Command4, 3120, 1920, 1335, 615);
+}
 
-    StatusBar1 = new QStatusBar(client);
+// The counter and the time left in the status bar, the achievement bar above its right end.
+void メインフォーム::buildStatusBar()
+{
+    StatusBar1 = new QStatusBar(centralWidget());
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setFont(gothic(12, true));
@@ -288,22 +311,13 @@ void メインフォーム::buildControls()
     parting->setGeometry(panelWidth, 0, 2, barHeight);
     Panels[2]->setGeometry(panelWidth + 2, 0, StatusBar1->width() - panelWidth - 2, barHeight);
 
-    ProgressBar1 = new QProgressBar(client);
+    ProgressBar1 = new QProgressBar(centralWidget());
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     placeTwips(ProgressBar1, 2880, 2760, 1695, 135);
     ProgressBar1->raise();
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(60000);
-
-    setTabOrder(Command1, Command2);
-    setTabOrder(Command2, Command3);
-    setTabOrder(Command3, Command4);
-    Command1->setFocus();
 }
 
 void メインフォーム::connectControls()

@@ -56,7 +56,25 @@ void 範囲設定::buildControls()
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     placeTwips(Label1, 120, 120, 3375, 375);
+    buildFilterChoice();
+    buildRangeEnd();
 
+    Command1 = new QPushButton(QStringLiteral("設定終了(&E)"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAutoDefault(true);
+    placeTwips(Command1, 2880, 1320, 1335, 495);
+
+    setTabOrder(Text1, VScroll1);
+    setTabOrder(VScroll1, Command1);
+    setTabOrder(Command1, Option1);
+    setTabOrder(Option1, Option2);
+    setTabOrder(Option2, Text2);
+    connectControls();
+}
+
+// The whole range, or only the words of at least a level.
+void 範囲設定::buildFilterChoice()
+{
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     placeTwips(Frame1, 120, 480, 4095, 615);
@@ -79,7 +97,11 @@ void 範囲設定::buildControls()
     Label4->setObjectName(QStringLiteral("Label4"));
     placeTwips(Label4, 3360, 240, 495, 255);
     Label4->setEnabled(false);
+}
 
+// "0 ～ <end>": the range always starts at the first record; its end is typed or spun.
+void 範囲設定::buildRangeEnd()
+{
     Label2 = borderedLabel(new QLabel(QStringLiteral("0"), this));
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignCenter);
@@ -102,18 +124,10 @@ void 範囲設定::buildControls()
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     placeTwips(Text1, 1680, 1320, 855, 375);
+}
 
-    Command1 = new QPushButton(QStringLiteral("設定終了(&E)"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setAutoDefault(true);
-    placeTwips(Command1, 2880, 1320, 1335, 495);
-
-    setTabOrder(Text1, VScroll1);
-    setTabOrder(VScroll1, Command1);
-    setTabOrder(Command1, Option1);
-    setTabOrder(Option1, Option2);
-    setTabOrder(Option2, Text2);
-
+void 範囲設定::connectControls()
+{
     m_app.program.connect(Text1, &QLineEdit::textChanged, this, [this] { rangeEndRule(); });
     m_app.program.connect(VScroll1, &QScrollBar::valueChanged, this, [this] { spinRule(); });
     m_app.program.connect(Text2, &QLineEdit::textChanged, this, [this] { thresholdRule(); });

@@ -42,6 +42,9 @@ protected:
 
 private:
     void buildControls();
+    void buildFilterChoice();
+    void buildRangeEnd();
+    void connectControls();
     void openFromSettings();
     void rangeEndRule();
     void spinRule();

@@ -8,8 +8,10 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace kuru::edit {
 
@@ -102,15 +104,137 @@ bool standsAlone(string_view data, size_t at, size_t length)
     return (before == '/' || before == ' ') && (after == '/' || after == ' ' || after == '(');
 }
 
+// The typed word as a gloss would hold it, compared as comparable() compares; empty for a text that
+// can be no gloss: one holds no slash (it separates them) and nothing beyond ASCII, and a long text
+// is no word.
+QByteArray searchedGloss(const QString& englishWord)
+{
+    const QString typed = englishWord.simplified().toLower();
+    if (typed.isEmpty() || typed.size() > 100 || typed.contains(u'/')
+        || std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() > 0x7e; }))
+        return {};
+    const QByteArray typedBytes = typed.toLatin1();
+    const string_view wanted = comparable(string_view(typedBytes.constData(), size_t(typedBytes.size())));
+    return QByteArray(wanted.data(), qsizetype(wanted.size()));
+}
+
 struct Candidate {
-    bool unusual;
-    bool common;
-    bool loanword;
-    int glossIndex;
-    int glossCount;
-    qsizetype position;
+    bool unusual = false;
+    bool common = false;
+    bool loanword = false;
+    int glossIndex = 0;
+    int glossCount = 0;
+    qsizetype position = 0;
     QString meaning;
 };
+
+// One entry of the file: its line, and where that line starts in the file.
+struct EntryLine {
+    string_view text;
+    size_t start = 0;
+};
+
+EntryLine lineAround(string_view data, size_t at)
+{
+    const size_t start = at == 0 ? 0 : data.rfind('\n', at - 1) + 1; // npos + 1 is 0
+    size_t end = data.find('\n', at);
+    if (end == string_view::npos)
+        end = data.size();
+    return { data.substr(start, end - start), start };
+}
+
+// How an entry whose gloss at `glossBegin` fits ranks: its tags, whether the dictionary marks it
+// common, and where that gloss stands among its glosses.
+Candidate rankOf(string_view line, size_t glossesStart, size_t glossBegin, const std::vector<string_view>& tags)
+{
+    const string_view glosses = line.substr(glossesStart + 2);
+    const size_t before = glossBegin - (glossesStart + 2);
+    std::vector<string_view> firstTags;
+    withoutLeadingTags(glosses, &firstTags);
+    Candidate candidate;
+    candidate.common = line.find("/(p)/") != string_view::npos;
+    // Irregular or old spellings, and senses or registers few would want in a word list.
+    candidate.unusual = hasTag(firstTags, { "ok", "ik", "io", "oik", "ateji" })
+        || hasTag(tags,
+            { "arch", "obs", "obsc", "rare", "derog", "vulg", "x", "sl", "col", "chn", "joc", "male", "fem", "hon",
+                "hum", "abbr" });
+    candidate.glossIndex = int(std::count(glosses.begin(), glosses.begin() + qsizetype(before), '/'));
+    candidate.glossCount = int(std::count(glosses.begin(), glosses.end(), '/')) - (candidate.common ? 1 : 0);
+    return candidate;
+}
+
+// The entry's headword as it is written, or its kana for a word usually written in kana ("uk").
+QByteArrayView headwordOf(string_view line, size_t glossesStart, const std::vector<string_view>& tags)
+{
+    string_view written = line.substr(0, line.find(' '));
+    const size_t open = line.find('[');
+    if (hasTag(tags, { "uk" }) && open < glossesStart) {
+        const size_t close = line.find(']', open);
+        if (close != string_view::npos && close < glossesStart)
+            written = line.substr(open + 1, close - open - 1);
+    }
+    return QByteArrayView(written.data(), qsizetype(written.size()));
+}
+
+// The entry of `line` as a meaning of the word, when the hit at `at` (in the line) is a whole gloss
+// of it; nothing otherwise.
+std::optional<Candidate> candidateAt(const EntryLine& line, size_t at, string_view wanted, QStringDecoder& decoder)
+{
+    // The file's own first line describes the file: it starts with an ideographic space.
+    const size_t glossesStart = line.text.find(" /");
+    if (glossesStart == string_view::npos || line.start == 0 || at < glossesStart + 2)
+        return std::nullopt;
+    const size_t glossBegin = line.text.rfind('/', at) + 1;
+    const size_t glossEnd = std::min(line.text.find('/', at), line.text.size());
+    std::vector<string_view> tags;
+    const string_view gloss = withoutLeadingTags(line.text.substr(glossBegin, glossEnd - glossBegin), &tags);
+    if (comparable(gloss) != wanted)
+        return std::nullopt;
+    Candidate candidate = rankOf(line.text, glossesStart, glossBegin, tags);
+    candidate.position = qsizetype(line.start);
+    candidate.meaning = decoder.decode(headwordOf(line.text, glossesStart, tags));
+    candidate.loanword = isLoanword(candidate.meaning);
+    return candidate;
+}
+
+// Every entry with a gloss that is the word, in the order of the file.
+std::vector<Candidate> candidatesIn(const QByteArray& file, const QByteArray& wanted, QStringDecoder& decoder)
+{
+    const string_view data(file.constData(), size_t(file.size()));
+    const string_view word(wanted.constData(), size_t(wanted.size()));
+    const QByteArrayMatcher matcher(wanted);
+    std::vector<Candidate> candidates;
+    qsizetype from = 0;
+    for (qsizetype hit = matcher.indexIn(file, from); hit >= 0; hit = matcher.indexIn(file, from)) {
+        from = hit + 1;
+        if (!standsAlone(data, size_t(hit), word.size()))
+            continue;
+        const EntryLine line = lineAround(data, size_t(hit));
+        if (std::optional<Candidate> candidate = candidateAt(line, size_t(hit) - line.start, word, decoder)) {
+            candidates.push_back(std::move(*candidate));
+            from = qsizetype(line.start + line.text.size()); // one meaning a line: its first fitting gloss is its best
+        }
+    }
+    return candidates;
+}
+
+// The meanings, most useful first (see meaningsOf), each once.
+QStringList bestMeanings(std::vector<Candidate> candidates, int most)
+{
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return std::tuple(a.unusual, !a.common, a.loanword, a.glossIndex, a.glossCount, a.position)
+            < std::tuple(b.unusual, !b.common, b.loanword, b.glossIndex, b.glossCount, b.position);
+    });
+    QStringList meanings;
+    for (const Candidate& candidate : candidates) {
+        if (candidate.meaning.isEmpty() || meanings.contains(candidate.meaning))
+            continue;
+        meanings << candidate.meaning;
+        if (meanings.size() == most)
+            break;
+    }
+    return meanings;
+}
 
 } // namespace
 
@@ -150,94 +274,15 @@ void MeaningDictionary::load() const
 
 QStringList MeaningDictionary::meaningsOf(const QString& englishWord) const
 {
-    // A gloss holds no slash (it separates them) and nothing beyond ASCII; a long text is no word.
-    const QString typed = englishWord.simplified().toLower();
-    if (typed.isEmpty() || typed.size() > 100 || typed.contains(u'/')
-        || std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() > 0x7e; }))
+    const QByteArray wanted = searchedGloss(englishWord);
+    if (wanted.isEmpty())
         return {};
     if (!m_loaded)
         load();
-    if (m_data.isEmpty())
-        return {};
-
-    const QByteArray typedBytes = typed.toLatin1();
-    const string_view wanted = comparable(string_view(typedBytes.constData(), size_t(typedBytes.size())));
-    if (wanted.empty())
-        return {};
-    const string_view data(m_data.constData(), size_t(m_data.size()));
-    const QByteArrayMatcher matcher(QByteArray(wanted.data(), qsizetype(wanted.size())));
     QStringDecoder decoder("EUC-JP", QStringConverter::Flag::Stateless);
-    if (!decoder.isValid())
+    if (m_data.isEmpty() || !decoder.isValid())
         return {};
-
-    std::vector<Candidate> candidates;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype hit = matcher.indexIn(m_data, from);
-        if (hit < 0)
-            break;
-        from = hit + 1;
-        const size_t at = size_t(hit);
-        if (!standsAlone(data, at, wanted.size()))
-            continue;
-        const size_t lineStart = at == 0 ? 0 : data.rfind('\n', at - 1) + 1; // npos + 1 is 0
-        size_t lineEnd = data.find('\n', at);
-        if (lineEnd == string_view::npos)
-            lineEnd = data.size();
-        const string_view line = data.substr(lineStart, lineEnd - lineStart);
-        // The file's own first line describes the file: it starts with an ideographic space.
-        const size_t glossesStart = line.find(" /");
-        if (glossesStart == string_view::npos || lineStart == 0 || at < lineStart + glossesStart + 2)
-            continue;
-        const size_t glossBegin = data.rfind('/', at) + 1;
-        const size_t glossEnd = std::min(data.find('/', at), lineEnd);
-        std::vector<string_view> tags;
-        const string_view gloss = withoutLeadingTags(data.substr(glossBegin, glossEnd - glossBegin), &tags);
-        if (comparable(gloss) != wanted)
-            continue;
-
-        const string_view glosses = line.substr(glossesStart + 2);
-        const size_t before = glossBegin - (lineStart + glossesStart + 2);
-        std::vector<string_view> firstTags;
-        withoutLeadingTags(glosses, &firstTags);
-        Candidate candidate;
-        candidate.common = line.find("/(p)/") != string_view::npos;
-        // Irregular or old spellings, and senses or registers few would want in a word list.
-        candidate.unusual = hasTag(firstTags, { "ok", "ik", "io", "oik", "ateji" })
-            || hasTag(tags,
-                { "arch", "obs", "obsc", "rare", "derog", "vulg", "x", "sl", "col", "chn", "joc", "male", "fem", "hon",
-                    "hum", "abbr" });
-        candidate.glossIndex = int(std::count(glosses.begin(), glosses.begin() + qsizetype(before), '/'));
-        candidate.glossCount = int(std::count(glosses.begin(), glosses.end(), '/')) - (candidate.common ? 1 : 0);
-        candidate.position = qsizetype(lineStart);
-
-        const size_t headwordEnd = line.find(' ');
-        string_view written = line.substr(0, headwordEnd);
-        const size_t open = line.find('[');
-        if (hasTag(tags, { "uk" }) && open < glossesStart) {
-            const size_t close = line.find(']', open);
-            if (close != string_view::npos && close < glossesStart)
-                written = line.substr(open + 1, close - open - 1);
-        }
-        candidate.meaning = decoder.decode(QByteArrayView(written.data(), qsizetype(written.size())));
-        candidate.loanword = isLoanword(candidate.meaning);
-        candidates.push_back(std::move(candidate));
-        from = qsizetype(lineEnd); // one meaning a line: its first fitting gloss is its best
-    }
-
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return std::tuple(a.unusual, !a.common, a.loanword, a.glossIndex, a.glossCount, a.position)
-            < std::tuple(b.unusual, !b.common, b.loanword, b.glossIndex, b.glossCount, b.position);
-    });
-    QStringList meanings;
-    for (const Candidate& candidate : candidates) {
-        if (candidate.meaning.isEmpty() || meanings.contains(candidate.meaning))
-            continue;
-        meanings << candidate.meaning;
-        if (meanings.size() == kMostMeanings)
-            break;
-    }
-    return meanings;
+    return bestMeanings(candidatesIn(m_data, wanted, decoder), kMostMeanings);
 }
 
 } // namespace kuru::edit
