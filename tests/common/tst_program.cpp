@@ -32,7 +32,7 @@ public:
             m_onLoad(*this);
     }
     void unload() override { m_log << u"unload "_qs + m_name; }
-    QString caption = u"design value"_qs;
+    QString caption = u"first value"_qs;
 
 private:
     QString m_name;
@@ -118,9 +118,9 @@ void ProgramTest::closeRunsUnloadThenDestroys()
     QVERIFY(first.isNull());
     QVERIFY(p.b.get());
 
-    // The next opening is a new window with its design values.
+    // The next opening is a new window with its first values.
     p.program.handle([&] { p.a.show(); });
-    QCOMPARE(p.a.get()->caption, u"design value"_qs);
+    QCOMPARE(p.a.get()->caption, u"first value"_qs);
     QPointer<QWidget> second = p.a.get();
     p.program.handle([&] { p.a.close(); });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

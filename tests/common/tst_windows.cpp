@@ -1,4 +1,4 @@
-// Design positions in twips and the design fonts with their Japanese fallbacks.
+// Positions in twips and the windows' fonts with their Japanese fallbacks.
 #include "placement.h"
 
 #include <QFontInfo>
@@ -14,8 +14,8 @@ private Q_SLOTS:
     void twipsToPixels_data();
     void twipsToPixels();
     void placesAndSizes();
-    void designFonts_data();
-    void designFonts();
+    void windowFonts_data();
+    void windowFonts();
 };
 
 void WindowsTest::twipsToPixels_data()
@@ -48,7 +48,7 @@ void WindowsTest::placesAndSizes()
     QCOMPARE(label->geometry(), QRect(40, 8, 121, 17));
 }
 
-void WindowsTest::designFonts_data()
+void WindowsTest::windowFonts_data()
 {
     QTest::addColumn<QFont>("font");
     QTest::addColumn<QString>("fallback");
@@ -58,8 +58,8 @@ void WindowsTest::designFonts_data()
     QTest::newRow("gothic 14.25") << gothic(14.25) << u"IPAPGothic"_qs << 19;
 }
 
-// The design family comes first; where it is missing the IPA font with its metrics stands in.
-void WindowsTest::designFonts()
+// The asked family comes first; where it is missing the IPA font with its metrics stands in.
+void WindowsTest::windowFonts()
 {
     QFETCH(QFont, font);
     QFETCH(QString, fallback);

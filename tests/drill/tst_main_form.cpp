@@ -320,7 +320,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("byToolbar");
         QTest::newRow("menu") << false;
-        QTest::newRow("toolbar button 11") << true;
+        QTest::newRow("the mode's toolbar button") << true;
     }
     void toggleModeTwice()
     {

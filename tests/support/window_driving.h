@@ -1,4 +1,4 @@
-// Driving real widgets in window tests: finding controls by their design names and using lists
+// Driving real widgets in window tests: finding controls by their object names and using lists
 // with the mouse as a user would.
 #pragma once
 

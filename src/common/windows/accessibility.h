@@ -13,7 +13,7 @@ class QWidget;
 namespace kuru {
 
 // A control whose text changes (a question line, a counter panel) or that shows only a picture is
-// named by its role, looked up by the control's design name (objectName).
+// named by its role, looked up by the control's object name.
 using AccessibleRole = std::pair<const char*, const char*>;
 
 // Gives every control of the window that has no accessible name yet one: the roles given first;

@@ -42,7 +42,7 @@ void centreOnScreen(QWidget* window)
     window->move(frame.topLeft());
 }
 
-QFont designFont(const QString& family, double points, bool bold)
+QFont windowFont(const QString& family, double points, bool bold)
 {
     QStringList families { family };
     if (family.contains(QString::fromUtf8("明朝")))
@@ -53,7 +53,7 @@ QFont designFont(const QString& family, double points, bool bold)
 
     QFont font;
     font.setFamilies(families);
-    // Points at the 96 dpi the design was drawn for, so text keeps its place beside twip positions.
+    // Points at the 96 dpi the twip positions were drawn for, so text keeps its place beside them.
     font.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
     font.setBold(bold);
     return font;

@@ -59,7 +59,7 @@ struct DrillData : DeckWords, DeckLevels, PassState, CourseState { };
 // more than 100; fewer than two records have no rate and give 0.
 qint16 achievementRate(std::span<const qint16> levels);
 
-// Status panel 2 while study time runs: "あと", the minutes in plain decimal, "分".
+// The time left in the status bar while study time runs: "あと", the minutes in plain decimal, "分".
 QString timeText(qint16 minutes);
 
 } // namespace kuru::drill

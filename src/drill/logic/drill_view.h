@@ -14,13 +14,14 @@ public:
 
     // The window caption (the set name, at load).
     virtual void setCaption(const QString& text) = 0;
-    // Disables toolbar buttons 5, 10, 12 and 13 (load step 4).
+    // At the load, before the first question: disables the toolbar buttons that wait for the answer
+    // or the manual mode (skip, caution, a level up and a level down).
     virtual void disableLevelButtons() = 0;
 
-    // Status panel 1: the counter text (counterText()).
+    // The counter in the status bar (counterText()).
     virtual void showCounter(const QString& text) = 0;
-    // Puts the controls into the question state: answer button on; YES, NO, skip, caution, copy
-    // and toolbar buttons 5 and 10 off; shuffle, range and the quit button on.
+    // Puts the controls into the question state: answer button on; YES, NO, skip, caution and copy
+    // off, the skip and caution buttons of the toolbar too; shuffle, range and the quit button on.
     virtual void enterQuestionState() = 0;
     // The achievement display: the progress bar takes the rate (it may exceed 100 when record 0
     // is at level 1 too; the bar clamps it to its range) and its tool tip the given text.

@@ -70,7 +70,8 @@ private:
 // The rate of the deck's words 0..lastIndex (achievementRate() of their levels).
 qint16 achievementRate(const DrillData& data, qint16 lastIndex);
 
-// Status panel 1: Answered and the pass total RangeEnd − Excluded, each blank-led, joined by "/".
+// The counter in the status bar: Answered and the pass total RangeEnd − Excluded, each blank-led,
+// joined by "/".
 QString counterText(const DrillData& data, const DrillSettings& settings);
 // The achievement tool tip, e.g. "達成率75%".
 QString achievementToolTip(qint16 rate);

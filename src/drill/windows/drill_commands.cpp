@@ -17,7 +17,7 @@ using M = DrillMenu;
 using E = Enabled;
 using W = メインフォーム;
 
-// The menu and item names are the design's own, spelled as the design spells them: menusuffle,
+// The menu and item names are the window's long-standing ones, spelled as they always were: menusuffle,
 // menustttei (the 問題 menu), memuhelp, menuparso, menuplob, menusyokika and the separator 区分煎 are
 // not slips to mend. The tests and the accessibility checks find the controls by these names.
 // clang-format off

@@ -52,7 +52,7 @@ enum class Enabled {
 
 struct DrillCommandRow {
     DrillCommand command;
-    // The menu item: its menu, its member of the window (only the design's names have one; every
+    // The menu item: its menu, its member of the window (only the long-standing items have one; every
     // item is also reached by its command), object name and caption (with the access key after
     // "&"). A row without a menu item has no caption; a separator row of a menu has a caption of "-".
     DrillMenu menu;

@@ -119,7 +119,7 @@ void ラストフォーム::buildSpeaker()
     Label2->setObjectName(QStringLiteral("Label2"));
     setForeColour(Label2, QColor(0, 64, 0));
     placeTwips(Label2, 120, 2760, 735, 255);
-    // The name is wider in the Japanese fallback fonts than in the design; it grows to the right.
+    // The name is wider in the Japanese fallback fonts than the place it was given; it grows to the right.
     Label2->resize(qMax(Label2->width(), Label2->sizeHint().width()), Label2->height());
 }
 
@@ -188,9 +188,9 @@ void ラストフォーム::load()
 void ラストフォーム::showMaxim(const QString& text)
 {
     Label1->setText(text);
-    // Keeps its width and grows downwards to hold the whole text, never shrinking below the design.
-    const int designHeight = twips(315);
-    Label1->resize(Label1->width(), qMax(designHeight, Label1->heightForWidth(Label1->width())));
+    // Keeps its width and grows downwards to hold the whole text, never shrinking below one line.
+    const int firstHeight = twips(315);
+    Label1->resize(Label1->width(), qMax(firstHeight, Label1->heightForWidth(Label1->width())));
 }
 
 void ラストフォーム::closeEvent(QCloseEvent* event)

@@ -37,7 +37,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
-    // Enter presses the button that has the focus, as on the design's platform.
+    // Enter presses the button that has the focus, not a default button of the window.
     button->setAutoDefault(true);
     placeTwips(button, left, top, 1215, 495);
     return button;

@@ -56,9 +56,9 @@ public:
     // The toolbar button of a command of the table, or nullptr for one without.
     QAction* commandButton(DrillCommand command) const;
 
-    // Controls, named as in the design. Toolbar buttons are Buttons[1] to Buttons[14] of the
-    // design and the later ones of the command table, each at the place its row gives; Buttons[0]
-    // is not used.
+    // Controls, under the object names the tests and the accessible names find them by. Toolbar
+    // buttons are Buttons[1] onwards, each at the place its row of the command table gives (the
+    // separators take places too); Buttons[0] is not used.
     QToolBar* Toolbar1 = nullptr;
     QList<QAction*> Buttons;
     std::array<QLabel*, 5> Image1 {};
@@ -105,7 +105,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Building the controls at their design places (main_form_layout.cpp).
+    // Building the controls at their places in twips (main_form_layout.cpp).
     void buildWindow();
     void buildMenus();
     void buildToolbar();

@@ -1,4 +1,4 @@
-// The drill window's controls at their design places, with their design captions and states, and
+// The drill window's controls at their places in twips, with their captions and first states, and
 // their handlers wired to them.
 #include "main_form.h"
 
@@ -95,7 +95,7 @@ protected:
 QToolButton* verdictButton(
     QWidget* parent, const char* name, const QString& caption, const QString& toolTip, const QString& picture)
 {
-    // A picture above its caption, as on the design's graphical buttons.
+    // A picture above its caption, the caption's access key working as on any button.
     auto* button = new VerdictButton(parent);
     button->setObjectName(QString::fromUtf8(name));
     button->setText(caption);
@@ -117,7 +117,7 @@ void メインフォーム::buildWindow()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);
     setWindowIcon(programIcon(QStringLiteral(":/drill/images/icon.svg")));
-    // Controls without a font of their own take the design's usual one.
+    // Controls without a font of their own take the window's 9-point Gothic.
     setFont(gothic(9));
 
     auto* client = new QWidget(this);
@@ -130,7 +130,7 @@ void メインフォーム::buildWindow()
     buildControls();
     offerSpeech();
 
-    // The design's client area lies below the menu bar, which the window's own size includes.
+    // The client area of 4590 × 2940 twips lies below the menu bar, which the window's own size includes.
     setFixedSize(twips(4590), twips(2940) + menuBar()->sizeHint().height());
 }
 

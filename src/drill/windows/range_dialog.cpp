@@ -49,7 +49,7 @@ void 範囲設定::buildControls()
 {
     setObjectName(QStringLiteral("範囲設定"));
     setWindowTitle(QStringLiteral("出題範囲の設定"));
-    // Controls without a font of their own use the design's usual dialog font.
+    // Controls without a font of their own use the dialog font of the drill's small windows.
     setFont(gothic(9));
     fixClientSizeTwips(this, 4320, 1920);
 

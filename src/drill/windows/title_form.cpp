@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kSplashMs = 1200;
 
-// The design's width was measured with another font: the title may grow to the frame's right edge
+// The title's width was measured with another font: it may grow to the frame's right edge
 // and only then gets a smaller font, so it always shows whole.
 void fitTitle(QLabel* label, QFrame* frame)
 {
@@ -73,7 +73,7 @@ void fitTitle(QLabel* label, QFrame* frame)
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setAttribute(Qt::WA_TranslucentBackground);
-    Label3->setFont(designFont(QStringLiteral("Century"), 8.25));
+    Label3->setFont(windowFont(QStringLiteral("Century"), 8.25));
     setForeColour(Label3, QColor(0, 0, 64));
     placeTwips(Label3, 240, 1920, 2895, 495);
 

@@ -49,7 +49,7 @@ const QPixmap& fieldPicture(const QString& name)
     return *cache.insert(name, pixmap);
 }
 
-// A label that answers a click, as the design's labels do.
+// A label that answers a click: the three meanings are chosen by clicking them.
 class ClickLabel : public QLabel {
 public:
     using QLabel::QLabel;

@@ -27,7 +27,7 @@ public:
     void unload() override;
 
     Shape* Shape1;
-    std::array<QFrame*, 9> Line {}; // Line[n] is Linen; the design has no Line4
+    std::array<QFrame*, 9> Line {}; // Line[n] is Linen; the lines keep their numbers, and there is no Line4
     QLabel* Label4;
     QLabel* Label5;
     std::array<QLabel*, 5> Label1 {};
