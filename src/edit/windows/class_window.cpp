@@ -9,6 +9,7 @@
 #include "placement.h"
 #include "plain_text.h"
 #include "study_history.h"
+#include "word_list.h"
 
 #include <QChartView>
 #include <QCheckBox>
@@ -137,7 +138,7 @@ void ClassWindow::buildControls()
     reviewCount = new QSpinBox(this);
     reviewCount->setObjectName(QStringLiteral("reviewCount"));
     reviewCount->setAccessibleName(QStringLiteral("復習用の問題集の単語の数"));
-    reviewCount->setRange(1, 500);
+    reviewCount->setRange(1, kMostWords);
     reviewCount->setValue(20);
     reviewButton = button(this, "reviewButton", "復習用の問題集を作る(&M)...");
     levelChart = classChartView(this, "levelChart", QStringLiteral("学習者ごとの難度別の単語数のグラフ"));
