@@ -95,98 +95,156 @@ QString recordAt(int place, const QString& setName)
     return listRecordName(setName, occurrenceAt(place, setName));
 }
 
+namespace {
+
+// followWords in its steps: the logs of the place, those not at the newest version yet, the ones
+// another copy holds, and what every other one becomes, written in one journal.
+class WordsStep {
+public:
+    WordsStep(int place, const QString& setName, const QList<WordRow>& before, const QList<WordRow>& now)
+        : m_place(place)
+        , m_setName(setName)
+        , m_before(before)
+        , m_now(now)
+        , m_occurrence(occurrenceAt(place, setName))
+        , m_kept(newestVersion(setName, m_occurrence))
+        , m_current(std::max(m_kept, 1))
+        , m_edited(before != now)
+        , m_target(m_edited ? m_current + 1 : m_current)
+    {
+    }
+
+    FollowOutcome run(const QStringList* othersHold)
+    {
+        if (const int unlisted = findLogs()) {
+            // A folder that could not be listed would pass for one without logs, and the record would
+            // move on without them.
+            FollowOutcome outcome = wordsNotFollowed(m_setName, {}, failureNumber(unlisted));
+            outcome.error = unlisted;
+            return outcome;
+        }
+        if (!m_edited && m_behind.isEmpty())
+            return {};
+        Locks locks;
+        m_held = othersHold ? *othersHold : locks.takeWhatIsFree(m_behind);
+        for (const QString& log : m_behind)
+            if (!m_held.contains(log) && keptFromOthers(log))
+                m_held.append(log);
+        keepVersions();
+        try {
+            for (const QString& log : m_behind)
+                followLog(log);
+        } catch (const FileFailure& failure) {
+            return wordsNotFollowed(m_setName, m_logs, failure.number);
+        }
+        if (m_edited)
+            m_contents.append({ recordAt(m_place, m_setName), listRecordBytes(m_now) });
+        if (const int error = carryOut({}, m_contents, [this] { keepBackups(); })) {
+            FollowOutcome outcome = wordsNotFollowed(m_setName, m_logs, failureNumber(error));
+            outcome.error = error;
+            return outcome;
+        }
+        // Versions that no log is at any more are of no use (the newest stays, as the numbers go on):
+        // gone, or at worst left for the next time.
+        for (int version : versionsBelow(m_setName, m_occurrence, m_oldest))
+            (void)beneath::removeFile(versionRecordName(m_setName, m_occurrence, version));
+        return {};
+    }
+
+private:
+    // The logs of the place (a log that waits here for a copy drilling with it belongs to another
+    // set) and those not at the version this step brings them to; 0 or the errno of the listing.
+    int findLogs()
+    {
+        int unlisted = 0;
+        m_logs = logsOfPlace(m_place, &unlisted);
+        if (unlisted)
+            return unlisted;
+        for (const Deferred& waiting : readDeferred())
+            m_logs.removeOne(waiting.path);
+        for (const QString& log : m_logs) {
+            m_recorded.insert(log, readLogVersion(log));
+            if (m_recorded[log].value_or(m_current) != m_target)
+                m_behind.append(log);
+        }
+        return 0;
+    }
+
+    // Versions are kept only from the first edit that leaves a log behind; until then the record
+    // alone is the version every log is at, as it always was.
+    void keepVersions()
+    {
+        const bool versions = m_kept > 0 || std::any_of(m_behind.begin(), m_behind.end(), [this](const QString& log) {
+            return m_held.contains(log);
+        });
+        if (!versions || !m_edited)
+            return;
+        if (m_kept == 0)
+            m_contents.append({ versionRecordName(m_setName, m_occurrence, 1), listRecordBytes(m_before) });
+        m_contents.append({ versionRecordName(m_setName, m_occurrence, m_target), listRecordBytes(m_now) });
+    }
+
+    void followLog(const QString& log)
+    {
+        const int at = m_recorded.value(log).value_or(m_current);
+        if (m_held.contains(log)) {
+            // Its copy writes it against the words it loaded, or only its owner may: it follows from
+            // them later, at an opening by either.
+            if (!m_recorded.value(log))
+                m_contents.append({ logVersionName(log), logVersionBytes(at) });
+            m_oldest = std::min(m_oldest, at);
+            return;
+        }
+        const QList<qint16> levels = readLevels(log, kWordListCapacity);
+        // A version no longer kept leaves only the position, as before versions were kept.
+        QList<qint16> moved = followThroughVersions(levels, m_setName, m_occurrence, at, m_current).value_or(levels);
+        if (m_edited) {
+            if (m_matches.isEmpty())
+                m_matches = matchWords(m_before, m_now);
+            moved = followLevels(moved.mid(0, m_before.size()), m_matches);
+        }
+        const QByteArray bytes = progressLogBytes(moved);
+        if (bytes != fileBytes(log)) {
+            m_contents.append({ log, bytes });
+            m_replaced.append(log);
+        }
+        if (m_recorded.value(log))
+            m_contents.append({ logVersionName(log), logVersionBytes(m_target) });
+    }
+
+    // The backups keep each log as it was before its words moved. The first makes the folder.
+    void keepBackups()
+    {
+        if (!m_replaced.isEmpty())
+            Backups::keep(m_replaced.first());
+        inParallel(int(m_replaced.size()) - 1, [this](int i) { Backups::keep(m_replaced[i + 1]); });
+    }
+
+    const int m_place;
+    const QString& m_setName;
+    const QList<WordRow>& m_before;
+    const QList<WordRow>& m_now;
+    const int m_occurrence;
+    const int m_kept;
+    const int m_current;
+    const bool m_edited;
+    const int m_target;
+    QStringList m_logs;
+    QHash<QString, std::optional<int>> m_recorded;
+    QStringList m_behind;
+    QStringList m_held;
+    QList<NewContent> m_contents;
+    QList<int> m_matches;
+    QStringList m_replaced;
+    int m_oldest = m_target;
+};
+
+} // namespace
+
 FollowOutcome followWords(int place, const QString& setName, const QList<WordRow>& before, const QList<WordRow>& now,
     const QStringList* othersHold)
 {
-    const int occurrence = occurrenceAt(place, setName);
-    const int kept = newestVersion(setName, occurrence);
-    const int current = std::max(kept, 1);
-    const bool edited = before != now;
-    const int target = edited ? current + 1 : current;
-    // A log that waits at this place for a copy drilling with it belongs to another set.
-    int unlisted = 0;
-    QStringList logs = logsOfPlace(place, &unlisted);
-    if (unlisted) {
-        // A folder that could not be listed would pass for one without logs, and the record would move on
-        // without them.
-        FollowOutcome outcome = wordsNotFollowed(setName, {}, failureNumber(unlisted));
-        outcome.error = unlisted;
-        return outcome;
-    }
-    for (const Deferred& waiting : readDeferred())
-        logs.removeOne(waiting.path);
-    QHash<QString, std::optional<int>> recorded;
-    QStringList behind;
-    for (const QString& log : logs) {
-        recorded.insert(log, readLogVersion(log));
-        if (recorded[log].value_or(current) != target)
-            behind.append(log);
-    }
-    if (!edited && behind.isEmpty())
-        return {};
-    Locks locks;
-    QStringList held = othersHold ? *othersHold : locks.takeWhatIsFree(behind);
-    for (const QString& log : behind)
-        if (!held.contains(log) && keptFromOthers(log))
-            held.append(log);
-    QList<NewContent> contents;
-    // Versions are kept only from the first edit that leaves a log behind; until then the record
-    // alone is the version every log is at, as it always was.
-    const bool versions
-        = kept > 0 || std::any_of(behind.begin(), behind.end(), [&](const QString& log) { return held.contains(log); });
-    if (versions && edited) {
-        if (kept == 0)
-            contents.append({ versionRecordName(setName, occurrence, 1), listRecordBytes(before) });
-        contents.append({ versionRecordName(setName, occurrence, target), listRecordBytes(now) });
-    }
-    const QList<int> matches = matchWords(before, now);
-    QStringList replaced;
-    int oldest = target;
-    try {
-        for (const QString& log : behind) {
-            const int at = recorded.value(log).value_or(current);
-            if (held.contains(log)) {
-                // Its copy writes it against the words it loaded, or only its owner may: it follows
-                // from them later, at an opening by either.
-                if (!recorded.value(log))
-                    contents.append({ logVersionName(log), logVersionBytes(at) });
-                oldest = std::min(oldest, at);
-                continue;
-            }
-            const QList<qint16> levels = readLevels(log, kWordListCapacity);
-            // A version no longer kept leaves only the position, as before versions were kept.
-            QList<qint16> moved = followThroughVersions(levels, setName, occurrence, at, current).value_or(levels);
-            if (edited)
-                moved = followLevels(moved.mid(0, before.size()), matches);
-            const QByteArray bytes = progressLogBytes(moved);
-            if (bytes != fileBytes(log)) {
-                contents.append({ log, bytes });
-                replaced.append(log);
-            }
-            if (recorded.value(log))
-                contents.append({ logVersionName(log), logVersionBytes(target) });
-        }
-    } catch (const FileFailure& failure) {
-        return wordsNotFollowed(setName, logs, failure.number);
-    }
-    if (edited)
-        contents.append({ recordAt(place, setName), listRecordBytes(now) });
-    const int error = carryOut({}, contents, [&] {
-        // The backups keep each log as it was before its words moved. The first makes the folder.
-        if (!replaced.isEmpty())
-            Backups::keep(replaced.first());
-        inParallel(int(replaced.size()) - 1, [&](int i) { Backups::keep(replaced[i + 1]); });
-    });
-    if (error) {
-        FollowOutcome outcome = wordsNotFollowed(setName, logs, failureNumber(error));
-        outcome.error = error;
-        return outcome;
-    }
-    // Versions that no log is at any more are of no use (the newest stays, as the numbers go on):
-    // gone, or at worst left for the next time.
-    for (int version : versionsBelow(setName, occurrence, oldest))
-        (void)beneath::removeFile(versionRecordName(setName, occurrence, version));
-    return {};
+    return WordsStep(place, setName, before, now).run(othersHold);
 }
 
 } // namespace kuru::follow
