@@ -20,6 +20,7 @@ drill_hidpi shots
 drill_return_keys window
 drill_passend_escape window
 drill_close_loaded window
+close_behind_box window
 drill_follow window
 game_entry shots
 game_hidpi shots
@@ -350,12 +351,8 @@ scenario_drill_passend_escape() {
 # again and again and its window is closed by its frame at once or at a random moment up to 0.3 s
 # after it appears. Every request must end the program, the log saved as it was.
 scenario_drill_close_loaded() {
-  local tries=${E2E_CLOSE_TRIES:-4} busy=() i drill select delay waited
-  for i in 1 2 3; do
-    (while :; do :; done) &
-    busy+=($!)
-    E2E_PIDS+=($!)
-  done
+  local tries=${E2E_CLOSE_TRIES:-4} i drill select delay waited
+  start_busy_loops
   for ((i = 1; i <= tries; i++)); do
     mkdir -p "try$i"
     cd "try$i" || fail "cannot enter try$i"
@@ -386,8 +383,143 @@ $(grep 'kurumina.close' "$E2E_LOG" | tail -n 12)"
     note "try $i: closed $delay s after it appeared"
     cd ..
   done
-  kill "${busy[@]}" 2>/dev/null
-  wait "${busy[@]}" 2>/dev/null || true
+  stop_busy_loops
+}
+
+# Close requests that come while a box blocks their window, on a busy machine, over the sample data:
+# the login window closed behind the 新規登録 box, the drill window closed behind 問題の初期化 (the
+# first set, chosen with Down and Alt+E, after its first-time box), and the drill window closed 0.2 s
+# after it appeared with the first-time box answered before it. A request behind a box is sent while
+# the box still waits, as a busy machine has it when the box takes its answer late; the box is answered
+# a moment later. Qt drops a request to a blocked window; the programs keep it until the box is
+# answered, and every window must then close as its close box closes it, and the program end.
+scenario_close_behind_box() {
+  local tries=${E2E_CLOSE_TRIES:-12} i delay from
+  start_busy_loops
+  for ((i = 1; i <= tries; i++)); do
+    mkdir -p "try$i"
+    cd "try$i" || fail "cannot enter try$i"
+    cp "$data"/* .
+    delay=0
+    [ "$i" -le 3 ] || delay=$(printf '0.%02d' $((RANDOM % 31)))
+    from=$(wc -l <"$E2E_LOG")
+    case $((i % 3)) in
+      1) close_login_behind_box "$delay" ;;
+      2) close_drill_behind_box "$delay" ;;
+      0) close_drill_after_first_box ;;
+    esac
+    expect_request_carried_out "$i" "$from" "$CLOSED_TITLE"
+    cd ..
+  done
+  stop_busy_loops
+}
+
+# The login window asked to close while 新規登録's box waits for a name; the name typed after it is
+# kept, as the window's close saves the list.
+close_login_behind_box() {
+  local delay=$1 login input
+  start_logged_drill
+  login=$(find_window "$TITLE_LOGIN")
+  keys "$login" alt+n
+  input=$(find_window "New entrance")
+  close_window "$login"
+  sleep "$delay"
+  type_text "$input" "jiro"
+  keys "$input" Return
+  CLOSED_TITLE=$TITLE_LOGIN
+  expect_end_by_request
+  expect_records ログイン.txt '"ゲスト"' '"jiro"'
+}
+
+# The sample's first set for the sample's learner, up to the drill window behind its first-time box.
+open_first_set() {
+  local select box
+  start_logged_drill
+  LOGIN=$(find_window "$TITLE_LOGIN")
+  keys "$LOGIN" Return
+  select=$(find_window "$TITLE_SELECT")
+  # The first arrow key selects the first set and moves the focus to the select button.
+  keys "$select" Down alt+e
+  box=$(find_window "新規作成")
+  keys "$box" Return
+  DRILL_WINDOW=$(find_window "中学英単語1")
+  CLOSED_TITLE=中学英単語1
+}
+
+# The drill window asked to close while 問題の初期化 waits; いいえ keeps the levels, then the window
+# closes: its new log and one history line are written, and no result window comes.
+close_drill_behind_box() {
+  local delay=$1 box
+  open_first_set
+  keys "$DRILL_WINDOW" alt+q r
+  box=$(find_window "問題の初期化")
+  close_window "$DRILL_WINDOW"
+  sleep "$delay"
+  keys "$box" n
+  expect_end_by_request
+  expect_first_set_closed
+}
+
+# The request 0.2 s after the drill window appeared, nothing blocking it.
+close_drill_after_first_box() {
+  open_first_set
+  sleep 0.2
+  close_window "$DRILL_WINDOW"
+  expect_end_by_request
+  expect_first_set_closed
+}
+
+# The drill window's close ran its unload: the first set's new log, every level 2, and one history line.
+expect_first_set_closed() {
+  local levels=() k
+  for ((k = 0; k < $(grep -c '' 中学英単語1.csv); k++)); do
+    levels+=(2)
+  done
+  expect_records "ゲスト 0.log" "${levels[@]}"
+  [ "$(grep -c '' "ゲスト 0.hst")" -eq 1 ] || fail "the drill's close did not write one history line"
+}
+
+# The program started with its log of close requests, which tells a kept request from a lost one.
+start_logged_drill() {
+  QT_LOGGING_RULES="kurumina.close.info=true" start_program "$DRILL"
+}
+
+# Waits for the program to end after the close request; one that goes on lost the request.
+expect_end_by_request() {
+  local waited=0
+  while running "$PROGRAM_PID" && [ $waited -lt 200 ]; do
+    sleep 0.05
+    waited=$((waited + 1))
+  done
+  running "$PROGRAM_PID" && fail "the close request to \"$CLOSED_TITLE\" was lost; the program's log:
+$(grep 'kurumina.close' "$E2E_LOG" | tail -n 12)"
+  expect_program_end
+}
+
+# The try's part of the log: the request reached the window it was sent to.
+expect_request_carried_out() {
+  local try=$1 from=$2 title=$3 lines
+  lines=$(tail -n +"$((from + 1))" "$E2E_LOG" | grep 'kurumina.close')
+  grep -qxF "kurumina.close: a close request reached \"$title\"" <<<"$lines" ||
+    fail "try $try: the program ended, but not by the request reaching \"$title\":
+$lines"
+  note "try $try: \"$title\" closed by its request"
+}
+
+# Three busy loops share the machine's cores while a scenario runs.
+start_busy_loops() {
+  local i
+  BUSY_LOOPS=()
+  for i in 1 2 3; do
+    (while :; do :; done) &
+    BUSY_LOOPS+=($!)
+    E2E_PIDS+=($!)
+  done
+}
+
+stop_busy_loops() {
+  kill "${BUSY_LOOPS[@]}" 2>/dev/null
+  wait "${BUSY_LOOPS[@]}" 2>/dev/null || true
 }
 
 game_start() {

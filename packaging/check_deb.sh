@@ -17,7 +17,7 @@ deb=$(ls "$scratch"/package/kurumina_*.deb)
 note "built $(basename "$deb")"
 
 info=$(dpkg-deb -I "$deb")
-for dependency in libqt6widgets6 libqt6svg6 libqt6svgwidgets6 libqt6texttospeech6 fonts-ipafont-gothic fonts-ipafont-mincho \
+for dependency in libqt6widgets6 libqt6svg6 libqt6svgwidgets6 libqt6texttospeech6 libxcb1 fonts-ipafont-gothic fonts-ipafont-mincho \
   qt6-translations-l10n; do
   printf '%s\n' "$info" | grep -q "^ Depends:.*\\b$dependency\\b" || fail "the package does not depend on $dependency"
 done

@@ -1,5 +1,6 @@
 // The log of close requests: a request that reaches a window, a window that a modal one blocks and
-// frees again, and silence unless the run asks for the log.
+// frees again, a request that waits for such a window, and silence unless the run asks for the log.
+#include "close_keeper.h"
 #include "close_log.h"
 
 #include <QCloseEvent>
@@ -89,15 +90,37 @@ private Q_SLOTS:
         if (!modalFirst)
             box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QVERIFY2(
-            g_lines.contains(u"\"中学英単語\" is blocked by \"制限時間\" - its close requests are dropped until it is "
-                             u"free"_qs),
-            qPrintable(g_lines.join(u'\n')));
+        QVERIFY2(g_lines.contains(u"\"中学英単語\" is blocked by \"制限時間\""_qs), qPrintable(g_lines.join(u'\n')));
         QVERIFY(!g_lines.contains(u"\"中学英単語\" is free again"_qs));
 
         box.hide();
         QVERIFY2(g_lines.contains(u"\"制限時間\" is hidden"_qs), qPrintable(g_lines.join(u'\n')));
         QVERIFY2(g_lines.contains(u"\"中学英単語\" is free again"_qs), qPrintable(g_lines.join(u'\n')));
+    }
+
+    // The request is told when it comes, then the window it waited for is free, then it reaches it.
+    void aRequestThatWaitsIsTold()
+    {
+        QLoggingCategory::setFilterRules(u"kurumina.close.info=true"_qs);
+        const CloseRequestLog log;
+        CloseRequestKeeper keeper;
+        CountingWindow drill;
+        drill.setWindowTitle(u"中学英単語"_qs);
+        drill.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drill));
+        QDialog box;
+        box.setWindowTitle(u"制限時間"_qs);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        keeper.requestReached(drill.windowHandle());
+        box.hide();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(drill.closeRequests, 1);
+        const qsizetype waits = g_lines.indexOf(
+            u"a close request for \"中学英単語\" came while it is blocked - it waits until it is free"_qs);
+        const qsizetype free = g_lines.indexOf(u"\"中学英単語\" is free again"_qs);
+        const qsizetype reached = g_lines.indexOf(u"a close request reached \"中学英単語\""_qs);
+        QVERIFY2(waits >= 0 && waits < free && free < reached, qPrintable(g_lines.join(u'\n')));
     }
 
     void nothingIsToldUnlessAsked()

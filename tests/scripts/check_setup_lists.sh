@@ -20,7 +20,7 @@ for tool in xvfb xdotool imagemagick weston lintian appstream desktop-file-utils
   grep -qx "$tool" <<<"$full_list" || fail "scripts/test would not install $tool"
 done
 # What the programs build and run with.
-for package in g++ cmake ninja-build qt6-base-dev qt6-svg-dev qt6-charts-dev qt6-speech-dev qt6-speech-flite-plugin \
+for package in g++ cmake ninja-build libxcb1-dev qt6-base-dev qt6-svg-dev qt6-charts-dev qt6-speech-dev qt6-speech-flite-plugin \
   qt6-translations-l10n qt6-wayland fonts-ipafont-gothic fonts-ipafont-mincho; do
   grep -qx "$package" <<<"$run_list" || fail "scripts/run would not install $package"
 done

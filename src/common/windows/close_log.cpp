@@ -9,15 +9,15 @@ namespace kuru {
 
 Q_LOGGING_CATEGORY(closeRequests, "kurumina.close", QtWarningMsg)
 
-namespace {
-
-QString nameOf(const QWindow* window)
+QString closeLogName(const QWindow* window)
 {
     if (!window)
         return QStringLiteral("no window");
     const QString title = window->title();
     return QStringLiteral("\"%1\"").arg(title.isEmpty() ? window->objectName() : title);
 }
+
+namespace {
 
 class CloseWatcher : public QObject {
 protected:
@@ -28,19 +28,18 @@ protected:
         const auto* window = static_cast<const QWindow*>(watched);
         switch (event->type()) {
         case QEvent::Close:
-            qCInfo(closeRequests).noquote() << "a close request reached" << nameOf(window);
+            qCInfo(closeRequests).noquote() << "a close request reached" << closeLogName(window);
             break;
         case QEvent::WindowBlocked:
             qCInfo(closeRequests).noquote()
-                << nameOf(window) << "is blocked by" << nameOf(QGuiApplication::modalWindow())
-                << "- its close requests are dropped until it is free";
+                << closeLogName(window) << "is blocked by" << closeLogName(QGuiApplication::modalWindow());
             break;
         case QEvent::WindowUnblocked:
-            qCInfo(closeRequests).noquote() << nameOf(window) << "is free again";
+            qCInfo(closeRequests).noquote() << closeLogName(window) << "is free again";
             break;
         case QEvent::Hide:
             if (window->isTopLevel())
-                qCInfo(closeRequests).noquote() << nameOf(window) << "is hidden";
+                qCInfo(closeRequests).noquote() << closeLogName(window) << "is hidden";
             break;
         default:
             break;

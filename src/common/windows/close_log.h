@@ -7,15 +7,21 @@
 #include <memory>
 
 class QObject;
+class QString;
+class QWindow;
 
 namespace kuru {
 
 Q_DECLARE_LOGGING_CATEGORY(closeRequests)
 
-// Qt drops a close request to a window that a modal window blocks before any handler of ours sees
-// it, so the log tells when each window becomes blocked, by which window, and when it is free
-// again, as well as every request that does reach a window and every window that is hidden. A request
-// the window manager never sent leaves no line at all. The log costs nothing unless asked for when
+// How the log names a window: its caption, or its object name where it has none.
+QString closeLogName(const QWindow* window);
+
+// A close request to a window that a modal window blocks waits (CloseRequestKeeper) until the window
+// is free, so the log tells when each window becomes blocked, by which window, and when it is free
+// again, as well as every request that comes from the window system (the keeper's lines), every one
+// that reaches a window and every window that is hidden. A request the window manager never sent
+// leaves no line at all. The log costs nothing unless asked for when
 // this is made; it ends with this object.
 class CloseRequestLog {
 public:

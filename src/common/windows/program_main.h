@@ -1,6 +1,7 @@
 // The start both programs make, from main().
 #pragma once
 
+#include "close_keeper.h"
 #include "close_log.h"
 #include "command_line.h"
 #include "leftover_files.h"
@@ -35,6 +36,8 @@ int runProgram(int argc, char* argv[], const ProgramIdentity& identity,
     prepareApplication(app);
     // Off unless the run asks for it; it shows where a close request that did nothing was lost.
     const CloseRequestLog closeLog;
+    // Before the first window, so that no close request of the window system is lost to a busy window.
+    CloseRequestKeeper closeKeeper;
 
     QtToolkit toolkit;
     if (prepareToolkit)
