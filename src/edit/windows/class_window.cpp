@@ -6,6 +6,7 @@
 #include "class_tables.h"
 #include "edit_app.h"
 #include "edit_titles.h"
+#include "named_button.h"
 #include "placement.h"
 #include "plain_text.h"
 #include "study_history.h"
@@ -35,13 +36,6 @@
 namespace kuru::edit {
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* made = new QPushButton(QString::fromUtf8(caption), parent);
-    made->setObjectName(QString::fromUtf8(name));
-    return made;
-}
 
 QLabel* buddyLabel(QWidget* parent, const char* caption, QWidget* buddy)
 {
@@ -119,7 +113,7 @@ void ClassWindow::buildControls()
     periodChoice->setCurrentIndex(int(PeriodChoice::Everything));
     sinceEdit = dateEdit(this, "sinceEdit", QStringLiteral("期間の始めの日"));
     untilEdit = dateEdit(this, "untilEdit", QStringLiteral("期間の終わりの日"));
-    refreshButton = button(this, "refreshButton", "更新(&R)");
+    refreshButton = namedButton(this, "refreshButton", "更新(&R)");
     refreshButton->setToolTip(QStringLiteral("作業フォルダーを読み直します（F5）"));
     setChooser = new QComboBox(this);
     setChooser->setObjectName(QStringLiteral("setChooser"));
@@ -140,7 +134,7 @@ void ClassWindow::buildControls()
     reviewCount->setAccessibleName(QStringLiteral("復習用の問題集の単語の数"));
     reviewCount->setRange(1, kMostWords);
     reviewCount->setValue(20);
-    reviewButton = button(this, "reviewButton", "復習用の問題集を作る(&M)...");
+    reviewButton = namedButton(this, "reviewButton", "復習用の問題集を作る(&M)...");
     levelChart = classChartView(this, "levelChart", QStringLiteral("学習者ごとの難度別の単語数のグラフ"));
     rateChart = classChartView(this, "rateChart", QStringLiteral("クラスの平均の達成率の移り変わりのグラフ"));
 }
@@ -160,18 +154,18 @@ void ClassWindow::buildFooter()
     progressBar->setAccessibleName(QStringLiteral("読み込みの進み具合"));
     progressBar->hide();
     // The headings sort with a click; this menu does the same from the keyboard.
-    sortButton = button(this, "sortButton", "並べ替え(&O)");
+    sortButton = namedButton(this, "sortButton", "並べ替え(&O)");
     m_sortMenu = new QMenu(sortButton);
     m_sortMenu->setObjectName(QStringLiteral("sortMenu"));
     sortButton->setMenu(m_sortMenu);
-    exportTableButton = button(this, "exportTableButton", "一覧を CSV に書き出す(&C)...");
-    exportWordsButton = button(this, "exportWordsButton", "難しい単語を CSV に書き出す(&W)...");
-    exportPdfButton = button(this, "exportPdfButton", "一覧を PDF に書き出す(&D)...");
-    printButton = button(this, "printButton", "一覧を印刷(&I)...");
+    exportTableButton = namedButton(this, "exportTableButton", "一覧を CSV に書き出す(&C)...");
+    exportWordsButton = namedButton(this, "exportWordsButton", "難しい単語を CSV に書き出す(&W)...");
+    exportPdfButton = namedButton(this, "exportPdfButton", "一覧を PDF に書き出す(&D)...");
+    printButton = namedButton(this, "printButton", "一覧を印刷(&I)...");
     shiftJisCheck = new QCheckBox(QStringLiteral("Shift_JIS で書き出す(&J)"), this);
     shiftJisCheck->setObjectName(QStringLiteral("shiftJisCheck"));
     shiftJisCheck->setToolTip(QStringLiteral("古い表計算ソフト向け。ふだんは BOM 付きの UTF-8 で書き出します"));
-    closeButton = button(this, "closeButton", "閉じる");
+    closeButton = namedButton(this, "closeButton", "閉じる");
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(100);
 }

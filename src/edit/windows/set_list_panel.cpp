@@ -2,6 +2,7 @@
 
 #include "beneath.h"
 #include "editor_title.h"
+#include "named_button.h"
 #include "problem_list.h"
 #include "progress_follow.h"
 #include "set_files.h"
@@ -17,17 +18,6 @@
 
 namespace kuru::edit {
 
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* made = new QPushButton(QString::fromUtf8(caption), parent);
-    made->setObjectName(QString::fromUtf8(name));
-    return made;
-}
-
-} // namespace
-
 SetListPanel::SetListPanel(Program& program, QWidget* parent)
     : QWidget(parent)
     , m_program(program)
@@ -38,13 +28,13 @@ SetListPanel::SetListPanel(Program& program, QWidget* parent)
     setList->setObjectName(QStringLiteral("setList"));
     setList->setAccessibleName(QStringLiteral("問題集の一覧"));
     heading->setBuddy(setList);
-    openButton = button(this, "openButton", "開く(&O)");
-    addButton = button(this, "addButton", "追加(&A)...");
-    renameButton = button(this, "renameButton", "名前の変更(&M)...");
-    removeButton = button(this, "removeButton", "一覧から外す(&R)");
-    upButton = button(this, "upButton", "上へ(&U)");
-    downButton = button(this, "downButton", "下へ(&W)");
-    saveButton = button(this, "saveButton", "一覧を保存(&V)");
+    openButton = namedButton(this, "openButton", "開く(&O)");
+    addButton = namedButton(this, "addButton", "追加(&A)...");
+    renameButton = namedButton(this, "renameButton", "名前の変更(&M)...");
+    removeButton = namedButton(this, "removeButton", "一覧から外す(&R)");
+    upButton = namedButton(this, "upButton", "上へ(&U)");
+    downButton = namedButton(this, "downButton", "下へ(&W)");
+    saveButton = namedButton(this, "saveButton", "一覧を保存(&V)");
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(heading, 0, 0, 1, 2);
