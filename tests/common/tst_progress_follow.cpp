@@ -1,6 +1,7 @@
 // The follow-up of edited word lists and problem lists, on the plain functions: every learner's
 // levels stay with their words, logs, histories and high scores with their sets, and every file
 // of the folder holds exactly the expected bytes afterwards.
+#include "follow_store.h"
 #include "lock_file.h"
 #include "progress_follow.h"
 #include "records.h"
@@ -233,6 +234,41 @@ private Q_SLOTS:
         QVERIFY(followWordList(0, kSet).ok);
         QCOMPARE(test::readBytes(QStringLiteral("太郎 0.log")), levels({ 1, 5, 4 }));
         QVERIFY(!test::fileExists(QStringLiteral("backup/太郎 0.log.1")));
+    }
+
+    // Whatever text the records hold reads back as it was written, or an unchanged list would pass
+    // for a changed one at every opening.
+    void recordsReadBackAsWritten_data()
+    {
+        QTest::addColumn<QList<QStringList>>("records");
+        QTest::newRow("tabs, backslashes, line ends") << QList<QStringList> { { "a\tb\\c", "x\r\ny" }, { "", "z" } };
+        QTest::newRow("a byte-order mark where the file begins")
+            << QList<QStringList> { { QStringLiteral("\uFEFFhead"), "見出し" }, { "\\", "b" } };
+    }
+    void recordsReadBackAsWritten()
+    {
+        QFETCH(QList<QStringList>, records);
+        const std::optional<QList<QStringList>> back = follow::decodeOwnRecords(follow::encodeRecords(records));
+        QVERIFY(back);
+        QCOMPARE(*back, records);
+    }
+
+    // What a classmate may have written in our form reads as the same records once written again.
+    void ownFormIsAFixedPoint_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("an unknown escape before a byte-order mark") << QByteArray("\\\xEF\xBB\xBFt2\r\n");
+        QTest::newRow("a byte-order mark where the file begins") << QByteArray("\xEF\xBB\xBFx\ty\r\n");
+        QTest::newRow("an escape at a line's end") << QByteArray("a\\\r\n");
+    }
+    void ownFormIsAFixedPoint()
+    {
+        QFETCH(QByteArray, bytes);
+        const std::optional<QList<QStringList>> records = follow::decodeOwnRecords(bytes);
+        QVERIFY(records);
+        const std::optional<QList<QStringList>> again = follow::decodeOwnRecords(follow::encodeRecords(*records));
+        QVERIFY(again);
+        QCOMPARE(*again, *records);
     }
 
     void filesFollowTheirSets_data()

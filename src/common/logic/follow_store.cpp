@@ -9,6 +9,7 @@
 #include "word_list.h"
 
 #include <QSet>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include <algorithm>
@@ -226,7 +227,9 @@ std::optional<QList<QStringList>> decodeOwnRecords(const QByteArray& bytes)
 QList<QStringList> decodeRecords(const QByteArray& bytes)
 {
     QList<QStringList> records;
-    QString text = QString::fromUtf8(bytes);
+    // A field may begin with U+FEFF: our records carry no byte-order mark, so one at the start is text.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8(bytes);
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     // The last line end leaves one empty piece behind it.
     for (qsizetype i = 0; i + 1 < lines.size(); ++i)
