@@ -10,6 +10,7 @@
 #include "word_deck.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -26,8 +27,10 @@ using kuru::fuzz::require;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    // The saver's and the lock file's timers run in the thread of an application, as in the program.
+    static QCoreApplication app(*argc, *argv);
     kuru::fuzz::enterScratchFolder();
     return 0;
 }
