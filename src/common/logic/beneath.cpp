@@ -264,6 +264,14 @@ int syncFolder(const QString& path)
     return result == EINVAL ? 0 : result;
 }
 
+int presence(const QString& path, bool* present)
+{
+    struct stat st { };
+    const int error = status(path, &st);
+    *present = error == 0;
+    return error == ENOENT ? 0 : error;
+}
+
 bool exists(const QString& path)
 {
     struct stat st { };

@@ -85,6 +85,9 @@ int makeFolders(const QString& path); // every folder of the path that is missin
 int syncFolder(const QString& path); // a folder that cannot be synced (EINVAL) counts as synced
 
 bool exists(const QString& path); // anything at the name, a link included
+// Whether anything is at the name: 0 and the answer, or the errno of a look that failed, which a
+// caller about to move or make files must not take for "not there".
+int presence(const QString& path, bool* present);
 bool isFolder(const QString& path); // a real folder, not a link to one
 
 // The names in a folder (neither "." nor ".."; with filesOnly, no folder either), sorted, or none

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kuru::follow {
@@ -26,17 +25,6 @@ namespace {
 bool exists(const QString& path)
 {
     return beneath::exists(path);
-}
-
-// Whether a file of the journal is there: 0 and the answer, or the errno of a look that failed,
-// which must stop the run rather than pass for "not there" (the journal would then be closed
-// with that file's move never made).
-int presence(const QString& path, bool* present)
-{
-    struct stat st { };
-    const int error = beneath::status(path, &st);
-    *present = error == 0;
-    return error == ENOENT ? 0 : error;
 }
 
 int renameFile(const QString& from, const QString& to)
@@ -160,7 +148,7 @@ int rollBack(const QList<Step>& steps)
     int result = 0;
     for (const Step& step : steps) {
         bool present = false;
-        if (const int error = presence(step.temp, &present))
+        if (const int error = beneath::presence(step.temp, &present))
             return error;
         if (!present)
             continue;
@@ -180,7 +168,7 @@ int rollForward(const QList<Step>& steps)
 {
     for (const Step& step : steps) {
         bool present = false;
-        if (const int error = presence(step.temp, &present))
+        if (const int error = beneath::presence(step.temp, &present))
             return error;
         if (!present)
             continue;
@@ -199,7 +187,7 @@ int rollForward(const QList<Step>& steps)
 int recover()
 {
     bool pending = false;
-    if (const int error = presence(pendingFolderName(), &pending))
+    if (const int error = beneath::presence(pendingFolderName(), &pending))
         return error;
     if (!pending)
         return 0;
@@ -207,7 +195,7 @@ int recover()
     if (!beneath::isFolder(pendingFolderName()))
         return setAside();
     bool forward = false;
-    if (const int error = presence(forwardName(), &forward))
+    if (const int error = beneath::presence(forwardName(), &forward))
         return error;
     const std::optional<QList<Step>> steps = readPlan(forward ? forwardName() : planName());
     if (!steps)

@@ -13,9 +13,6 @@
 
 #include <QSet>
 
-#include <cerrno>
-#include <sys/stat.h>
-
 #include <optional>
 
 namespace kuru {
@@ -44,29 +41,22 @@ struct WordListFiles {
     int refusal = 0;
 };
 
-// 0 when something is at the path, ENOENT when nothing is, else the errno of a check that failed.
-int presence(const QString& path)
-{
-    struct stat st { };
-    return beneath::status(path, &st);
-}
-
 WordListFiles wordListFilesOf(const ProblemListChange& change, bool inOneStep)
 {
     WordListFiles files;
     QSet<QString> leaving;
     QSet<QString> arriving;
+    bool present = false;
     for (auto it = change.renamed.cbegin(); it != change.renamed.cend(); ++it) {
         if (it.key() == it.value())
             continue;
         if (!isSafeNamePart(it.key()) || !isSafeNamePart(it.value()))
             return { {}, {}, failure::BadFileName };
         const Move move { wordListFileName(it.key()), wordListFileName(it.value()) };
-        if (const int error = presence(move.source)) {
-            if (error == ENOENT)
-                continue;
+        if (const int error = beneath::presence(move.source, &present))
             return { {}, {}, follow::failureNumber(error) };
-        }
+        if (!present)
+            continue;
         files.moves.append(move);
         leaving.insert(move.source);
         arriving.insert(move.target);
@@ -74,20 +64,18 @@ WordListFiles wordListFilesOf(const ProblemListChange& change, bool inOneStep)
     // Only a journal moves every source out of the way before any target is taken: renamed one by
     // one, two sets that swap names would overwrite a list.
     for (const Move& move : files.moves) {
-        const int error = presence(move.target);
-        if (error == 0 && !(inOneStep && leaving.contains(move.target)))
-            return { {}, {}, failure::PermissionDenied };
-        if (error && error != ENOENT)
+        if (const int error = beneath::presence(move.target, &present))
             return { {}, {}, follow::failureNumber(error) };
+        if (present && !(inOneStep && leaving.contains(move.target)))
+            return { {}, {}, failure::PermissionDenied };
     }
     for (const auto& [set, bytes] : change.newWordLists) {
         const QString file = wordListFileName(set);
         if (!isSafeNamePart(set))
             return { {}, {}, failure::BadFileName };
-        const int error = presence(file);
-        if (error && error != ENOENT)
+        if (const int error = beneath::presence(file, &present))
             return { {}, {}, follow::failureNumber(error) };
-        const bool thereAfter = arriving.contains(file) || (error == 0 && !leaving.contains(file));
+        const bool thereAfter = arriving.contains(file) || (present && !leaving.contains(file));
         if (change.names.contains(set) && !thereAfter)
             files.made.append({ file, bytes });
     }

@@ -40,7 +40,8 @@ FollowOutcome followWordList(int place, const QString& setName)
 
 namespace {
 
-FollowOutcome followSets(const QStringList& setNames)
+// The files brought from the order of the last record (and the files that waited) to `setNames`.
+FollowOutcome followToList(const QStringList& setNames)
 {
     int unreadable = 0;
     const std::optional<QStringList> before = follow::readSetsRecord(&unreadable);
@@ -71,7 +72,7 @@ FollowOutcome followProblemList(const QStringList& setNames)
     // by now: followed back to it, a set renamed meanwhile would be put aside.
     const ProblemList present = readProblemList();
     const bool changed = present.trouble.isEmpty() && !present.sets.isEmpty() && present.sets != setNames;
-    FollowOutcome outcome = followSets(changed ? present.sets : setNames);
+    FollowOutcome outcome = followToList(changed ? present.sets : setNames);
     outcome.listChanged = changed;
     return outcome;
 }

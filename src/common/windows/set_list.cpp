@@ -43,14 +43,19 @@ QString SetList::fill()
         if (sets.listChanged)
             problems = readProblemList();
     }
+    show(problems.sets);
+    return trouble;
+}
+
+void SetList::show(const QStringList& sets)
+{
     {
         const QSignalBlocker quiet(m_list);
         m_list->clear();
-        m_list->addItems(problems.sets);
+        m_list->addItems(sets);
         m_list->clearSelection();
     }
     m_select->setEnabled(false);
-    return trouble;
 }
 
 QStringList SetList::names() const
@@ -86,11 +91,14 @@ std::optional<SetList::Chosen> SetList::take(Icon refusalIcon, const QString& re
     // the follow-up at the filling could not be done.
     const FollowOutcome sets = followProblemList(names());
     // Saved by the teacher since it was shown, the list may hold another set at this row now.
-    if (sets.listChanged && readProblemList().sets.value(row) != name) {
-        (void)fill();
-        toolkit.messageBox(QStringLiteral("問題集の一覧が変わりました。もう一度選んでください。"), Buttons::Ok,
-            Icon::Information, refusalTitle);
-        return std::nullopt;
+    if (sets.listChanged) {
+        const QStringList now = readProblemList().sets;
+        if (now.value(row) != name) {
+            show(now);
+            toolkit.messageBox(QStringLiteral("問題集の一覧が変わりました。もう一度選んでください。"), Buttons::Ok,
+                Icon::Information, refusalTitle);
+            return std::nullopt;
+        }
     }
     if (!sets.ok) {
         toolkit.messageBox(sets.message, Buttons::Ok, refusalIcon, refusalTitle);

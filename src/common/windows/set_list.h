@@ -55,6 +55,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The sets as the list shows them, none chosen.
+    void show(const QStringList& sets);
     void listClick();
 
     Program& m_program;
