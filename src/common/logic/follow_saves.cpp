@@ -22,11 +22,6 @@ namespace {
 using follow::Move;
 using follow::NewContent;
 
-QString problemListName()
-{
-    return QString::fromUtf8(kProblemListFile);
-}
-
 FollowOutcome listNotSaved(int number)
 {
     return follow::failed(QStringLiteral("「問題.txt」を保存できませんでした。(%1)").arg(number));
@@ -211,7 +206,7 @@ FollowOutcome saveProblemList(const ProblemListChange& change)
     if (files.refusal)
         return listNotSaved(files.refusal);
     QList<NewContent> contents = files.made;
-    contents.append({ problemListName(), listBytes });
+    contents.append({ QString::fromUtf8(kProblemListFile), listBytes });
     if (!following) {
         const int error = replaceOneByOne(files.moves, contents);
         return error ? listNotSaved(follow::failureNumber(error)) : *stop;
